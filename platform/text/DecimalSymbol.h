@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace jarheat::text {
+
+// The decimal symbol is one character, kept as its UTF-8 bytes.
+
+// The symbol a locale's decimal-point text stands for: its first character
+// that is not a space, or "." when there is none.
+std::string DecimalSymbolFrom(std::string_view localeDecimalPoint);
+
+// The process-wide symbol that the computed texts of the program use.
+// It starts as "." and is set by the program's front end (the window from the
+// user's regional settings, the command-line tool from its option or the
+// locale). Formatters never read it themselves: callers pass it on.
+// GUI-thread (main-thread) only.
+const std::string& CurrentDecimalSymbol() noexcept;
+
+// Sets the process-wide symbol from any decimal-point text, with the same rule
+// as DecimalSymbolFrom.
+void SetCurrentDecimalSymbol(std::string_view localeDecimalPoint);
+
+}  // namespace jarheat::text

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace jarheat::text {
+
+// The conversion error of the strict integer conversion.
+class EConvertError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// Longest text the strict conversion accepts.
+inline constexpr std::size_t kMaxIntegerTextLength = 255;
+
+// The strict integer conversion. Accepts, in this order: any number of
+// spaces and tabs; an optional "-" or "+"; an optional base prefix ("$", "x",
+// "X", "0x", "0X" hexadecimal, "%" binary, "&" octal, none decimal); one or
+// more digits of that base; nothing else. Texts longer than 255 characters
+// and numbers outside the signed 32-bit range are refused.
+std::optional<std::int32_t> TryStrToInt(std::string_view text) noexcept;
+
+// As TryStrToInt, but a refused text raises EConvertError whose message is
+// the text, exactly as given, in straight double quotes followed by
+// " is an invalid integer".
+std::int32_t StrToInt(std::string_view text);
+
+// The message StrToInt raises for `text`.
+std::string InvalidIntegerMessage(std::string_view text);
+
+}  // namespace jarheat::text

@@ -1,0 +1,34 @@
+// main() for every Qt test suite: runs offscreen unless a platform is asked
+// for, with a private runtime folder, and with C's number formatting kept
+// neutral after QApplication has applied the user's locale.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+  // gtest's discovery and a developer's shell may run us without ctest's
+  // environment; a test must never try to reach a real display by accident.
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  }
+  if (std::getenv("XDG_RUNTIME_DIR") == nullptr) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("jarheat-test-runtime-" + std::to_string(getuid()));
+    std::filesystem::create_directories(dir);
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+  }
+
+  ::testing::InitGoogleTest(&argc, argv);
+  QApplication app(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");
+  return RUN_ALL_TESTS();
+}

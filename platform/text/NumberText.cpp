@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <system_error>
 
@@ -96,6 +98,60 @@ struct FixedDigits {
   int exponent = 0;
 };
 
+// A 128-bit integer holds the exact digits of most doubles that a 64-bit
+// one cannot (m * 5^k for k up to 31).
+__extension__ using UInt128 = unsigned __int128;
+
+// The digits of an unsigned integer, most significant first.
+std::string IntegerDigits(UInt128 value) {
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(value % 10)));
+    value /= 10;
+  } while (value != 0);
+  return digits;
+}
+
+// The exact significant digits of a positive finite double as one integer
+// with its decimal exponent (value = digits x 10^exponent), when they fit
+// in 128 bits; false otherwise.
+bool ExactAsInteger(double magnitude, UInt128& digits, int& exponent, int& digitBound) {
+  int binaryExponent = 0;
+  const double fraction = std::frexp(magnitude, &binaryExponent);
+  auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+  int shift = binaryExponent - 53;
+  const int zeros = std::countr_zero(mantissa);
+  mantissa >>= zeros;
+  shift += zeros;
+  // m < 2^53 has at most 16 digits; each factor 2 adds log10(2) < 0.31 of
+  // a digit, each factor 5 (of the 10^-k) log10(5) < 0.7.
+  digitBound = shift >= 0 ? 17 + shift * 31 / 100 : 17 + (-shift) * 7 / 10;
+  if (shift >= 0) {
+    if (shift + static_cast<int>(std::bit_width(mantissa)) > 127) {
+      return false;
+    }
+    digits = static_cast<UInt128>(mantissa) << shift;
+    exponent = 0;
+  } else {
+    // m / 2^k = m * 5^k / 10^k; m * 5^k fits while 5^k < 2^74.
+    const int k = -shift;
+    if (k > 31) {
+      return false;
+    }
+    UInt128 product = mantissa;
+    for (int i = 0; i < k; ++i) {
+      product *= 5;
+    }
+    digits = product;
+    exponent = -k;
+  }
+  while (digits % 10 == 0) {
+    digits /= 10;
+    ++exponent;
+  }
+  return true;
+}
+
 FixedDigits SignificantDigits(double magnitude) {
   const Digits<17> rounded = Round17(magnitude);
   FixedDigits out;
@@ -108,20 +164,31 @@ FixedDigits SignificantDigits(double magnitude) {
   }
   // Trailing zeros are padding (the exact expansion is shorter), a carry,
   // or genuine digits the rounding kept. Only the exact expansion tells.
-  // 767 significant digits hold any double exactly.
-  std::array<char, 800> buffer;
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
-                                    std::chars_format::scientific, 780);
-  Digits<781> exact;
-  SplitScientific(buffer.data(), result.ptr, exact);
-  const int exactCount = TrimmedCount(exact.d.data(), exact.count);
-  if (exactCount <= 17) {
-    out.digits.assign(exact.d.data(), static_cast<std::size_t>(exactCount));
-    out.exponent = exact.exponent;
+  std::string exact;
+  int exactExponent = 0;  // of the first digit
+  UInt128 integer = 0;
+  int integerExponent = 0;
+  int digitBound = 0;
+  if (ExactAsInteger(magnitude, integer, integerExponent, digitBound)) {
+    exact = IntegerDigits(integer);
+    exactExponent = integerExponent + static_cast<int>(exact.size()) - 1;
+  } else {
+    // No double has more than 767 significant digits.
+    std::array<char, 800> buffer;
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                                      std::chars_format::scientific, std::min(digitBound, 780));
+    Digits<781> all;
+    SplitScientific(buffer.data(), result.ptr, all);
+    exact.assign(all.d.data(), static_cast<std::size_t>(TrimmedCount(all.d.data(), all.count)));
+    exactExponent = all.exponent;
+  }
+  if (exact.size() <= 17) {
+    out.digits = exact;
+    out.exponent = exactExponent;
     return out;
   }
-  const bool roundedUp = rounded.exponent != exact.exponent ||
-                         !std::equal(rounded.d.begin(), rounded.d.end(), exact.d.begin());
+  const bool roundedUp = rounded.exponent != exactExponent ||
+                         !std::equal(rounded.d.begin(), rounded.d.end(), exact.begin());
   const int keep = roundedUp ? TrimmedCount(rounded.d.data(), 17) : 17;
   out.digits.assign(rounded.d.data(), static_cast<std::size_t>(keep));
   return out;

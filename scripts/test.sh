@@ -1,0 +1,20 @@
+#!/bin/sh
+# Installs what is missing, then builds and runs every test twice: an
+# optimised g++ build (with the benchmarks run once each as smoke tests),
+# and a clang build under AddressSanitizer and UndefinedBehaviorSanitizer
+# that also runs the fuzz targets for a short, bounded time.
+set -eu
+cd "$(dirname "$0")/.."
+
+./scripts/install-deps.sh
+
+# Headless by default: the GUI suites pick the offscreen platform.
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+
+for preset in release sanitize; do
+  echo "== $preset: configure, build, test"
+  cmake --preset "$preset"
+  cmake --build --preset "$preset"
+  ctest --preset "$preset"
+done
+echo "== all tests passed"

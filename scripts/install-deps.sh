@@ -16,6 +16,7 @@ qt6-base-dev-tools
 libxkbcommon-dev
 libgl-dev
 fonts-dejavu-core
+fonts-liberation2
 libgtest-dev
 libgmock-dev
 libbenchmark-dev

@@ -1,0 +1,186 @@
+#pragma once
+
+// The chart's geometry and axis marks, worked out without painting: the
+// ranges the points span, the mapping from data to whole pixels, the marks
+// of an axis, the place of the plot area and the legend, and the cutting of
+// a curve segment at the plot area. Everything here is in device pixels.
+
+#include "calc/ACalc.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace jarheat::chart {
+
+// Fixed distances of the chart's drawing, in device pixels. They stay the
+// same at every screen resolution; only the font grows with it.
+inline constexpr int kOuterMargin = 4;      // control edge to anything drawn
+inline constexpr int kInnerMargin = 4;      // frame to the outermost data
+inline constexpr int kTickLength = 4;       // ticks point away from the plot
+inline constexpr int kMarkLabelGap = 2;     // tick end to its label
+inline constexpr int kLegendMargin = 4;     // legend edge to its entries
+inline constexpr int kLegendSpacing = 4;    // between entries, sample to title
+inline constexpr int kLegendSample = 20;    // length of the line sample
+inline constexpr int kMaxMarkDistance = 50; // marks at most this far apart
+inline constexpr int kMinMarkDistance = 10; // round steps at least this far
+
+// One point of a curve: minutes, °C, a label and a colour that are kept but
+// never shown (the line is drawn in the series pen).
+struct TChartPoint {
+  double X = 0.0;
+  double Y = 0.0;
+  std::string Label;
+  ACalc::TColor Color = ACalc::clDefault;
+};
+
+struct TRange {
+  double Min = -1.0;
+  double Max = 1.0;
+  bool operator==(const TRange&) const = default;
+};
+
+struct TExtent {
+  TRange X;
+  TRange Y;
+  bool operator==(const TExtent&) const = default;
+};
+
+// The range of the given values: -1 … 1 when there are none, v - 1 … v + 1
+// when they are all equal to v, otherwise smallest … largest. A value so
+// large that v ± 1 is v itself gets the neighbouring doubles instead, so a
+// range always has a length.
+TRange CompleteRange(std::optional<TRange> seen);
+
+// The x and y ranges over every point of every list. Points with a
+// coordinate that is NaN or infinite cannot be placed and do not count.
+TExtent DataExtent(std::span<const std::span<const TChartPoint>> lists);
+
+// A straight mapping of a data range onto pixels: Data.Min lands on
+// PixelAtMin and Data.Max on PixelAtMax (PixelAtMax is smaller for an axis
+// that grows upwards). Pixels are rounded once from the exact position.
+struct TAxisMap {
+  TRange Data;
+  int PixelAtMin = 0;
+  int PixelAtMax = 1;
+
+  // Exact (unrounded) pixel position of a value.
+  double Position(double value) const;
+  // The nearest pixel, halves to even, held inside ±kPixelLimit.
+  std::int64_t Pixel(double value) const;
+  // The value that lands exactly on a pixel.
+  double ValueAt(int pixel) const;
+};
+
+// Coordinates beyond this are never handed to the painter.
+inline constexpr std::int64_t kPixelLimit = std::int64_t{1} << 24;
+
+// How mark values are written: the general form with at most Digits
+// significant digits, or the fixed form with Digits decimals.
+struct TMarkFormat {
+  enum class TKind { General, Fixed };
+  TKind Kind = TKind::General;
+  int Digits = 9;
+
+  static TMarkFormat General(int significantDigits);  // 1 to 17
+  static TMarkFormat Fixed(int decimals);             // 0 to 20
+  bool operator==(const TMarkFormat&) const = default;
+};
+
+struct TAxisOptions {
+  bool NiceSteps = true;
+  TMarkFormat Format = TMarkFormat::General(9);
+};
+
+struct TMark {
+  double Value = 0.0;
+  int Pixel = 0;
+  std::string Text;
+};
+
+// The marks of an axis whose frame edges are the pixels frameAtMin (where
+// the smaller label value lies) and frameAtMax; the label range is what
+// `map` puts on those two pixels. With nice steps the marks stand at the
+// multiples of the largest round step (2, 5 or 10 times a power of ten)
+// that puts them kMinMarkDistance to kMaxMarkDistance pixels apart;
+// otherwise, or when no round step fits, the label range is split into
+// equal parts of at most kMaxMarkDistance pixels, never fewer than 2, with
+// a mark at each end. A value closer to zero than 1e-12 of the label
+// range's length is written as 0.
+std::vector<TMark> AxisMarks(const TAxisMap& map, int frameAtMin, int frameAtMax,
+                             const TAxisOptions& options, std::string_view decimalSymbol);
+
+// The round step that AxisMarks would use for a label range `length` long
+// spread over `pixels`, or nothing when none fits.
+std::optional<double> NiceStep(double length, int pixels);
+
+struct TRect {
+  int Left = 0;
+  int Top = 0;
+  int Right = 0;   // inclusive
+  int Bottom = 0;  // inclusive
+  bool operator==(const TRect&) const = default;
+};
+
+struct TLegendEntryLayout {
+  TRect Entry;        // the whole entry
+  int SampleLeft = 0; // the line sample runs SampleLeft … SampleLeft + 19
+  int SampleY = 0;
+  TRect Title;
+};
+
+struct TLayoutInput {
+  int Width = 0;   // the control, in device pixels
+  int Height = 0;
+  int TextHeight = 0;
+  std::function<int(const std::string&)> TextWidth;
+  TExtent Extent;  // the ranges to plot, before the inner margins
+  TAxisOptions LeftAxis;
+  TAxisOptions BottomAxis;
+  std::string DecimalSymbol = ".";
+  bool LegendVisible = false;
+  int LegendColumns = 1;
+  std::vector<int> LegendTitleWidths;  // one per series, in series order
+  int LegendSampleHeight = 0;          // the thickest series pen
+};
+
+struct TChartLayout {
+  // False when the control is too small to hold a plot area; then only the
+  // background and the legend are drawn.
+  bool HasPlot = false;
+  TRect Frame;  // the frame lines themselves
+  TAxisMap X;
+  TAxisMap Y;
+  TRange BottomLabelRange;
+  TRange LeftLabelRange;
+  std::vector<TMark> BottomMarks;
+  std::vector<TMark> LeftMarks;
+  std::vector<TRect> BottomLabels;  // one per bottom mark
+  std::vector<TRect> LeftLabels;    // one per left mark
+  bool HasLegend = false;
+  TRect Legend;
+  std::vector<TLegendEntryLayout> LegendEntries;
+};
+
+// Places everything: the outer margins, the legend strip at the bottom
+// (centred, its height plus 8 pixels taken off the bottom), the room the
+// marks need on the left and at the bottom, and the plot area in what
+// remains, with the data range inset kInnerMargin pixels from the frame.
+TChartLayout LayOutChart(const TLayoutInput& input);
+
+struct TSegment {
+  std::int64_t X0, Y0, X1, Y1;
+  bool operator==(const TSegment&) const = default;
+};
+
+// The part of the segment between two exact pixel positions that lies in
+// `clip`, rounded once to whole pixels; nothing when none of it does, when
+// an end is not a number, or when both ends fall on the same pixel.
+std::optional<TSegment> VisibleSegment(double x0, double y0, double x1, double y1,
+                                       const TRect& clip);
+
+}  // namespace jarheat::chart

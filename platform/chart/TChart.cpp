@@ -1,0 +1,314 @@
+#include "platform/chart/TChart.h"
+
+#include "platform/text/DecimalSymbol.h"
+#include "platform/text/Rounding.h"
+
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace jarheat::chart {
+
+namespace {
+
+int DevicePixels(int logical, double pixelRatio) {
+  return static_cast<int>(text::RoundHalfEven(logical * pixelRatio));
+}
+
+int ToInt(std::int64_t pixel) {
+  // Callers hand in pixels already held inside ±kPixelLimit.
+  return static_cast<int>(std::clamp(pixel, -kPixelLimit, kPixelLimit));
+}
+
+QRect ToQRect(const TRect& r) {
+  return QRect(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom));
+}
+
+// A dotted 1-pixel line: every other pixel from `from` to `to` inclusive.
+void DotLine(QPainter& painter, QPoint from, QPoint to) {
+  std::vector<QPoint> dots;
+  if (from.y() == to.y()) {
+    for (int x = from.x(); x <= to.x(); x += 2) dots.emplace_back(x, from.y());
+  } else {
+    for (int y = from.y(); y <= to.y(); y += 2) dots.emplace_back(from.x(), y);
+  }
+  painter.drawPoints(dots.data(), static_cast<int>(dots.size()));
+}
+
+}  // namespace
+
+TChart::TChart(QWidget* parent)
+    : QWidget(parent), m_decimalSymbol(text::CurrentDecimalSymbol()) {}
+
+TChart::~TChart() = default;
+
+TLineSeries& TChart::AddSeries() {
+  // The constructor is private to keep every series owned by a chart.
+  m_series.push_back(std::unique_ptr<TLineSeries>(new TLineSeries(*this)));
+  update();
+  return *m_series.back();
+}
+
+TLineSeries& TChart::Series(std::size_t index) {
+  if (index >= m_series.size()) throw std::out_of_range("chart: no series with that index");
+  return *m_series[index];
+}
+
+const TLineSeries& TChart::Series(std::size_t index) const {
+  if (index >= m_series.size()) throw std::out_of_range("chart: no series with that index");
+  return *m_series[index];
+}
+
+void TChart::SetLegendVisible(bool visible) {
+  m_legendVisible = visible;
+  update();
+}
+
+void TChart::SetLegendColumnCount(int columns) {
+  if (columns < 1) throw std::invalid_argument("chart: the legend needs at least one column");
+  m_legendColumns = columns;
+  update();
+}
+
+void TChart::SetLegendFrameVisible(bool visible) {
+  m_legendFrame = visible;
+  update();
+}
+
+void TChart::SetLegendBrush(std::optional<QColor> fill) {
+  if (fill && !fill->isValid()) throw std::invalid_argument("chart: the legend fill is not a valid colour");
+  m_legendFill = fill;
+  update();
+}
+
+void TChart::SetAxisNiceSteps(TAxisKind axis, bool niceSteps) {
+  (axis == TAxisKind::Left ? m_left : m_bottom).NiceSteps = niceSteps;
+  update();
+}
+
+void TChart::SetAxisMarkFormat(TAxisKind axis, TMarkFormat format) {
+  // Re-validate: a format built field by field bypasses the factories.
+  format = format.Kind == TMarkFormat::TKind::General ? TMarkFormat::General(format.Digits)
+                                                      : TMarkFormat::Fixed(format.Digits);
+  (axis == TAxisKind::Left ? m_left : m_bottom).Format = format;
+  update();
+}
+
+void TChart::SetDecimalSymbol(std::string_view localeDecimalPoint) {
+  m_decimalSymbol = text::DecimalSymbolFrom(localeDecimalPoint);
+  update();
+}
+
+TExtent TChart::PlottedExtent() const {
+  if (m_fixedExtent) return *m_fixedExtent;
+  std::vector<std::span<const TChartPoint>> lists;
+  lists.reserve(m_series.size());
+  for (const auto& series : m_series) lists.emplace_back(series->Points());
+  return DataExtent(lists);
+}
+
+TChartLayout TChart::CurrentLayout() const {
+  const double ratio = devicePixelRatioF();
+  return LayoutFor(ratio, DeviceFont(ratio));
+}
+
+// The chart draws in device pixels so that its margins, ticks and pens keep
+// their size in pixels at any scale; only the font follows the scale.
+QFont TChart::DeviceFont(double pixelRatio) const {
+  QFont deviceFont = font();
+  deviceFont.setPixelSize(std::max(1, DevicePixels(fontInfo().pixelSize(), pixelRatio)));
+  return deviceFont;
+}
+
+TChartLayout TChart::LayoutFor(double pixelRatio, const QFont& deviceFont) const {
+  const QFontMetrics metrics(deviceFont);
+  TLayoutInput input;
+  input.Width = DevicePixels(width(), pixelRatio);
+  input.Height = DevicePixels(height(), pixelRatio);
+  input.TextHeight = metrics.height();
+  input.TextWidth = [&metrics](const std::string& s) {
+    return metrics.horizontalAdvance(QString::fromStdString(s));
+  };
+  input.Extent = PlottedExtent();
+  input.LeftAxis = m_left;
+  input.BottomAxis = m_bottom;
+  input.DecimalSymbol = m_decimalSymbol;
+  input.LegendVisible = m_legendVisible;
+  input.LegendColumns = m_legendColumns;
+  for (const auto& series : m_series) {
+    input.LegendTitleWidths.push_back(metrics.horizontalAdvance(series->Title()));
+    input.LegendSampleHeight = std::max(input.LegendSampleHeight, series->LineWidth());
+  }
+  return LayOutChart(input);
+}
+
+void TChart::paintEvent(QPaintEvent* /*event*/) {
+  const double ratio = devicePixelRatioF();
+  const QFont deviceFont = DeviceFont(ratio);
+  const TChartLayout layout = LayoutFor(ratio, deviceFont);
+
+  // Painted 1:1 into an image of the device size, then handed over
+  // unscaled.
+  QImage image(std::max(1, DevicePixels(width(), ratio)), std::max(1, DevicePixels(height(), ratio)),
+               QImage::Format_RGB32);
+  {
+    QPainter imagePainter(&image);
+    Paint(imagePainter, layout, deviceFont);
+  }
+  image.setDevicePixelRatio(ratio);
+  QPainter painter(this);
+  painter.drawImage(QPoint(0, 0), image);
+}
+
+void TChart::Paint(QPainter& painter, const TChartLayout& layout, const QFont& deviceFont) const {
+  const QColor face = palette().color(QPalette::Button);
+  const QColor ink = palette().color(QPalette::WindowText);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.fillRect(QRect(0, 0, painter.device()->width(), painter.device()->height()), face);
+  painter.setFont(deviceFont);
+
+  if (layout.HasPlot) {
+    const TRect& f = layout.Frame;
+    painter.fillRect(ToQRect(f), face);
+
+    painter.setPen(QPen(Qt::black, 1));
+    for (const TMark& mark : layout.BottomMarks) {
+      if (mark.Pixel > f.Left && mark.Pixel < f.Right) {
+        DotLine(painter, QPoint(mark.Pixel, f.Top + 1), QPoint(mark.Pixel, f.Bottom - 1));
+      }
+      painter.drawLine(mark.Pixel, f.Bottom + 1, mark.Pixel, f.Bottom + kTickLength);
+    }
+    for (const TMark& mark : layout.LeftMarks) {
+      if (mark.Pixel > f.Top && mark.Pixel < f.Bottom) {
+        DotLine(painter, QPoint(f.Left + 1, mark.Pixel), QPoint(f.Right - 1, mark.Pixel));
+      }
+      painter.drawLine(f.Left - kTickLength, mark.Pixel, f.Left - 1, mark.Pixel);
+    }
+    painter.drawLine(f.Left, f.Top, f.Right, f.Top);
+    painter.drawLine(f.Left, f.Bottom, f.Right, f.Bottom);
+    painter.drawLine(f.Left, f.Top, f.Left, f.Bottom);
+    painter.drawLine(f.Right, f.Top, f.Right, f.Bottom);
+
+    painter.setPen(ink);
+    for (std::size_t i = 0; i < layout.BottomMarks.size(); ++i) {
+      painter.drawText(ToQRect(layout.BottomLabels[i]), Qt::AlignCenter | Qt::TextDontClip,
+                       QString::fromStdString(layout.BottomMarks[i].Text));
+    }
+    for (std::size_t i = 0; i < layout.LeftMarks.size(); ++i) {
+      painter.drawText(ToQRect(layout.LeftLabels[i]), Qt::AlignCenter | Qt::TextDontClip,
+                       QString::fromStdString(layout.LeftMarks[i].Text));
+    }
+
+    // Later series first, so that the first one (the heating curve of the
+    // window) lies over the others where they meet.
+    painter.save();
+    painter.setClipRect(QRect(QPoint(f.Left + 1, f.Top + 1), QPoint(f.Right - 1, f.Bottom - 1)));
+    for (auto it = m_series.rbegin(); it != m_series.rend(); ++it) DrawSeries(painter, layout, **it);
+    painter.restore();
+  }
+  DrawLegend(painter, layout);
+}
+
+void TChart::DrawSeries(QPainter& painter, const TChartLayout& layout,
+                        const TLineSeries& series) const {
+  const auto& points = series.Points();
+  if (points.size() < 2) return;
+  const int width = series.LineWidth();
+  painter.setPen(QPen(series.LineColor(), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  // Cut each segment a pen width outside the plot area before it reaches
+  // the painter, so that far-away points never become huge coordinates;
+  // the clip rectangle does the exact cut at the frame.
+  const TRect& f = layout.Frame;
+  const TRect reach{f.Left - width, f.Top - width, f.Right + width, f.Bottom + width};
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const TChartPoint& a = points[i - 1];
+    const TChartPoint& b = points[i];
+    const auto segment = VisibleSegment(layout.X.Position(a.X), layout.Y.Position(a.Y),
+                                        layout.X.Position(b.X), layout.Y.Position(b.Y), reach);
+    if (!segment) continue;
+    painter.drawLine(ToInt(segment->X0), ToInt(segment->Y0), ToInt(segment->X1),
+                     ToInt(segment->Y1));
+  }
+}
+
+void TChart::DrawLegend(QPainter& painter, const TChartLayout& layout) const {
+  if (!layout.HasLegend) return;
+  if (m_legendFill) painter.fillRect(ToQRect(layout.Legend), *m_legendFill);
+  if (m_legendFrame) {
+    const TRect& l = layout.Legend;
+    painter.setPen(QPen(Qt::black, 1));
+    painter.drawLine(l.Left, l.Top, l.Right, l.Top);
+    painter.drawLine(l.Left, l.Bottom, l.Right, l.Bottom);
+    painter.drawLine(l.Left, l.Top, l.Left, l.Bottom);
+    painter.drawLine(l.Right, l.Top, l.Right, l.Bottom);
+  }
+  const QColor ink = palette().color(QPalette::WindowText);
+  for (std::size_t i = 0; i < layout.LegendEntries.size() && i < m_series.size(); ++i) {
+    const TLegendEntryLayout& entry = layout.LegendEntries[i];
+    const TLineSeries& series = *m_series[i];
+    painter.setPen(QPen(series.LineColor(), series.LineWidth(), Qt::SolidLine, Qt::FlatCap));
+    painter.drawLine(entry.SampleLeft, entry.SampleY, entry.SampleLeft + kLegendSample,
+                     entry.SampleY);
+    painter.setPen(ink);
+    painter.drawText(ToQRect(entry.Title), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+                     series.Title());
+  }
+}
+
+void TChart::mousePressEvent(QMouseEvent* event) {
+  event->accept();
+  // Only a plain right-button drag does anything: it pans. There is no zoom
+  // tool, so the left button does nothing at all.
+  if (event->button() != Qt::RightButton || event->modifiers() != Qt::NoModifier || m_pan) return;
+  const double ratio = devicePixelRatioF();
+  const TChartLayout layout = LayoutFor(ratio, DeviceFont(ratio));
+  if (!layout.HasPlot) return;
+  TPan pan;
+  pan.Start = event->position().toPoint();
+  pan.Extent = TExtent{layout.X.Data, layout.Y.Data};
+  pan.XPerPixel = (layout.X.Data.Max - layout.X.Data.Min) /
+                  (layout.X.PixelAtMax - layout.X.PixelAtMin);
+  pan.YPerPixel = (layout.Y.Data.Max - layout.Y.Data.Min) /
+                  (layout.Y.PixelAtMin - layout.Y.PixelAtMax);
+  pan.PixelRatio = ratio;
+  m_pan = pan;
+  setCursor(Qt::SizeAllCursor);
+}
+
+void TChart::mouseMoveEvent(QMouseEvent* event) {
+  event->accept();
+  if (!m_pan || !(event->buttons() & Qt::RightButton)) return;
+  const QPoint delta = event->position().toPoint() - m_pan->Start;
+  if (delta.isNull() && !m_fixedExtent) return;
+  // Dragging to the right moves the picture right, that is the view left
+  // along the data; dragging down moves the view up.
+  const double dx = -delta.x() * m_pan->PixelRatio * m_pan->XPerPixel;
+  const double dy = delta.y() * m_pan->PixelRatio * m_pan->YPerPixel;
+  const TExtent& start = m_pan->Extent;
+  const TExtent moved{TRange{start.X.Min + dx, start.X.Max + dx},
+                      TRange{start.Y.Min + dy, start.Y.Max + dy}};
+  const auto usable = [](const TRange& r) {
+    return std::isfinite(r.Min) && std::isfinite(r.Max) && r.Max > r.Min;
+  };
+  if (!usable(moved.X) || !usable(moved.Y)) return;
+  if (m_fixedExtent && *m_fixedExtent == moved) return;
+  m_fixedExtent = moved;
+  update();
+}
+
+void TChart::mouseReleaseEvent(QMouseEvent* event) {
+  event->accept();
+  if (event->button() != Qt::RightButton || !m_pan) return;
+  m_pan.reset();
+  unsetCursor();
+}
+
+}  // namespace jarheat::chart

@@ -1,0 +1,121 @@
+#pragma once
+
+// The temperature chart: a plot area with a frame, dotted grid, ticks and
+// mark labels on the left and bottom axes, the curves of its line series
+// and a legend strip under the plot. The plotted ranges follow the points
+// at every repaint until the user pans the view with the right mouse
+// button; from then on they stay where the user left them.
+
+#include "platform/chart/ChartLayout.h"
+#include "platform/chart/TLineSeries.h"
+
+#include <QFont>
+#include <QPoint>
+#include <QWidget>
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QMouseEvent;
+class QPaintEvent;
+class QPainter;
+
+namespace jarheat::chart {
+
+class TChart : public QWidget {
+  Q_OBJECT
+
+public:
+  enum class TAxisKind { Left, Bottom };
+
+  explicit TChart(QWidget* parent = nullptr);
+  ~TChart() override;
+
+  // Adds a series at the end of the chart's list; the chart owns it for its
+  // whole life. The legend lists the series in this order, and the first
+  // series is drawn on top of the later ones.
+  TLineSeries& AddSeries();
+  std::size_t SeriesCount() const noexcept { return m_series.size(); }
+  // Throws std::out_of_range for an index past the end.
+  TLineSeries& Series(std::size_t index);
+  const TLineSeries& Series(std::size_t index) const;
+
+  // The chart has no zoom tool, so a left-button drag does nothing whatever
+  // this says; the setting is kept so that the window can state it.
+  void SetAllowZoom(bool allow) noexcept { m_allowZoom = allow; }
+  bool AllowZoom() const noexcept { return m_allowZoom; }
+
+  // The legend always sits centred under the plot.
+  void SetLegendVisible(bool visible);
+  bool LegendVisible() const noexcept { return m_legendVisible; }
+  // Entries side by side per row; at least 1 (std::invalid_argument).
+  void SetLegendColumnCount(int columns);
+  int LegendColumnCount() const noexcept { return m_legendColumns; }
+  // A black 1-pixel frame around the legend.
+  void SetLegendFrameVisible(bool visible);
+  bool LegendFrameVisible() const noexcept { return m_legendFrame; }
+  // The legend's fill; nothing for a transparent legend.
+  void SetLegendBrush(std::optional<QColor> fill);
+  const std::optional<QColor>& LegendBrush() const noexcept { return m_legendFill; }
+
+  // Round steps or equal parts, and the form of the mark labels.
+  void SetAxisNiceSteps(TAxisKind axis, bool niceSteps);
+  void SetAxisMarkFormat(TAxisKind axis, TMarkFormat format);
+  const TAxisOptions& AxisOptions(TAxisKind axis) const noexcept {
+    return axis == TAxisKind::Left ? m_left : m_bottom;
+  }
+
+  // The decimal symbol of the mark labels, taken from a locale's decimal
+  // point text by the rule of jarheat::text::DecimalSymbolFrom. It starts as
+  // the program's current symbol.
+  void SetDecimalSymbol(std::string_view localeDecimalPoint);
+  const std::string& DecimalSymbol() const noexcept { return m_decimalSymbol; }
+
+  // True until the first pan that moves the view.
+  bool FollowsData() const noexcept { return !m_fixedExtent.has_value(); }
+  // The ranges the next repaint plots (before the inner margins): the data's
+  // while the chart follows it, otherwise the panned ones.
+  TExtent PlottedExtent() const;
+  // Where everything goes at the current size, in device pixels.
+  TChartLayout CurrentLayout() const;
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+  // A right-button drag in progress: where it started and the view then.
+  struct TPan {
+    QPoint Start;
+    TExtent Extent;
+    double XPerPixel = 0.0;  // data units per device pixel
+    double YPerPixel = 0.0;
+    double PixelRatio = 1.0;
+  };
+
+  QFont DeviceFont(double pixelRatio) const;
+  TChartLayout LayoutFor(double pixelRatio, const QFont& font) const;
+  void Paint(QPainter& painter, const TChartLayout& layout, const QFont& font) const;
+  void DrawSeries(QPainter& painter, const TChartLayout& layout, const TLineSeries& series) const;
+  void DrawLegend(QPainter& painter, const TChartLayout& layout) const;
+
+  std::vector<std::unique_ptr<TLineSeries>> m_series;
+  bool m_allowZoom = true;
+  bool m_legendVisible = false;
+  int m_legendColumns = 1;
+  bool m_legendFrame = true;
+  std::optional<QColor> m_legendFill;
+  TAxisOptions m_left;
+  TAxisOptions m_bottom;
+  std::string m_decimalSymbol;
+  std::optional<TExtent> m_fixedExtent;
+  std::optional<TPan> m_pan;
+};
+
+}  // namespace jarheat::chart

@@ -1,0 +1,361 @@
+// The chart's geometry without painting: ranges, the data-to-pixel mapping,
+// axis marks, the place of the plot area and legend, and segment cutting.
+#include "platform/chart/ChartLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace jarheat::chart {
+namespace {
+
+std::vector<TChartPoint> Points(std::initializer_list<std::pair<double, double>> xy) {
+  std::vector<TChartPoint> points;
+  for (const auto& [x, y] : xy) points.push_back(TChartPoint{x, y, {}, ACalc::clDefault});
+  return points;
+}
+
+TExtent ExtentOf(const std::vector<TChartPoint>& heat, const std::vector<TChartPoint>& cool) {
+  const std::vector<std::span<const TChartPoint>> lists{heat, cool};
+  return DataExtent(lists);
+}
+
+// ---------------------------------------------------------------- extents
+
+struct ExtentCase {
+  const char* Name;
+  std::vector<TChartPoint> Heat;
+  std::vector<TChartPoint> Cool;
+  TExtent Expected;
+};
+
+TEST(ChartExtentTest, RangesOverBothSeries) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const ExtentCase cases[] = {
+      {"no points at all", {}, {}, {{-1, 1}, {-1, 1}}},
+      {"one point", Points({{5, 100}}), {}, {{4, 6}, {99, 101}}},
+      {"start-up curves", Points({{23, 100}, {60, 109.472}}),
+       Points({{60, 109.472}, {123, 100}}), {{23, 123}, {100, 109.472}}},
+      // x steps back from 23 to 13: the smallest x is not the first one;
+      // the cooling points count although they draw nothing.
+      {"stepping back, one temperature", Points({{23, 100}, {13, 100}, {60, 100}}),
+       Points({{60, 100}, {60, 100}}), {{13, 60}, {99, 101}}},
+      {"only the cooling series", {}, Points({{-3, 2}, {7, -8}}), {{-3, 7}, {-8, 2}}},
+      {"unplaceable points do not count", Points({{nan, 5}, {1, 2}, {3, inf}}), {},
+       {{0, 2}, {1, 3}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(ExtentOf(c.Heat, c.Cool), c.Expected);
+  }
+}
+
+TEST(ChartExtentTest, EqualValuesFarFromZeroStillGiveARange) {
+  for (const double v : {1e17, -1e300, DBL_MAX, -DBL_MAX}) {
+    SCOPED_TRACE(v);
+    const TRange r = CompleteRange(TRange{v, v});
+    EXPECT_TRUE(std::isfinite(r.Min) && std::isfinite(r.Max));
+    EXPECT_LT(r.Min, r.Max);
+    EXPECT_LE(r.Min, v);
+    EXPECT_GE(r.Max, v);
+  }
+}
+
+// ---------------------------------------------------------------- mapping
+
+TEST(AxisMapTest, DataRangeLandsOnTheInsetPixelsAndBack) {
+  // As in a 640-pixel chart: frame at 45 and 635, data inset 4 pixels.
+  const TAxisMap x{{13, 60}, 49, 631};
+  EXPECT_EQ(x.Pixel(13), 49);
+  EXPECT_EQ(x.Pixel(60), 631);
+  EXPECT_EQ(x.Pixel(36.5), 340);
+  EXPECT_DOUBLE_EQ(x.ValueAt(45), 13 - 4 * 47.0 / 582);
+  EXPECT_DOUBLE_EQ(x.ValueAt(635), 60 + 4 * 47.0 / 582);
+  // Upwards: larger values on smaller pixel rows.
+  const TAxisMap y{{99, 101}, 211, 8};
+  EXPECT_EQ(y.Pixel(99), 211);
+  EXPECT_EQ(y.Pixel(101), 8);
+  EXPECT_EQ(y.Pixel(100), 110);  // 109.5, halves to even
+  for (const TAxisMap& map : {x, y}) {
+    for (int pixel = 0; pixel <= 640; ++pixel) {
+      ASSERT_EQ(map.Pixel(map.ValueAt(pixel)), pixel);
+    }
+  }
+}
+
+TEST(AxisMapTest, FarValuesAreHeldInsideThePixelLimit) {
+  const TAxisMap x{{0, 1}, 0, 100};
+  EXPECT_EQ(x.Pixel(1e300), kPixelLimit);
+  EXPECT_EQ(x.Pixel(-1e300), -kPixelLimit);
+  EXPECT_EQ(x.Pixel(std::numeric_limits<double>::quiet_NaN()), -kPixelLimit);
+  const TAxisMap wide{{-DBL_MAX, DBL_MAX}, 0, 100};
+  EXPECT_EQ(wide.Pixel(0), 50);
+  EXPECT_EQ(wide.Pixel(DBL_MAX), 100);
+}
+
+// ---------------------------------------------------------------- marks
+
+struct MarksCase {
+  const char* Name;
+  TRange LabelRange;
+  int FrameAtMin;
+  int FrameAtMax;
+  TAxisOptions Options;
+  std::vector<double> Values;
+  std::vector<int> Pixels;
+  std::vector<std::string> Texts;
+};
+
+const TAxisOptions kBottom{false, TMarkFormat::Fixed(0)};
+const TAxisOptions kLeft{true, TMarkFormat::General(9)};
+const TAxisOptions kLeftEqualParts{false, TMarkFormat::General(9)};
+
+void ExpectMarks(const MarksCase& c, std::string_view symbol) {
+  SCOPED_TRACE(c.Name);
+  // The label range sits exactly on the frame pixels.
+  const TAxisMap map{c.LabelRange, c.FrameAtMin, c.FrameAtMax};
+  const auto marks = AxisMarks(map, c.FrameAtMin, c.FrameAtMax, c.Options, symbol);
+  std::vector<double> values;
+  std::vector<int> pixels;
+  std::vector<std::string> texts;
+  for (const TMark& m : marks) {
+    values.push_back(m.Value);
+    pixels.push_back(m.Pixel);
+    texts.push_back(m.Text);
+  }
+  ASSERT_EQ(values.size(), c.Values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) EXPECT_DOUBLE_EQ(values[i], c.Values[i]) << i;
+  EXPECT_EQ(pixels, c.Pixels);
+  EXPECT_EQ(texts, c.Texts);
+}
+
+TEST(AxisMarksTest, BottomAxisSplitsTheLabelRangeIntoEqualParts) {
+  const MarksCase cases[] = {
+      {"100 pixels: two parts", {0, 100}, 0, 100, kBottom, {0, 50, 100}, {0, 50, 100},
+       {"0", "50", "100"}},
+      // One pixel more than two parts of 50 allow: three parts, and the
+      // marks fall between whole numbers.
+      {"101 pixels: three parts", {0, 100}, 0, 101, kBottom, {0, 100.0 / 3, 200.0 / 3, 100},
+       {0, 34, 67, 101}, {"0", "33", "67", "100"}},
+      {"short axis: never fewer than two", {0, 100}, 10, 30, kBottom, {0, 50, 100},
+       {10, 20, 30}, {"0", "50", "100"}},
+      // A narrow range: neighbouring labels read the same number.
+      {"narrow range repeats labels", {13, 14}, 0, 200, kBottom, {13, 13.25, 13.5, 13.75, 14},
+       {0, 50, 100, 150, 200}, {"13", "13", "14", "14", "14"}},
+  };
+  for (const auto& c : cases) ExpectMarks(c, ".");
+
+  // The window's x axis for data 13 … 60: the label range reaches 4 pixels
+  // beyond the data at both frame edges, 590 pixels in 12 parts.
+  const double lo = 13 - 4 * 47.0 / 582;
+  const double hi = 60 + 4 * 47.0 / 582;
+  MarksCase window{"label range not on whole minutes", {lo, hi}, 45, 635, kBottom, {},
+                   {45, 94, 143, 193, 242, 291, 340, 389, 438, 487, 537, 586, 635},
+                   {"13", "17", "21", "25", "29", "33", "37", "40", "44", "48", "52", "56", "60"}};
+  for (int i = 0; i <= 12; ++i) window.Values.push_back(lo + i * (hi - lo) / 12);
+  ExpectMarks(window, ".");
+}
+
+TEST(AxisMarksTest, LeftAxisUsesTheLargestRoundStepThatFits) {
+  const MarksCase cases[] = {
+      // 0.5 puts the marks exactly 50 pixels apart: still allowed.
+      {"step 0.5", {98.8, 101.2}, 240, 0, kLeft, {99, 99.5, 100, 100.5, 101},
+       {220, 170, 120, 70, 20}, {"99", "99,5", "100", "100,5", "101"}},
+      {"step 200", {0, 1000}, 200, 0, kLeft, {0, 200, 400, 600, 800, 1000},
+       {200, 160, 120, 80, 40, 0}, {"0", "200", "400", "600", "800", "1000"}},
+      {"negative values, step 2", {-7, 3}, 250, 0, kLeft, {-6, -4, -2, 0, 2},
+       {225, 175, 125, 75, 25}, {"-6", "-4", "-2", "0", "2"}},
+      {"small values, step 0.0005", {0, 0.001}, 100, 0, kLeft, {0, 0.0005, 0.001}, {100, 50, 0},
+       {"0", "0,0005", "0,001"}},
+      // Decimal steps computed as whole numbers over powers of ten: 99.98,
+      // never 99.98000000000001.
+      {"step 0.02", {99.97, 100.05}, 160, 0, kLeft, {99.98, 100, 100.02, 100.04},
+       {140, 100, 60, 20}, {"99,98", "100", "100,02", "100,04"}},
+  };
+  for (const auto& c : cases) ExpectMarks(c, ",");
+}
+
+TEST(AxisMarksTest, WithoutAFittingRoundStepTheRangeIsSplitEvenly) {
+  // Round steps at 1e17 are not representable (the marks would collapse),
+  // and an endless range has no step at all.
+  const MarksCase cases[] = {
+      {"values too large for the step", {1e17, 1e17 + 64}, 100, 0, kLeft,
+       {1e17, 1e17 + 32, 1e17 + 64}, {100, 50, 0}, {"1E17", "1E17", "1E17"}},
+  };
+  for (const auto& c : cases) ExpectMarks(c, ",");
+  EXPECT_FALSE(NiceStep(std::numeric_limits<double>::infinity(), 100));
+  EXPECT_FALSE(NiceStep(0.0, 100));
+  EXPECT_FALSE(NiceStep(1.0, 0));
+  EXPECT_FALSE(NiceStep(std::numeric_limits<double>::quiet_NaN(), 100));
+  EXPECT_EQ(NiceStep(2.4, 240), 0.5);
+  EXPECT_EQ(NiceStep(1.0, 2), 20.0);  // 40 pixels apart on a 2-pixel axis
+  EXPECT_EQ(NiceStep(1e-300, 100), std::nullopt);
+}
+
+TEST(AxisMarksTest, MarksNearZeroAreShownAsZero) {
+  // -0.3 + 3 · 0.1 is 5.55e-17, not 0: the label must still read 0.
+  ASSERT_NE(-0.3 + 3 * ((0.7 - -0.3) / 10), 0.0);
+  const MarksCase cases[] = {
+      {"equal parts across zero", {-0.3, 0.7}, 500, 0, kLeftEqualParts,
+       {-0.3, -0.2, -0.1, 0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7},
+       {500, 450, 400, 350, 300, 250, 200, 150, 100, 50, 0},
+       {"-0,3", "-0,2", "-0,1", "0", "0,1", "0,2", "0,3", "0,4", "0,5", "0,6", "0,7"}},
+      {"bottom axis, fixed form", {-0.3, 0.7}, 0, 500, kBottom,
+       {-0.3, -0.2, -0.1, 0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7},
+       {0, 50, 100, 150, 200, 250, 300, 350, 400, 450, 500},
+       {"0", "0", "0", "0", "0", "0", "0", "0", "1", "1", "1"}},
+  };
+  for (const auto& c : cases) ExpectMarks(c, ",");
+  const TAxisMap map{{-0.3, 0.7}, 500, 0};
+  for (const TMark& m : AxisMarks(map, 500, 0, kLeftEqualParts, ",")) {
+    if (m.Pixel == 350) {
+      EXPECT_EQ(m.Value, 0.0);
+    }
+  }
+}
+
+TEST(AxisMarksTest, FormatsRefuseDigitCountsTheyCannotWrite) {
+  EXPECT_THROW(TMarkFormat::General(0), std::invalid_argument);
+  EXPECT_THROW(TMarkFormat::General(18), std::invalid_argument);
+  EXPECT_THROW(TMarkFormat::Fixed(-1), std::invalid_argument);
+  EXPECT_THROW(TMarkFormat::Fixed(21), std::invalid_argument);
+}
+
+// ---------------------------------------------------------------- layout
+
+// A font of fixed metrics: 15 pixels high, 7 pixels per byte.
+TLayoutInput WindowLikeInput(TExtent extent) {
+  TLayoutInput input;
+  input.Width = 640;
+  input.Height = 272;
+  input.TextHeight = 15;
+  input.TextWidth = [](const std::string& s) { return static_cast<int>(s.size()) * 7; };
+  input.Extent = extent;
+  input.LeftAxis = kLeft;
+  input.BottomAxis = kBottom;
+  input.DecimalSymbol = ".";
+  input.LegendVisible = true;
+  input.LegendColumns = 2;
+  input.LegendTitleWidths = {42, 70};
+  input.LegendSampleHeight = 3;
+  return input;
+}
+
+TEST(ChartLayoutTest, PlotAreaLegendAndMarksOfTheWindowsChart) {
+  const TChartLayout l = LayOutChart(WindowLikeInput({{13, 60}, {99, 101}}));
+  ASSERT_TRUE(l.HasPlot);
+  ASSERT_TRUE(l.HasLegend);
+  // Legend: 8 + 2 · (20 + 4 + 70) + 4 wide, 8 + 15 high, centred in the
+  // 632 pixels inside the outer margins, its bottom 4 pixels above them.
+  EXPECT_EQ(l.Legend, (TRect{220, 241, 419, 263}));
+  ASSERT_EQ(l.LegendEntries.size(), 2u);
+  EXPECT_EQ(l.LegendEntries[0].Entry, (TRect{224, 245, 317, 259}));
+  EXPECT_EQ(l.LegendEntries[1].Entry, (TRect{322, 245, 415, 259}));
+  EXPECT_EQ(l.LegendEntries[0].SampleLeft, 224);
+  EXPECT_EQ(l.LegendEntries[0].SampleY, 252);
+  EXPECT_EQ(l.LegendEntries[1].Title.Left, 346);
+  // Frame: top at the outer margin; bottom leaves the legend strip (23 + 8)
+  // and the bottom marks (tick 4, gap 2, text 15); left leaves the widest
+  // left label ("100.2", 35 pixels), gap and tick.
+  EXPECT_EQ(l.Frame, (TRect{45, 4, 635, 215}));
+  EXPECT_EQ(l.X.PixelAtMin, 49);
+  EXPECT_EQ(l.X.PixelAtMax, 631);
+  EXPECT_EQ(l.Y.PixelAtMin, 211);
+  EXPECT_EQ(l.Y.PixelAtMax, 8);
+  EXPECT_EQ(l.X.Data, (TRange{13, 60}));
+  EXPECT_EQ(l.Y.Data, (TRange{99, 101}));
+  EXPECT_DOUBLE_EQ(l.BottomLabelRange.Min, 13 - 4 * 47.0 / 582);
+  EXPECT_DOUBLE_EQ(l.LeftLabelRange.Max, 101 + 4 * 2.0 / 203);
+
+  // Bottom: 590 pixels in 12 parts, a mark on each frame edge.
+  ASSERT_EQ(l.BottomMarks.size(), 13u);
+  EXPECT_EQ(l.BottomMarks.front().Pixel, 45);
+  EXPECT_EQ(l.BottomMarks.back().Pixel, 635);
+  EXPECT_EQ(l.BottomMarks.front().Text, "13");
+  EXPECT_EQ(l.BottomMarks.back().Text, "60");
+  // Left: 0.5 would be 51 pixels apart, so 0.2 (20.3 pixels).
+  std::vector<std::string> left;
+  for (const TMark& m : l.LeftMarks) left.push_back(m.Text);
+  EXPECT_EQ(left, (std::vector<std::string>{"99", "99.2", "99.4", "99.6", "99.8", "100", "100.2",
+                                            "100.4", "100.6", "100.8", "101"}));
+  EXPECT_EQ(l.LeftMarks[5].Pixel, l.Y.Pixel(100));
+
+  // Labels: right-aligned beside the ticks, centred under the marks, but
+  // the last bottom label is pulled in so the control's edge cannot cut it.
+  ASSERT_EQ(l.LeftLabels.size(), l.LeftMarks.size());
+  EXPECT_EQ(l.LeftLabels[6], (TRect{4, l.LeftMarks[6].Pixel - 7, 38, l.LeftMarks[6].Pixel + 7}));
+  ASSERT_EQ(l.BottomLabels.size(), l.BottomMarks.size());
+  EXPECT_EQ(l.BottomLabels[1], (TRect{94 - 7, 222, 94 + 6, 236}));
+  EXPECT_EQ(l.BottomLabels.back().Right, 635);
+}
+
+TEST(ChartLayoutTest, WithoutDataBothLabelRangesAreMinusOneToOnePlusTheInsets) {
+  const TChartLayout l = LayOutChart(WindowLikeInput({{-1, 1}, {-1, 1}}));
+  ASSERT_TRUE(l.HasPlot);
+  const double xInset = 4 * 2.0 / (l.X.PixelAtMax - l.X.PixelAtMin);
+  const double yInset = 4 * 2.0 / (l.Y.PixelAtMin - l.Y.PixelAtMax);
+  EXPECT_DOUBLE_EQ(l.BottomLabelRange.Min, -1 - xInset);
+  EXPECT_DOUBLE_EQ(l.BottomLabelRange.Max, 1 + xInset);
+  EXPECT_DOUBLE_EQ(l.LeftLabelRange.Min, -1 - yInset);
+  EXPECT_DOUBLE_EQ(l.LeftLabelRange.Max, 1 + yInset);
+  EXPECT_EQ(l.BottomMarks.front().Text, "-1");
+  EXPECT_EQ(l.BottomMarks.back().Text, "1");
+}
+
+TEST(ChartLayoutTest, LegendOptionsAndTooSmallControls) {
+  TLayoutInput input = WindowLikeInput({{13, 60}, {99, 101}});
+  input.LegendVisible = false;
+  TChartLayout l = LayOutChart(input);
+  EXPECT_FALSE(l.HasLegend);
+  EXPECT_EQ(l.Frame.Bottom, 267 - 21);  // only the marks' room is left
+
+  input.LegendVisible = true;
+  input.LegendColumns = 1;  // one entry per row
+  l = LayOutChart(input);
+  ASSERT_EQ(l.LegendEntries.size(), 2u);
+  EXPECT_EQ(l.LegendEntries[0].Entry.Left, l.LegendEntries[1].Entry.Left);
+  EXPECT_EQ(l.LegendEntries[1].Entry.Top, l.LegendEntries[0].Entry.Bottom + 1 + 4);
+  EXPECT_EQ(l.Legend.Bottom - l.Legend.Top + 1, 8 + 2 * 15 + 4);
+
+  for (const auto& [w, h] : {std::pair{20, 272}, std::pair{640, 40}, std::pair{0, 0},
+                             std::pair{-5, -5}}) {
+    input.Width = w;
+    input.Height = h;
+    l = LayOutChart(input);
+    EXPECT_FALSE(l.HasPlot) << w << "x" << h;
+    EXPECT_TRUE(l.BottomMarks.empty() && l.LeftMarks.empty());
+  }
+}
+
+// ---------------------------------------------------------------- segments
+
+TEST(VisibleSegmentTest, CutsAtTheClipAndSkipsSinglePixels) {
+  const TRect clip{10, 10, 100, 100};
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* Name;
+    double X0, Y0, X1, Y1;
+    std::optional<TSegment> Expected;
+  } cases[] = {
+      {"inside, rounded once", 20.4, 30.6, 80.5, 30.5, TSegment{20, 31, 80, 30}},
+      {"both ends on one pixel", 50.2, 50.3, 49.8, 49.6, std::nullopt},
+      {"leaves on the right", 50, 50, 150, 50, TSegment{50, 50, 100, 50}},
+      {"crosses the whole clip", -1e12, 55, 1e12, 55, TSegment{10, 55, 100, 55}},
+      {"diagonal in from a corner", 0, 0, 50, 50, TSegment{10, 10, 50, 50}},
+      {"wholly outside", 0, 0, 5, 200, std::nullopt},
+      {"not a number", nan, 20, 30, 40, std::nullopt},
+      {"endless", 20, 20, std::numeric_limits<double>::infinity(), 20, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(VisibleSegment(c.X0, c.Y0, c.X1, c.Y1, clip), c.Expected);
+  }
+}
+
+}  // namespace
+}  // namespace jarheat::chart

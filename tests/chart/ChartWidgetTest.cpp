@@ -1,0 +1,459 @@
+// The chart as the window uses it: a 640 x 272 control with the heating and
+// the cooling series, painted offscreen and read back pixel by pixel. All
+// positions come from the chart's own layout in device pixels, so the suite
+// holds at any scale (run it with QT_SCALE_FACTOR=1.25 as well).
+#include "calc/ACalc.h"
+#include "platform/chart/TChart.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace jarheat::chart {
+namespace {
+
+constexpr QRgb kRed = 0xffff0000u;
+constexpr QRgb kBlue = 0xff0000ffu;
+constexpr QRgb kBlack = 0xff000000u;
+
+// The settings the window gives its chart.
+void ConfigureLikeTheWindow(TChart& chart) {
+  chart.resize(640, 272);
+  chart.SetAllowZoom(false);
+  chart.SetLegendVisible(true);
+  chart.SetLegendColumnCount(2);
+  chart.SetLegendFrameVisible(false);
+  chart.SetLegendBrush(std::nullopt);
+  chart.SetAxisNiceSteps(TChart::TAxisKind::Left, true);
+  chart.SetAxisMarkFormat(TChart::TAxisKind::Left, TMarkFormat::General(9));
+  chart.SetAxisNiceSteps(TChart::TAxisKind::Bottom, false);
+  chart.SetAxisMarkFormat(TChart::TAxisKind::Bottom, TMarkFormat::Fixed(0));
+  chart.SetDecimalSymbol(",");
+  TLineSeries& heat = chart.AddSeries();
+  heat.SetTitle(QString::fromUtf8("Нагрев"));
+  heat.SetLinePen(Qt::red, 3);
+  TLineSeries& cool = chart.AddSeries();
+  cool.SetTitle(QString::fromUtf8("Охлаждение"));
+  cool.SetLinePen(Qt::blue, 3);
+}
+
+void Calculate(TChart& chart, int keepTemp, int keepTime) {
+  const ACalc::TModel& model = ACalc::Catalogue[0];
+  ACalc::TCalc calc;
+  calc.KeepTemp = keepTemp;
+  calc.KeepTime = keepTime;
+  calc.Time100 = model.Time100;
+  calc.HeatSpeed = model.HeatSpeed;
+  calc.CoolSpeed = model.CoolSpeed;
+  ACalc::TCalcResult result;
+  ACalc::Simulate(calc, result, chart.Series(0), chart.Series(1), ",");
+}
+
+std::vector<std::pair<double, double>> XY(const TLineSeries& series) {
+  std::vector<std::pair<double, double>> xy;
+  for (const TChartPoint& p : series.Points()) xy.emplace_back(p.X, p.Y);
+  return xy;
+}
+
+QRgb At(const QImage& image, int x, int y) { return image.pixel(x, y) | 0xff000000u; }
+
+// Pixels of one colour in a rectangle (inclusive), optionally filtered.
+int Count(const QImage& image, const TRect& r, QRgb colour,
+          const std::function<bool(int, int)>& where = {}) {
+  int n = 0;
+  for (int y = r.Top; y <= r.Bottom; ++y) {
+    for (int x = r.Left; x <= r.Right; ++x) {
+      if (At(image, x, y) == colour && (!where || where(x, y))) ++n;
+    }
+  }
+  return n;
+}
+
+TRect Interior(const TChartLayout& l) {
+  return TRect{l.Frame.Left + 1, l.Frame.Top + 1, l.Frame.Right - 1, l.Frame.Bottom - 1};
+}
+
+void SendMouse(TChart& chart, QEvent::Type type, QPoint pos, Qt::MouseButton button,
+               Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QMouseEvent event(type, QPointF(pos), chart.mapToGlobal(QPointF(pos)), button, buttons,
+                    modifiers);
+  QApplication::sendEvent(&chart, &event);
+}
+
+class ChartPictureTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ConfigureLikeTheWindow(chart);
+    chart.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+  }
+
+  QImage Picture() {
+    QImage image = chart.grab().toImage();
+    const double ratio = chart.devicePixelRatioF();
+    EXPECT_EQ(image.width(), std::lround(640 * ratio));
+    EXPECT_EQ(image.height(), std::lround(272 * ratio));
+    return image;
+  }
+
+  // Kept in the build folder, to be looked at by a person.
+  void Save(const QImage& image, const char* name) {
+    const QDir dir(QStringLiteral(JARHEAT_CHART_PICTURE_DIR));
+    ASSERT_TRUE(dir.mkpath(QStringLiteral(".")));
+    const QString file = QStringLiteral("%1@%2.png")
+                             .arg(QString::fromUtf8(name))
+                             .arg(chart.devicePixelRatioF());
+    EXPECT_TRUE(image.save(dir.filePath(file)));
+  }
+
+  QRgb Face() const { return chart.palette().color(QPalette::Button).rgb(); }
+
+  TChart chart;
+};
+
+TEST_F(ChartPictureTest, BeforeAnyCalculation) {
+  const QImage image = Picture();
+  Save(image, "empty");
+  const TChartLayout l = chart.CurrentLayout();
+  ASSERT_TRUE(l.HasPlot);
+  EXPECT_EQ(l.X.Data, (TRange{-1, 1}));
+  EXPECT_EQ(l.Y.Data, (TRange{-1, 1}));
+  EXPECT_LT(l.LeftLabelRange.Min, -1);
+  EXPECT_GT(l.LeftLabelRange.Max, 1);
+  EXPECT_EQ(l.BottomMarks.front().Text, "-1");
+  EXPECT_EQ(l.BottomMarks.back().Text, "1");
+  std::vector<std::string> left;
+  for (const TMark& m : l.LeftMarks) left.push_back(m.Text);
+  EXPECT_NE(std::find(left.begin(), left.end(), "-0,6"), left.end()) << ::testing::PrintToString(left);
+  EXPECT_NE(std::find(left.begin(), left.end(), "0"), left.end());
+  EXPECT_NE(std::find(left.begin(), left.end(), "1"), left.end());
+
+  const int width = image.width();
+  const int height = image.height();
+  EXPECT_EQ(At(image, 0, 0), Face());
+  EXPECT_EQ(At(image, width - 1, height - 1), Face());
+  // No curve yet.
+  EXPECT_EQ(Count(image, Interior(l), kRed), 0);
+  EXPECT_EQ(Count(image, Interior(l), kBlue), 0);
+
+  // The frame, unbroken, 1 pixel wide.
+  const TRect& f = l.Frame;
+  for (int x = f.Left; x <= f.Right; ++x) {
+    ASSERT_EQ(At(image, x, f.Top), kBlack) << x;
+    ASSERT_EQ(At(image, x, f.Bottom), kBlack) << x;
+  }
+  for (int y = f.Top; y <= f.Bottom; ++y) {
+    ASSERT_EQ(At(image, f.Left, y), kBlack) << y;
+    ASSERT_EQ(At(image, f.Right, y), kBlack) << y;
+  }
+  // Dotted grid lines and 4-pixel ticks pointing outwards, at every mark.
+  for (const TMark& m : l.LeftMarks) {
+    SCOPED_TRACE(m.Text);
+    if (m.Pixel > f.Top + 1 && m.Pixel < f.Bottom - 1) {
+      EXPECT_EQ(At(image, f.Left + 1, m.Pixel), kBlack);
+      EXPECT_EQ(At(image, f.Left + 2, m.Pixel), Face());
+      EXPECT_EQ(At(image, f.Left + 3, m.Pixel), kBlack);
+    }
+    for (int x = f.Left - 4; x < f.Left; ++x) EXPECT_EQ(At(image, x, m.Pixel), kBlack);
+    EXPECT_NE(At(image, f.Left - 5, m.Pixel), kBlack);
+  }
+  for (const TMark& m : l.BottomMarks) {
+    SCOPED_TRACE(m.Pixel);
+    if (m.Pixel > f.Left + 1 && m.Pixel < f.Right - 1) {
+      EXPECT_EQ(At(image, m.Pixel, f.Top + 1), kBlack);
+      EXPECT_EQ(At(image, m.Pixel, f.Top + 2), Face());
+    }
+    for (int y = f.Bottom + 1; y <= f.Bottom + 4; ++y) EXPECT_EQ(At(image, m.Pixel, y), kBlack);
+    EXPECT_EQ(At(image, m.Pixel, f.Bottom + 5), Face());
+  }
+  // Every label is written somewhere inside its place.
+  for (std::size_t i = 0; i < l.LeftLabels.size(); ++i) {
+    const TRect& r = l.LeftLabels[i];
+    EXPECT_LT(Count(image, r, Face()), (r.Right - r.Left + 1) * (r.Bottom - r.Top + 1)) << i;
+  }
+
+  // The legend: both entries side by side, red then blue, centred at the
+  // bottom, no frame, no fill.
+  ASSERT_TRUE(l.HasLegend);
+  ASSERT_EQ(l.LegendEntries.size(), 2u);
+  const auto& heat = l.LegendEntries[0];
+  const auto& cool = l.LegendEntries[1];
+  EXPECT_EQ(heat.Entry.Top, cool.Entry.Top);
+  EXPECT_LT(heat.Entry.Right, cool.Entry.Left);
+  EXPECT_EQ(heat.Entry.Right - heat.Entry.Left, cool.Entry.Right - cool.Entry.Left);
+  EXPECT_EQ(At(image, heat.SampleLeft + 10, heat.SampleY), kRed);
+  EXPECT_EQ(At(image, cool.SampleLeft + 10, cool.SampleY), kBlue);
+  EXPECT_EQ(At(image, heat.SampleLeft + 10, heat.SampleY - 3), Face());
+  for (const auto& entry : {heat, cool}) {
+    const TRect& t = entry.Title;
+    EXPECT_LT(Count(image, t, Face()), (t.Right - t.Left + 1) * (t.Bottom - t.Top + 1));
+  }
+  const TRect& g = l.Legend;
+  EXPECT_LE(std::abs((g.Left - 4) - (width - 5 - g.Right)), 1);
+  EXPECT_EQ(g.Bottom, height - 9);
+  for (int x = g.Left; x <= g.Right; ++x) {
+    EXPECT_EQ(At(image, x, g.Top), Face());
+    EXPECT_EQ(At(image, x, g.Bottom), Face());
+  }
+  EXPECT_EQ(At(image, g.Left, g.Top + (g.Bottom - g.Top) / 2), Face());
+  EXPECT_EQ(At(image, g.Right, g.Top + (g.Bottom - g.Top) / 2), Face());
+  EXPECT_GT(g.Top, l.BottomLabels.front().Bottom);
+}
+
+TEST_F(ChartPictureTest, StartUpCalculation) {
+  Calculate(chart, 120, 60);
+  ASSERT_EQ(XY(chart.Series(0)), (std::vector<std::pair<double, double>>{{23, 100}, {60, 109.472}}));
+  ASSERT_EQ(XY(chart.Series(1)), (std::vector<std::pair<double, double>>{{60, 109.472}, {123, 100}}));
+  const QImage image = Picture();
+  Save(image, "startup");
+  const TChartLayout l = chart.CurrentLayout();
+  EXPECT_EQ(l.X.Data, (TRange{23, 123}));
+  EXPECT_EQ(l.Y.Data, (TRange{100, 109.472}));
+
+  const auto x = [&l](double v) { return static_cast<int>(l.X.Pixel(v)); };
+  const auto y = [&l](double v) { return static_cast<int>(l.Y.Pixel(v)); };
+  // The ends sit 4 pixels inside the frame.
+  EXPECT_EQ(x(23), l.Frame.Left + 4);
+  EXPECT_EQ(x(123), l.Frame.Right - 4);
+  EXPECT_EQ(y(109.472), l.Frame.Top + 4);
+  EXPECT_EQ(y(100), l.Frame.Bottom - 4);
+  EXPECT_EQ(At(image, x(41.5), y(104.736)), kRed);
+  EXPECT_EQ(At(image, x(91.5), y(104.736)), kBlue);
+  EXPECT_EQ(At(image, x(60), y(109.472)), kRed);  // the heating curve lies on top
+  const int corner = x(60);
+  const TRect inside = Interior(l);
+  EXPECT_GT(Count(image, inside, kRed), 0);
+  EXPECT_GT(Count(image, inside, kBlue), 0);
+  EXPECT_EQ(Count(image, inside, kRed, [corner](int px, int) { return px > corner + 2; }), 0);
+  EXPECT_EQ(Count(image, inside, kBlue, [corner](int px, int) { return px < corner - 2; }), 0);
+  // Labels follow the data: whole numbers at the bottom, round steps left.
+  EXPECT_EQ(l.BottomMarks.front().Text, "22");
+  EXPECT_EQ(l.BottomMarks.back().Text, "124");
+}
+
+TEST_F(ChartPictureTest, HoldingAtOneHundredDegrees) {
+  Calculate(chart, 100, 60);
+  // Back in x, repeated points, one temperature: stored exactly as appended.
+  ASSERT_EQ(XY(chart.Series(0)),
+            (std::vector<std::pair<double, double>>{{23, 100}, {13, 100}, {60, 100}}));
+  ASSERT_EQ(XY(chart.Series(1)), (std::vector<std::pair<double, double>>{{60, 100}, {60, 100}}));
+  const QImage image = Picture();
+  Save(image, "hold100");
+  const TChartLayout l = chart.CurrentLayout();
+  EXPECT_EQ(l.X.Data, (TRange{13, 60}));
+  EXPECT_EQ(l.Y.Data, (TRange{99, 101}));
+
+  const int row = static_cast<int>(l.Y.Pixel(100));
+  EXPECT_LE(std::abs(2 * row - (l.Y.PixelAtMin + l.Y.PixelAtMax)), 1);  // the vertical middle
+  const int from = static_cast<int>(l.X.Pixel(13));
+  const int to = static_cast<int>(l.X.Pixel(60));
+  for (int x = from; x <= to; ++x) {
+    ASSERT_EQ(At(image, x, row), kRed) << x;
+    if (x > from && x < to) {  // 3 pixels thick away from the rounded ends
+      ASSERT_EQ(At(image, x, row - 1), kRed) << x;
+      ASSERT_EQ(At(image, x, row + 1), kRed) << x;
+    }
+  }
+  const TRect inside = Interior(l);
+  EXPECT_EQ(Count(image, inside, kRed, [row](int, int py) { return std::abs(py - row) > 1; }), 0);
+  EXPECT_EQ(Count(image, inside, kRed, [from, to](int px, int) {
+              return px < from - 1 || px > to + 1;
+            }), 0);
+  // Both cooling points fall on one pixel: nothing blue is drawn.
+  EXPECT_EQ(Count(image, inside, kBlue), 0);
+}
+
+TEST_F(ChartPictureTest, SecondCalculationLeavesNothingOfTheFirst) {
+  Calculate(chart, 120, 60);
+  (void)Picture();
+  Calculate(chart, 100, 60);
+  const QImage second = Picture();
+
+  TChart fresh;
+  ConfigureLikeTheWindow(fresh);
+  fresh.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+  Calculate(fresh, 100, 60);
+  EXPECT_EQ(second, fresh.grab().toImage());
+  EXPECT_EQ(chart.CurrentLayout().X.Data, (TRange{13, 60}));
+}
+
+class ChartMouseTest : public ChartPictureTest {
+protected:
+  QPoint Centre() const { return QPoint(chart.width() / 2, chart.height() / 3); }
+};
+
+TEST_F(ChartMouseTest, RightDragPansAndTheRangesStayWhereTheUserLeftThem) {
+  Calculate(chart, 120, 60);
+  const TChartLayout before = chart.CurrentLayout();
+  const double ratio = chart.devicePixelRatioF();
+
+  SendMouse(chart, QEvent::MouseButtonPress, Centre(), Qt::RightButton, Qt::RightButton);
+  EXPECT_EQ(chart.cursor().shape(), Qt::SizeAllCursor);
+  EXPECT_TRUE(chart.FollowsData());  // pressed, not moved yet
+  SendMouse(chart, QEvent::MouseMove, Centre() + QPoint(-120, 0), Qt::NoButton, Qt::RightButton);
+  EXPECT_FALSE(chart.FollowsData());
+  SendMouse(chart, QEvent::MouseButtonRelease, Centre() + QPoint(-120, 0), Qt::RightButton,
+            Qt::NoButton);
+  EXPECT_EQ(chart.cursor().shape(), Qt::ArrowCursor);
+
+  // Dragged left by 120 pixels: the view moved right along the data.
+  const double shift = 120 * ratio * 100.0 / (before.X.PixelAtMax - before.X.PixelAtMin);
+  const TExtent panned = chart.PlottedExtent();
+  EXPECT_NEAR(panned.X.Min, 23 + shift, 1e-9);
+  EXPECT_NEAR(panned.X.Max, 123 + shift, 1e-9);
+  EXPECT_EQ(panned.Y, before.Y.Data);
+
+  // Later calculations are drawn into the panned ranges and cut at the frame.
+  Calculate(chart, 100, 60);
+  EXPECT_EQ(chart.PlottedExtent(), panned);
+  const QImage image = Picture();
+  Save(image, "panned");
+  const TChartLayout l = chart.CurrentLayout();
+  EXPECT_EQ(l.X.Data, panned.X);
+  const int row = static_cast<int>(l.Y.Pixel(100));
+  const int end = static_cast<int>(l.X.Pixel(60));
+  ASSERT_GT(end, l.Frame.Left + 4);
+  EXPECT_EQ(At(image, l.Frame.Left, row), kBlack);
+  EXPECT_NE(At(image, l.Frame.Left - 1, row), kRed);
+  for (int x = l.Frame.Left + 1; x <= end; ++x) ASSERT_EQ(At(image, x, row), kRed) << x;
+  EXPECT_NE(At(image, end + 3, row), kRed);
+  EXPECT_EQ(Count(image, TRect{0, 0, l.Frame.Left, image.height() - 1}, kRed,
+                  [&l](int, int py) { return py < l.Legend.Top; }),
+            0);
+
+  Calculate(chart, 126, 300);
+  EXPECT_EQ(chart.PlottedExtent(), panned);
+}
+
+TEST_F(ChartMouseTest, RightClickWithoutMovingKeepsFollowingTheData) {
+  Calculate(chart, 120, 60);
+  SendMouse(chart, QEvent::MouseButtonPress, Centre(), Qt::RightButton, Qt::RightButton);
+  SendMouse(chart, QEvent::MouseMove, Centre(), Qt::NoButton, Qt::RightButton);
+  SendMouse(chart, QEvent::MouseButtonRelease, Centre(), Qt::RightButton, Qt::NoButton);
+  EXPECT_TRUE(chart.FollowsData());
+  Calculate(chart, 100, 60);
+  EXPECT_EQ(chart.PlottedExtent().X, (TRange{13, 60}));
+}
+
+TEST_F(ChartMouseTest, LeftDragOtherButtonsWheelAndKeysChangeNothing) {
+  Calculate(chart, 120, 60);
+  const QImage before = Picture();
+  const TExtent extent = chart.PlottedExtent();
+  struct Case {
+    const char* Name;
+    Qt::MouseButton Button;
+    Qt::KeyboardModifiers Modifiers;
+  } cases[] = {
+      {"left drag", Qt::LeftButton, Qt::NoModifier},
+      {"right drag with Ctrl", Qt::RightButton, Qt::ControlModifier},
+      {"right drag with Shift", Qt::RightButton, Qt::ShiftModifier},
+      {"middle drag", Qt::MiddleButton, Qt::NoModifier},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SendMouse(chart, QEvent::MouseButtonPress, Centre(), c.Button, c.Button, c.Modifiers);
+    SendMouse(chart, QEvent::MouseMove, Centre() + QPoint(80, 40), Qt::NoButton, c.Button,
+              c.Modifiers);
+    SendMouse(chart, QEvent::MouseButtonRelease, Centre() + QPoint(80, 40), c.Button,
+              Qt::NoButton, c.Modifiers);
+    EXPECT_TRUE(chart.FollowsData());
+    EXPECT_EQ(chart.PlottedExtent(), extent);
+    EXPECT_EQ(chart.cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(Picture(), before);
+  }
+  QWheelEvent wheel(QPointF(Centre()), chart.mapToGlobal(QPointF(Centre())), QPoint(0, 120),
+                    QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&chart, &wheel);
+  QTest::keyClick(&chart, Qt::Key_Left);
+  QTest::keyClick(&chart, Qt::Key_Plus);
+  EXPECT_TRUE(chart.FollowsData());
+  EXPECT_EQ(Picture(), before);
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+  using QObject::QObject;
+  int Paints = 0;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++Paints;
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+TEST_F(ChartPictureTest, ClearAndAppendOnlyAskForOneLaterRepaint) {
+  QTest::qWait(50);  // let the first paint happen
+  PaintCounter counter;
+  chart.installEventFilter(&counter);
+  Calculate(chart, 120, 60);
+  Calculate(chart, 100, 60);
+  TLineSeries& heat = chart.Series(0);
+  for (int i = 0; i < 100; ++i) heat.AddXY(i, 100 + i % 7, "", ACalc::clDefault);
+  heat.Clear();
+  EXPECT_EQ(counter.Paints, 0);
+  QTest::qWait(100);
+  EXPECT_EQ(counter.Paints, 1);
+  QTest::qWait(50);
+  EXPECT_EQ(counter.Paints, 1);
+  chart.removeEventFilter(&counter);
+}
+
+// ---------------------------------------------------------------- series
+
+TEST(ChartSeriesTest, PointsStayInAppendOrder) {
+  TChart chart;
+  TLineSeries& series = chart.AddSeries();
+  EXPECT_EQ(series.AddXY(23, 100, "", ACalc::clDefault), 0);
+  EXPECT_EQ(series.AddXY(13, 100, "a", 0x0000ffu), 1);
+  EXPECT_EQ(series.AddXY(13, 100, "", ACalc::clDefault), 2);
+  ASSERT_EQ(series.Points().size(), 3u);
+  EXPECT_EQ(series.Points()[0].X, 23);
+  EXPECT_EQ(series.Points()[1].X, 13);
+  EXPECT_EQ(series.Points()[1].Label, "a");
+  EXPECT_EQ(series.Points()[1].Color, 0x0000ffu);
+  series.Clear();
+  EXPECT_TRUE(series.Points().empty());
+  EXPECT_EQ(series.AddXY(1, 2, "", ACalc::clDefault), 0);
+}
+
+TEST(ChartSeriesTest, BadSettingsAreRefusedAndChangeNothing) {
+  TChart chart;
+  TLineSeries& series = chart.AddSeries();
+  series.SetLinePen(Qt::red, 3);
+  EXPECT_THROW(series.SetLinePen(Qt::blue, 0), std::invalid_argument);
+  EXPECT_THROW(series.SetLinePen(QColor(), 2), std::invalid_argument);
+  EXPECT_EQ(series.LineColor(), QColor(Qt::red));
+  EXPECT_EQ(series.LineWidth(), 3);
+  EXPECT_THROW(chart.Series(1), std::out_of_range);
+  chart.SetLegendColumnCount(2);
+  EXPECT_THROW(chart.SetLegendColumnCount(0), std::invalid_argument);
+  EXPECT_EQ(chart.LegendColumnCount(), 2);
+  EXPECT_THROW(chart.SetAxisMarkFormat(TChart::TAxisKind::Left,
+                                       TMarkFormat{TMarkFormat::TKind::Fixed, 99}),
+               std::invalid_argument);
+  EXPECT_EQ(chart.AxisOptions(TChart::TAxisKind::Left).Format, TMarkFormat::General(9));
+  chart.SetDecimalSymbol(" ,");
+  EXPECT_EQ(chart.DecimalSymbol(), ",");
+  chart.SetDecimalSymbol("");
+  EXPECT_EQ(chart.DecimalSymbol(), ".");
+}
+
+}  // namespace
+}  // namespace jarheat::chart

@@ -1,0 +1,113 @@
+// The application object in a process of its own (widget_probe): the end of
+// the message loop, the error dialog answered inside the real event loop,
+// Abort ending the process, and DPI scaling.
+
+#include "tests/support/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+
+namespace {
+
+using jarheat::testing::ChildResult;
+using jarheat::testing::RunChild;
+
+QProcessEnvironment ProbeEnvironment() {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  for (const char* name : {"QT_SCALE_FACTOR", "QT_FONT_DPI", "QT_SCALE_FACTOR_ROUNDING_POLICY",
+                           "QT_ENABLE_HIGHDPI_SCALING"}) {
+    environment.remove(QString::fromLatin1(name));
+  }
+  return environment;
+}
+
+ChildResult RunProbe(const QStringList& arguments,
+                     const QProcessEnvironment& environment = ProbeEnvironment()) {
+  return RunChild(QStringLiteral(JARHEAT_WIDGET_PROBE), arguments, environment,
+                  std::chrono::seconds(30));
+}
+
+QByteArrayList Lines(const QByteArray& out) {
+  QByteArrayList lines = out.split('\n');
+  if (!lines.isEmpty() && lines.back().isEmpty()) {
+    lines.pop_back();
+  }
+  return lines;
+}
+
+void ExpectCleanExit(const ChildResult& result) {
+  ASSERT_TRUE(result.started);
+  ASSERT_TRUE(result.finished) << "the probe hung";
+  EXPECT_EQ(result.status, QProcess::NormalExit);
+  EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+}
+
+const QByteArray kDialogText =
+    "probe failure.||Press OK to ignore and risk data corruption.|Press Abort to kill the program.";
+
+TEST(TApplication, ClosingTheMainFormEndsTheProgramWithExitCodeZero) {
+  // A second form is open too; only the main form counts.
+  const ChildResult result = RunProbe({QStringLiteral("close")});
+  ExpectCleanExit(result);
+  EXPECT_EQ(Lines(result.out), QByteArrayList{"run returned 0"});
+}
+
+TEST(TApplication, OkInTheErrorDialogReturnsToTheEventLoop) {
+  const ChildResult result = RunProbe({QStringLiteral("raise"), QStringLiteral("&OK")});
+  ExpectCleanExit(result);
+  EXPECT_EQ(Lines(result.out), (QByteArrayList{"raising", "dialog title=widget_probe",
+                                               "dialog text=" + kDialogText, "handler returned",
+                                               "loop continued", "run returned 0"}));
+}
+
+TEST(TApplication, AbortEndsTheProgramAtOnceWithExitCodeZero) {
+  const ChildResult result = RunProbe({QStringLiteral("raise"), QStringLiteral("Abort")});
+  ExpectCleanExit(result);
+  // What was written before is kept; nothing after the dialog ran.
+  EXPECT_EQ(Lines(result.out),
+            (QByteArrayList{"raising", "dialog title=widget_probe", "dialog text=" + kDialogText}));
+}
+
+TEST(TApplication, AnUnguardedHandlerStillGetsTheDialog) {
+  const ChildResult result = RunProbe({QStringLiteral("notify"), QStringLiteral("&OK")});
+  ExpectCleanExit(result);
+  EXPECT_EQ(Lines(result.out),
+            (QByteArrayList{"dialog title=widget_probe",
+                            "dialog text=event failure.||Press OK to ignore and risk data "
+                            "corruption.|Press Abort to kill the program.",
+                            "loop continued", "run returned 0"}));
+}
+
+TEST(TApplication, ScalesByTheScreensExactFactor) {
+  struct Case {
+    const char* variable;
+    const char* value;
+    QByteArray grab;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, "grab 720x576"},
+      // 120 pixels per inch is a factor of 1.25, used as it is.
+      {"QT_FONT_DPI", "120", "grab 900x720"},
+      {"QT_SCALE_FACTOR", "1.25", "grab 900x720"},
+  };
+  for (const Case& c : cases) {
+    QProcessEnvironment environment = ProbeEnvironment();
+    if (c.variable != nullptr) {
+      environment.insert(QString::fromLatin1(c.variable), QString::fromLatin1(c.value));
+    }
+    const ChildResult result = RunProbe({QStringLiteral("scale")}, environment);
+    ExpectCleanExit(result);
+    EXPECT_EQ(Lines(result.out), (QByteArrayList{c.grab, "run returned 0"}))
+        << (c.variable != nullptr ? c.variable : "no scaling");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+#include "platform/text/StrToInt.h"
+#include "platform/widgets/ExceptionDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QString>
+#include <QTest>
+#include <QWidget>
+
+#include <exception>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using namespace jarheat::widgets;
+
+const QString kTail = QStringLiteral(
+    "\r\n\r\nPress OK to ignore and risk data corruption.\r\nPress Abort to kill the program.");
+
+TEST(ExceptionDialogText, SpelledOutForTheConversionError) {
+  EXPECT_EQ(ExceptionDialogText(QStringLiteral("\"abc\" is an invalid integer")),
+            QStringLiteral("\"abc\" is an invalid integer.\r\n\r\n"
+                           "Press OK to ignore and risk data corruption.\r\n"
+                           "Press Abort to kill the program."));
+}
+
+TEST(ExceptionDialogText, FullStopOnlyWhenMissing) {
+  struct Case {
+    QString message;
+    QString start;
+  };
+  const Case cases[] = {
+      {QString(), QString()},
+      {QStringLiteral("Failure"), QStringLiteral("Failure.")},
+      {QStringLiteral("Failure."), QStringLiteral("Failure.")},
+      {QStringLiteral("."), QStringLiteral(".")},
+      {QStringLiteral("Wait..."), QStringLiteral("Wait...")},
+      // Only a full stop as the very last character counts.
+      {QStringLiteral("Failure. "), QStringLiteral("Failure. .")},
+      {QStringLiteral("\"120 \" is an invalid integer"),
+       QStringLiteral("\"120 \" is an invalid integer.")},
+      {QStringLiteral("Ошибка"), QStringLiteral("Ошибка.")},
+      {QStringLiteral("Done!"), QStringLiteral("Done!.")},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ExceptionDialogText(c.message), c.start + kTail) << c.message.toStdString();
+  }
+}
+
+TEST(ToDisplayLineBreaks, EveryWindowsBreakBecomesOneLineFeed) {
+  struct Case {
+    QString text;
+    QString shown;
+  };
+  const Case cases[] = {
+      {QStringLiteral("a\r\nb"), QStringLiteral("a\nb")},
+      {QStringLiteral("a\r\n\r\nb"), QStringLiteral("a\n\nb")},
+      {QStringLiteral("a\rb"), QStringLiteral("a\nb")},
+      {QStringLiteral("a\nb"), QStringLiteral("a\nb")},
+      {QStringLiteral("a\n\rb"), QStringLiteral("a\n\nb")},
+      {QStringLiteral("\r\n"), QStringLiteral("\n")},
+      {QString(), QString()},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ToDisplayLineBreaks(c.text), c.shown) << c.text.toStdString();
+  }
+}
+
+std::exception_ptr Caught(const std::function<void()>& raise) {
+  try {
+    raise();
+  } catch (...) {
+    return std::current_exception();
+  }
+  return {};
+}
+
+TEST(ExceptionMessage, EveryKindOfThrownValue) {
+  struct Case {
+    const char* name;
+    std::function<void()> raise;
+    QString message;
+  };
+  const Case cases[] = {
+      {"conversion error", [] { jarheat::text::StrToInt("abc"); },
+       QStringLiteral("\"abc\" is an invalid integer")},
+      {"runtime_error", [] { throw std::runtime_error("disk on fire"); },
+       QStringLiteral("disk on fire")},
+      {"UTF-8 what()", [] { throw std::runtime_error("Ошибка °C"); }, QStringLiteral("Ошибка °C")},
+      {"empty what()", [] { throw std::logic_error(""); }, QString()},
+      {"bad_alloc", [] { throw std::bad_alloc(); }, QString::fromUtf8(std::bad_alloc().what())},
+      {"QString", [] { throw QStringLiteral("from Qt"); }, QStringLiteral("from Qt")},
+      {"std::string", [] { throw std::string("from std"); }, QStringLiteral("from std")},
+      {"C string", [] { throw "from C"; }, QStringLiteral("from C")},
+      {"int", [] { throw 42; }, QStringLiteral("Unknown exception")},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ExceptionMessage(Caught(c.raise)), c.message) << c.name;
+  }
+  EXPECT_EQ(ExceptionMessage(std::exception_ptr()), QString());
+}
+
+TEST(ApplicationTitleFromPath, FileNameWithoutFolderAndLastExtension) {
+  struct Case {
+    QString path;
+    QString title;
+  };
+  const Case cases[] = {
+      {QStringLiteral("/usr/bin/jarheat"), QStringLiteral("jarheat")},
+      {QStringLiteral("C:/Programs/jarheat/jarheat.exe"), QStringLiteral("jarheat")},
+      {QStringLiteral("jarheat.exe"), QStringLiteral("jarheat")},
+      {QStringLiteral("/opt/jar.heat.exe"), QStringLiteral("jar.heat")},
+      {QStringLiteral("/opt/Прогревник.exe"), QStringLiteral("Прогревник")},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ApplicationTitleFromPath(c.path), c.title) << c.path.toStdString();
+  }
+}
+
+TEST(ApplicationTitle, IsTheRunningExecutablesName) {
+  EXPECT_EQ(ApplicationTitle(), QStringLiteral("widgets_tests"));
+}
+
+TEST(MakeExceptionDialog, ErrorIconTitleButtonsAndPlainText) {
+  QWidget owner;
+  const auto dialog = MakeExceptionDialog(&owner, QStringLiteral("<b>120</b> & more"));
+  EXPECT_EQ(dialog->parentWidget(), &owner);
+  EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
+  EXPECT_EQ(dialog->icon(), QMessageBox::Critical);
+  EXPECT_EQ(dialog->windowTitle(), QStringLiteral("widgets_tests"));
+  // Markup in a message is shown as it is, never interpreted.
+  EXPECT_EQ(dialog->textFormat(), Qt::PlainText);
+  EXPECT_EQ(dialog->text(), QStringLiteral("<b>120</b> & more.\n\n"
+                                           "Press OK to ignore and risk data corruption.\n"
+                                           "Press Abort to kill the program."));
+  ASSERT_EQ(dialog->buttons().size(), 2);
+  ASSERT_NE(dialog->defaultButton(), nullptr);
+  EXPECT_EQ(dialog->defaultButton()->text(), QStringLiteral("&OK"));
+  ASSERT_NE(dialog->escapeButton(), nullptr);
+  EXPECT_EQ(dialog->escapeButton()->text(), QStringLiteral("&OK"));
+}
+
+TEST(ChoiceOf, OnlyTheAbortButtonAborts) {
+  for (const char* text : {"&OK", "Abort", ""}) {
+    const auto dialog = MakeExceptionDialog(nullptr, QStringLiteral("x"));
+    for (QAbstractButton* button : dialog->buttons()) {
+      if (button->text() == QLatin1String(text)) {
+        button->click();
+      }
+    }
+    const ExceptionChoice expected =
+        QLatin1String(text) == QLatin1String("Abort") ? ExceptionChoice::Abort : ExceptionChoice::Ignore;
+    EXPECT_EQ(ChoiceOf(*dialog), expected) << "button \"" << text << "\"";
+  }
+}
+
+TEST(ExceptionDialogOwner, TheTopmostModalDialogElseTheActiveWindow) {
+  QWidget window;
+  window.show();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  EXPECT_EQ(ExceptionDialogOwner(), &window);
+
+  // An error while another dialog is open stacks over that dialog.
+  QDialog open(&window);
+  open.setModal(true);
+  open.show();
+  EXPECT_EQ(ExceptionDialogOwner(), &open);
+  open.hide();
+  EXPECT_EQ(ExceptionDialogOwner(), &window);
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+// widget_probe MODE [BUTTON]: runs the real application object and reports
+// on stdout what happened, one line per step. Lines are left in stdio's
+// buffer on purpose: the error dialog's Abort must not lose them.
+//
+//   close          a main form and a second form; the main form closes and
+//                  Run() returns
+//   raise BUTTON   a guarded handler throws; the error dialog is answered
+//                  with the button of that text ("&OK" or "Abort")
+//   notify         an event handler that is not guarded throws; the dialog
+//                  is answered with "&OK"
+//   scale          the main form's grabbed size (for QT_FONT_DPI runs)
+
+#include "platform/text/NumberText.h"
+#include "platform/widgets/Application.h"
+#include "platform/widgets/Guarded.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMessageBox>
+#include <QObject>
+#include <QPixmap>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using jarheat::text::FormatInt;
+using jarheat::widgets::Guarded;
+using jarheat::widgets::TApplication;
+
+void Say(const QString& line) {
+  std::fputs((line + u'\n').toUtf8().constData(), stdout);
+}
+
+QString Int(long long value) {
+  return QString::fromStdString(FormatInt(value));
+}
+
+void CloseSoon(QWidget* form) {
+  QTimer::singleShot(0, form, [form] {
+    Say(QStringLiteral("loop continued"));
+    form->close();
+  });
+}
+
+// Answers every error dialog with the button `buttonText`, after reporting
+// what it shows. With `thenClose`, the main form is closed once the dialog
+// has gone and the event loop is back to normal.
+void AnswerDialogsWith(QWidget* form, const QString& buttonText, bool thenClose) {
+  auto* timer = new QTimer(form);
+  auto answered = std::make_shared<bool>(false);
+  QObject::connect(timer, &QTimer::timeout, form, [form, timer, buttonText, thenClose, answered] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible()) {
+      if (*answered && thenClose) {
+        timer->stop();
+        CloseSoon(form);
+      }
+      return;
+    }
+    QString text = box->text();
+    text.replace(u'\n', QStringLiteral("|"));
+    Say(QStringLiteral("dialog title=") + box->windowTitle());
+    Say(QStringLiteral("dialog text=") + text);
+    *answered = true;
+    for (QAbstractButton* button : box->buttons()) {
+      if (button->text() == buttonText) {
+        button->click();
+        return;
+      }
+    }
+    Say(QStringLiteral("no button ") + buttonText);
+    box->done(0);
+  });
+  timer->start(10);
+}
+
+// An object whose event handler fails, outside any guard.
+class FailingReceiver : public QObject {
+public:
+  using QObject::QObject;
+
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::User) {
+      throw std::runtime_error("event failure");
+    }
+    return QObject::event(event);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  const QString answer = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("&OK");
+
+  TApplication application(argc, argv);
+  application.Initialize();
+  QWidget* form = application.CreateForm<QWidget>();
+  form->resize(720, 576);
+
+  if (mode == "close") {
+    application.CreateForm<QWidget>()->show();
+    QTimer::singleShot(0, form, [form] { form->close(); });
+  } else if (mode == "raise") {
+    AnswerDialogsWith(form, answer, false);
+    QTimer::singleShot(0, form, [form] {
+      Say(QStringLiteral("raising"));
+      Guarded([] { throw std::runtime_error("probe failure"); })();
+      Say(QStringLiteral("handler returned"));
+      CloseSoon(form);
+    });
+  } else if (mode == "notify") {
+    AnswerDialogsWith(form, answer, true);
+    auto* receiver = new FailingReceiver(form);
+    QCoreApplication::postEvent(receiver, new QEvent(QEvent::User));
+  } else if (mode == "scale") {
+    QTimer::singleShot(0, form, [form] {
+      const QPixmap image = form->grab();
+      Say(QStringLiteral("grab ") + Int(image.width()) + u'x' + Int(image.height()));
+      form->close();
+    });
+  } else {
+    Say(QStringLiteral("unknown mode"));
+    return EXIT_FAILURE;
+  }
+
+  const int code = application.Run();
+  Say(QStringLiteral("run returned ") + Int(code));
+  return code;
+}

@@ -1,0 +1,52 @@
+// One calculation on the start-up input and on the heaviest input the window
+// offers (entry 0, 125 °C, heater off at minute 600: 733 trace lines). The
+// series only keep their points, as the chart's do.
+#include <benchmark/benchmark.h>
+
+#include <utility>
+#include <vector>
+
+#include "calc/ACalc.h"
+
+namespace {
+
+class TPointList final : public ACalc::TCurveSeries {
+ public:
+  void Clear() override { Points_.clear(); }
+  int AddXY(double x, double y, std::string_view /*label*/, ACalc::TColor /*color*/) override {
+    Points_.emplace_back(x, y);
+    return static_cast<int>(Points_.size()) - 1;
+  }
+
+ private:
+  std::vector<std::pair<double, double>> Points_;
+};
+
+void RunSimulate(benchmark::State& state, std::int32_t keepTemp, std::int32_t keepTime) {
+  const ACalc::TModel& model = ACalc::Catalogue[0];
+  ACalc::TCalc calc;
+  calc.KeepTemp = keepTemp;
+  calc.KeepTime = keepTime;
+  calc.Time100 = model.Time100;
+  calc.HeatSpeed = model.HeatSpeed;
+  calc.CoolSpeed = model.CoolSpeed;
+  TPointList heat;
+  TPointList cool;
+  ACalc::TCalcResult result;
+  for (auto _ : state) {
+    ACalc::Simulate(calc, result, heat, cool, ".");
+    benchmark::DoNotOptimize(result.Efficiency);
+    benchmark::ClobberMemory();
+  }
+  state.counters["trace_lines"] = static_cast<double>(result.Log.size());
+}
+
+void SimulateStartUp(benchmark::State& state) { RunSimulate(state, 120, 60); }
+BENCHMARK(SimulateStartUp);
+
+void SimulateHeaviest(benchmark::State& state) { RunSimulate(state, 125, 600); }
+BENCHMARK(SimulateHeaviest);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,46 @@
+#pragma once
+
+// jarheat-cli: the calculation on the command line, for scripts and for
+// machines without a display.
+
+#include <iosfwd>
+#include <string>
+
+namespace jarheat::cli {
+
+// Exit codes.
+inline constexpr int kExitOk = 0;
+// The run completed, but not everything succeeded: some batch line failed,
+// or --solve found no minute that reaches the target.
+inline constexpr int kExitPartial = 1;
+// Bad options or input, or a calculation that cannot be made; nothing is
+// written to standard output.
+inline constexpr int kExitError = 2;
+
+// What the command line reads from its surroundings, so that tests can set
+// it without touching the process.
+struct CliEnvironment {
+  // The values of LC_ALL, LC_NUMERIC and LANG; empty when unset.
+  std::string LcAll;
+  std::string LcNumeric;
+  std::string Lang;
+  // NO_COLOR is set to a non-empty value.
+  bool NoColor = false;
+  // Standard output is a terminal.
+  bool StdoutIsTerminal = false;
+
+  static CliEnvironment FromProcess();
+};
+
+// The decimal symbol of the numeric locale the environment names (the first
+// non-empty one of LC_ALL, LC_NUMERIC and LANG): the first non-space
+// character of its decimal point, or "." when none is named or the locale
+// cannot be loaded. The process locale is left alone.
+std::string LocaleDecimalSymbol(const CliEnvironment& environment);
+
+// Runs the command line; returns the exit code. Output goes to `out` only
+// when the run succeeds, errors to `err`.
+int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& out,
+           std::ostream& err, const CliEnvironment& environment);
+
+}  // namespace jarheat::cli

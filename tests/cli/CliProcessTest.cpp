@@ -1,0 +1,457 @@
+// jarheat-cli as a program: arguments, environment, standard input, what it
+// writes where, and its exit codes.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ProcessRunner.h"
+#include "calc/ACalc.h"
+#include "calc/ResultText.h"
+#include "cli/Cli.h"
+#include "platform/text/NumberText.h"
+
+namespace {
+
+using jarheat::test::RunProgram;
+using jarheat::test::TProcessResult;
+using Json = nlohmann::json;
+using TArgs = std::vector<std::string>;
+
+std::string Int(std::int64_t value) { return jarheat::text::FormatInt(value); }
+
+const std::vector<std::string> kPlainEnvironment = {"LANG=C.UTF-8", "PATH=/usr/bin:/bin"};
+
+TProcessResult RunCliProgram(const TArgs& args, const std::string& input = "",
+                             const std::vector<std::string>& environment = kPlainEnvironment) {
+  return RunProgram(JARHEAT_CLI_PATH, args, environment, input);
+}
+
+struct TExpected {
+  ACalc::TCalcResult Result;
+  std::vector<std::pair<double, double>> Heat;
+  std::vector<std::pair<double, double>> Cool;
+};
+
+class TPoints final : public ACalc::TCurveSeries {
+ public:
+  void Clear() override { Points.clear(); }
+  int AddXY(double x, double y, std::string_view, ACalc::TColor) override {
+    Points.emplace_back(x, y);
+    return 0;
+  }
+  std::vector<std::pair<double, double>> Points;
+};
+
+// The calculation done here, to compare the program's numbers with.
+TExpected Expected(std::size_t jar, std::int32_t temp, std::int32_t time,
+                   std::string_view symbol = ".") {
+  const ACalc::TModel& model = ACalc::Catalogue[jar];
+  ACalc::TCalc calc;
+  calc.KeepTemp = temp;
+  calc.KeepTime = time;
+  calc.Time100 = model.Time100;
+  calc.HeatSpeed = model.HeatSpeed;
+  calc.CoolSpeed = model.CoolSpeed;
+  TExpected expected;
+  TPoints heat;
+  TPoints cool;
+  ACalc::Simulate(calc, expected.Result, heat, cool, symbol);
+  expected.Heat = heat.Points;
+  expected.Cool = cool.Points;
+  return expected;
+}
+
+std::vector<std::pair<double, double>> PointsOf(const Json& list) {
+  std::vector<std::pair<double, double>> points;
+  for (const Json& point : list) {
+    EXPECT_EQ(point.size(), 2u);
+    points.emplace_back(point.at(0).get<double>(), point.at(1).get<double>());
+  }
+  return points;
+}
+
+// Checks one calculation's JSON object against the calculation itself: the
+// doubles must read back bit for bit.
+void ExpectCalculation(const Json& object, std::size_t jar, std::int32_t temp, std::int32_t time,
+                       bool withTrace) {
+  SCOPED_TRACE(object.dump());
+  const TExpected expected = Expected(jar, temp, time);
+  const ACalc::TResultTexts texts = ACalc::ResultTexts(expected.Result, ".");
+  EXPECT_EQ(object.at("temp").get<std::int32_t>(), temp);
+  EXPECT_EQ(object.at("time").get<std::int32_t>(), time);
+  EXPECT_EQ(object.at("jar").get<std::size_t>(), jar);
+  EXPECT_EQ(object.at("efficiency").get<double>(), expected.Result.Efficiency);
+  EXPECT_EQ(object.at("time_over_100").get<std::int32_t>(), expected.Result.TimeOver100);
+  EXPECT_EQ(object.at("max_temp").get<double>(), expected.Result.MaxTemp);
+  EXPECT_EQ(object.at("keep_spent").get<std::int32_t>(), expected.Result.KeepSpent);
+  EXPECT_EQ(object.at("band").get<std::string>(),
+            ACalc::BandName(ACalc::EfficiencyBand(expected.Result.Efficiency)));
+  EXPECT_EQ(object.at("texts"),
+            Json::array({texts.Label11, texts.Label12, texts.Label13, texts.Label14}));
+  EXPECT_EQ(PointsOf(object.at("heat")), expected.Heat);
+  EXPECT_EQ(PointsOf(object.at("cool")), expected.Cool);
+  if (withTrace) {
+    EXPECT_EQ(object.at("trace").get<std::vector<std::string>>(), expected.Result.Log);
+  } else {
+    EXPECT_FALSE(object.contains("trace"));
+  }
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(CliProgram, StartUpCalculationAsText) {
+  const TProcessResult run = RunCliProgram({});
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(run.Err, "");
+  EXPECT_EQ(run.Out,
+            "Эффективность стерилизации: 1.01\n"
+            "Время при Т>100°C в банке: 100 мин.\n"
+            "Банка достигла температуры: 109.5 °C\n"
+            "Банка провела при Т выдержки: 0 мин.\n");
+}
+
+TEST(CliProgram, TraceFollowsTheResults) {
+  const TProcessResult run = RunCliProgram({"--trace"});
+  ASSERT_EQ(run.ExitCode, 0);
+  const std::vector<std::string> lines = Lines(run.Out);
+  const std::vector<std::string> log = Expected(0, 120, 60).Result.Log;
+  ASSERT_EQ(lines.size(), 4 + 1 + log.size());
+  EXPECT_EQ(lines[4], "");
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 5, lines.end()), log);
+  EXPECT_EQ(lines.back(), "cool time spent = 123.146666666667");
+}
+
+TEST(CliProgram, JsonReadsBackToTheCalculation) {
+  const struct {
+    std::size_t Jar;
+    std::int32_t Temp;
+    std::int32_t Time;
+  } cases[] = {{0, 120, 60}, {1, 125, 600}, {2, 120, 89}, {3, 110, 137}, {0, 100, 60}, {1, 120, 0}};
+  for (const auto& c : cases) {
+    const TProcessResult run =
+        RunCliProgram({"--json", "--jar", Int(static_cast<std::int64_t>(c.Jar)), "--temp",
+                       Int(c.Temp), "--time", Int(c.Time)});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    ASSERT_EQ(run.Out.back(), '\n');
+    ExpectCalculation(Json::parse(run.Out), c.Jar, c.Temp, c.Time, false);
+  }
+  const TProcessResult traced =
+      RunCliProgram({"--json", "--trace", "--temp", "125", "--time", "600"});
+  ASSERT_EQ(traced.ExitCode, 0) << traced.Err;
+  const Json object = Json::parse(traced.Out);
+  ExpectCalculation(object, 0, 125, 600, true);
+  EXPECT_EQ(object.at("trace").size(), 733u);
+}
+
+TEST(CliProgram, TemperatureTextsReadLikeTheWindowField) {
+  const std::string startUp = RunCliProgram({}).Out;
+  for (const std::string text : {"120", "  120", "\t 120", "+120", "0120", "$78", "x78", "X78",
+                                 "0x78", "0X78", "%1111000", "&170"}) {
+    const TProcessResult run = RunCliProgram({"--temp=" + text});
+    EXPECT_EQ(run.ExitCode, 0) << '"' << text << "\" " << run.Err;
+    EXPECT_EQ(run.Out, startUp) << '"' << text << '"';
+  }
+  // A separate value works as well when it does not start with a sign.
+  EXPECT_EQ(RunCliProgram({"--temp", " 0x78"}).Out, startUp);
+  EXPECT_EQ(RunCliProgram({"--temp", "+120"}).Out, startUp);
+}
+
+TEST(CliProgram, ErrorsGoToStandardErrorWithExitCodeTwo) {
+  const struct {
+    TArgs Args;
+    std::string Message;  // a part of standard error
+  } cases[] = {
+      {{"--temp", "abc"}, "\"abc\" is an invalid integer"},
+      {{"--temp", "120 "}, "\"120 \" is an invalid integer"},
+      {{"--temp", ""}, "--temp: \"\" is an invalid integer"},
+      {{"--temp="}, "--temp"},
+      {{"--temp=-"}, "\"-\" is an invalid integer"},
+      {{"--temp", "12.0"}, "\"12.0\" is an invalid integer"},
+      {{"--temp", "1e2"}, "\"1e2\" is an invalid integer"},
+      {{"--temp", "2147483648"}, "\"2147483648\" is an invalid integer"},
+      {{"--temp=-0x78"},
+       "Температура выдержки -120 °C вне расчётных таблиц: расчёт возможен для 98–126 °C"},
+      {{"--temp", "130", "--time", "600"}, "Температура выдержки 130 °C вне расчётных таблиц"},
+      {{"--temp", "97"}, "Температура выдержки 97 °C"},
+      {{"--temp", "2147483647", "--time", "600"}, "Температура выдержки 2147483647 °C"},
+      {{"--temp=-2147483648"}, "Температура выдержки -2147483648 °C"},
+      {{"--time", "601"}, "--time: 601 is outside 0 to 600"},
+      {{"--time=-1"}, "--time: -1 is outside 0 to 600"},
+      {{"--time", "99999999999999999999"}, "--time: 99999999999999999999 is outside 0 to 600"},
+      {{"--time", "1.5"}, "--time: \"1.5\" is not a whole number"},
+      {{"--time", "0x10"}, "--time: \"0x10\" is not a whole number"},
+      {{"--time", ""}, "--time: \"\" is not a whole number"},
+      {{"--jar", "4"}, "--jar: 4 is outside 0 to 3"},
+      {{"--jar=-1"}, "--jar: -1 is outside 0 to 3"},
+      {{"--jar", "one"}, "--jar: \"one\" is not a whole number"},
+      {{"--decimal-symbol", "ab"}, "--decimal-symbol: \"ab\""},
+      {{"--decimal-symbol", ""}, "--decimal-symbol: \"\""},
+      {{"--decimal-symbol", "5"}, "--decimal-symbol: \"5\""},
+      {{"--decimal-symbol", " "}, "--decimal-symbol: \" \""},
+      {{"--solve", "abc"}, "--solve: \"abc\" is not a number"},
+      {{"--solve", "--temp", "97"}, "Температура выдержки 97 °C"},
+      {{"--frobnicate"}, "--frobnicate"},
+      {{"extra"}, "extra"},
+      {{"--temp", "1", "--temp", "2"}, "--temp"},
+      {{"--batch", "--temp", "120"}, "excludes"},
+      {{"--list-jars", "--time", "60"}, "excludes"},
+      {{"--solve", "--time", "60"}, "excludes"},
+      {{"--solve", "--trace"}, "excludes"},
+      {{"--time"}, "--time"},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const std::string& arg : c.Args) {
+      shown += "[" + arg + "]";
+    }
+    SCOPED_TRACE(shown);
+    const TProcessResult run = RunCliProgram(c.Args);
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.rfind("jarheat-cli: error: ", 0), 0u) << run.Err;
+  }
+}
+
+TEST(CliProgram, BatchMixesResultsAndErrors) {
+  const std::string input =
+      "120 60 0\n"
+      "\n"
+      "abc 60 0\n"
+      "  \t \n"
+      "125\t600\t1\r\n"
+      "120 601 0\n"
+      "120 60\n"
+      "130 600 0\n"
+      "120 60 0 9\n"
+      "0x78 89 2\n"
+      "120 60 4\n"
+      "127 60 0\n"
+      "  110   137  3  ";  // no final newline
+  const TProcessResult run = RunCliProgram({"--batch"}, input);
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Err, "");
+  const std::vector<std::string> lines = Lines(run.Out);
+  ASSERT_EQ(lines.size(), 11u);
+  std::vector<Json> objects;
+  for (const std::string& line : lines) {
+    objects.push_back(Json::parse(line));
+  }
+  const auto expectError = [&objects](std::size_t at, int line, const std::string& message) {
+    SCOPED_TRACE(objects[at].dump());
+    EXPECT_EQ(objects[at], (Json{{"line", line}, {"error", message}}));
+  };
+  EXPECT_EQ(objects[0].at("line"), 1);
+  ExpectCalculation(objects[0], 0, 120, 60, false);
+  expectError(1, 3, "temp: \"abc\" is an invalid integer");
+  EXPECT_EQ(objects[2].at("line"), 5);
+  ExpectCalculation(objects[2], 1, 125, 600, false);
+  expectError(3, 6, "time: 601 is outside 0 to 600");
+  expectError(4, 7, "expected the three fields TEMP TIME JAR, found 2");
+  expectError(5, 8,
+              "Температура выдержки 130 °C вне расчётных таблиц: расчёт возможен для 98–126 °C");
+  expectError(6, 9, "expected the three fields TEMP TIME JAR, found 4");
+  ExpectCalculation(objects[7], 2, 120, 89, false);
+  expectError(8, 11, "jar: 4 is outside 0 to 3");
+  // Switched off before the ramp nears the table's end: 127 °C calculates.
+  ExpectCalculation(objects[9], 0, 127, 60, false);
+  EXPECT_EQ(objects[10].at("line"), 13);
+  ExpectCalculation(objects[10], 3, 110, 137, false);
+}
+
+TEST(CliProgram, BatchOfGoodLinesSucceedsAndKeepsOrder) {
+  // Enough lines for the output to go out in several pieces.
+  std::string input;
+  std::vector<std::array<std::int32_t, 3>> rows;
+  for (std::int32_t i = 0; i < 6000; ++i) {
+    rows.push_back({100 + i % 26, (i * 37) % 601, i % 4});
+    input += Int(rows.back()[0]) + " " + Int(rows.back()[1]) + " " + Int(rows.back()[2]) + "\n";
+  }
+  const TProcessResult run = RunCliProgram({"--batch"}, input);
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  const std::vector<std::string> lines = Lines(run.Out);
+  ASSERT_EQ(lines.size(), rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const Json object = Json::parse(lines[i]);
+    ASSERT_EQ(object.at("line"), i + 1);
+    ASSERT_EQ(object.at("temp"), rows[i][0]);
+    ASSERT_EQ(object.at("time"), rows[i][1]);
+    ASSERT_EQ(object.at("jar"), rows[i][2]);
+  }
+  ExpectCalculation(Json::parse(lines[4321]), static_cast<std::size_t>(rows[4321][2]),
+                    rows[4321][0], rows[4321][1], false);
+}
+
+TEST(CliProgram, BatchWithTraceAndEmptyInput) {
+  const TProcessResult traced = RunCliProgram({"--batch", "--trace"}, "120 60 0\n");
+  ASSERT_EQ(traced.ExitCode, 0);
+  ExpectCalculation(Json::parse(traced.Out), 0, 120, 60, true);
+
+  const TProcessResult empty = RunCliProgram({"--batch"}, "");
+  EXPECT_EQ(empty.ExitCode, 0);
+  EXPECT_EQ(empty.Out, "");
+}
+
+TEST(CliProgram, SolveFindsTheFirstMinuteThatReachesTheTarget) {
+  const TProcessResult run = RunCliProgram({"--solve"});
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(run.Out, "Выдержка до отключения нагрева: 81 мин. (эффективность 2.01, цель 2)\n");
+  EXPECT_LT(Expected(0, 120, 80).Result.Efficiency, 2.0);
+  EXPECT_GE(Expected(0, 120, 81).Result.Efficiency, 2.0);
+
+  const TProcessResult json = RunCliProgram({"--solve=1.5", "--json", "--jar", "2"});
+  ASSERT_EQ(json.ExitCode, 0);
+  const Json object = Json::parse(json.Out);
+  const std::int32_t minute = object.at("time").get<std::int32_t>();
+  EXPECT_EQ(object.at("temp"), 120);
+  EXPECT_EQ(object.at("jar"), 2);
+  EXPECT_EQ(object.at("target"), 1.5);
+  EXPECT_EQ(object.at("efficiency").get<double>(), Expected(2, 120, minute).Result.Efficiency);
+  EXPECT_GE(Expected(2, 120, minute).Result.Efficiency, 1.5);
+  for (std::int32_t earlier = 0; earlier < minute; ++earlier) {
+    EXPECT_LT(Expected(2, 120, earlier).Result.Efficiency, 1.5) << earlier;
+  }
+}
+
+TEST(CliProgram, SolveThatReachesNothing) {
+  const TProcessResult run = RunCliProgram({"--solve", "50", "--temp", "104"});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Err, "");
+  EXPECT_NE(run.Out.find("Эффективность 50 не достигается"), std::string::npos) << run.Out;
+
+  const TProcessResult json = RunCliProgram({"--solve", "50", "--json"});
+  EXPECT_EQ(json.ExitCode, 1);
+  const Json object = Json::parse(json.Out);
+  EXPECT_TRUE(object.at("time").is_null());
+  EXPECT_TRUE(object.at("efficiency").is_null());
+}
+
+TEST(CliProgram, ListsTheCatalogue) {
+  const TProcessResult text = RunCliProgram({"--list-jars"});
+  ASSERT_EQ(text.ExitCode, 0);
+  const std::vector<std::string> lines = Lines(text.Out);
+  ASSERT_EQ(lines.size(), ACalc::kModelCount);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].rfind(
+                  Int(static_cast<std::int64_t>(i)) + "  " + ACalc::Catalogue[i].Name + "  (", 0),
+              0u)
+        << lines[i];
+  }
+  EXPECT_NE(lines[0].find("0.256 °C/мин."), std::string::npos);
+
+  const TProcessResult json = RunCliProgram({"--list-jars", "--json"});
+  ASSERT_EQ(json.ExitCode, 0);
+  const Json jars = Json::parse(json.Out).at("jars");
+  ASSERT_EQ(jars.size(), ACalc::kModelCount);
+  for (std::size_t i = 0; i < jars.size(); ++i) {
+    EXPECT_EQ(jars[i].at("index"), i);
+    EXPECT_EQ(jars[i].at("name"), ACalc::Catalogue[i].Name);
+    EXPECT_EQ(jars[i].at("time100"), ACalc::Catalogue[i].Time100);
+    EXPECT_EQ(jars[i].at("heat_speed").get<double>(), ACalc::Catalogue[i].HeatSpeed);
+    EXPECT_EQ(jars[i].at("cool_speed").get<double>(), ACalc::Catalogue[i].CoolSpeed);
+  }
+}
+
+TEST(CliProgram, HelpAndVersion) {
+  const TProcessResult help = RunCliProgram({"--help"});
+  EXPECT_EQ(help.ExitCode, 0);
+  EXPECT_EQ(help.Err, "");
+  for (const char* option : {"--temp", "--time", "--jar", "--decimal-symbol", "--trace", "--json",
+                             "--batch", "--list-jars", "--solve", "--version", "Exit status"}) {
+    EXPECT_NE(help.Out.find(option), std::string::npos) << option;
+  }
+  const TProcessResult version = RunCliProgram({"--version"});
+  EXPECT_EQ(version.ExitCode, 0);
+  EXPECT_EQ(version.Out, "jarheat-cli " JARHEAT_EXPECTED_VERSION "\n");
+}
+
+// The decimal symbol comes from the locale the environment names, with
+// LC_ALL before LC_NUMERIC before LANG, unless --decimal-symbol says
+// otherwise. The test compiles a locale whose decimal point is ",".
+class CliLocale : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!jarheat::test::MakeCommaLocale(Folder.Path(), "xx_YY")) {
+      GTEST_SKIP() << "localedef cannot build a test locale here";
+    }
+  }
+
+  // LOCPATH and the leak sanitizer's allowance for what glibc keeps of it.
+  std::vector<std::string> Environment(const std::vector<std::string>& variables) const {
+    std::vector<std::string> environment = {
+        "LOCPATH=" + Folder.Path(),
+        "LSAN_OPTIONS=suppressions=" JARHEAT_LOCPATH_LEAK_SUPPRESSIONS ":print_suppressions=0"};
+    environment.insert(environment.end(), variables.begin(), variables.end());
+    return environment;
+  }
+
+  std::string LabelOf(const std::vector<std::string>& variables, const TArgs& args = {}) {
+    const TProcessResult run = RunProgram(JARHEAT_CLI_PATH, args, Environment(variables), "");
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    return Lines(run.Out).at(0);
+  }
+
+  jarheat::test::TTempDir Folder;
+};
+
+TEST_F(CliLocale, DecimalSymbolFollowsTheEnvironment) {
+  const std::string comma = "Эффективность стерилизации: 1,01";
+  const std::string point = "Эффективность стерилизации: 1.01";
+  EXPECT_EQ(LabelOf({"LANG=xx_YY"}), comma);
+  EXPECT_EQ(LabelOf({"LC_NUMERIC=xx_YY", "LANG=C.UTF-8"}), comma);
+  EXPECT_EQ(LabelOf({"LC_ALL=xx_YY", "LC_NUMERIC=C", "LANG=C"}), comma);
+  EXPECT_EQ(LabelOf({"LC_ALL=C.UTF-8", "LC_NUMERIC=xx_YY", "LANG=xx_YY"}), point);
+  EXPECT_EQ(LabelOf({"LC_ALL=", "LC_NUMERIC=", "LANG=xx_YY"}), comma);  // empty counts as unset
+  EXPECT_EQ(LabelOf({"LANG=zz_ZZ.UTF-8"}), point);                      // not installed
+  EXPECT_EQ(LabelOf({"LC_ALL=zz_ZZ", "LANG=xx_YY"}), point);
+  EXPECT_EQ(LabelOf({}), point);
+  EXPECT_EQ(LabelOf({"LANG=xx_YY"}, {"--decimal-symbol", "."}), point);
+  EXPECT_EQ(LabelOf({"LANG=C"}, {"--decimal-symbol", ","}), comma);
+
+  // The trace and JSON texts follow it too; JSON numbers never do.
+  const TProcessResult json =
+      RunProgram(JARHEAT_CLI_PATH, {"--json", "--trace"}, Environment({"LANG=xx_YY"}), "");
+  const Json object = Json::parse(json.Out);
+  EXPECT_EQ(object.at("texts").at(2), "109,5 °C");
+  EXPECT_EQ(object.at("trace").back(), "cool time spent = 123,146666666667");
+  EXPECT_EQ(object.at("max_temp").get<double>(), Expected(0, 120, 60).Result.MaxTemp);
+  EXPECT_NE(json.Out.find("\"max_temp\":109.472"), std::string::npos);
+}
+
+TEST(CliTerminal, EfficiencyColouredOnATerminalOnly) {
+  const TProcessResult terminal =
+      RunProgram(JARHEAT_CLI_PATH, {}, kPlainEnvironment, "", /*stdoutTerminal=*/true);
+  EXPECT_EQ(terminal.ExitCode, 0);
+  // Red, and the terminal's line discipline ends the line with CR LF.
+  const std::string red = "\x1b[31m";
+  const std::string reset = "\x1b[0m";
+  EXPECT_NE(terminal.Out.find("Эффективность стерилизации: " + red + "1.01" + reset + "\r\n"),
+            std::string::npos)
+      << terminal.Out;
+  EXPECT_EQ(terminal.Out.find("\x1b", terminal.Out.find("\x1b[0m") + 1), std::string::npos);
+
+  std::vector<std::string> noColor = kPlainEnvironment;
+  noColor.push_back("NO_COLOR=1");
+  const TProcessResult plain = RunProgram(JARHEAT_CLI_PATH, {}, noColor, "", true);
+  EXPECT_EQ(plain.Out.find('\x1b'), std::string::npos) << plain.Out;
+
+  std::vector<std::string> emptyNoColor = kPlainEnvironment;
+  emptyNoColor.push_back("NO_COLOR=");
+  const TProcessResult coloured = RunProgram(JARHEAT_CLI_PATH, {}, emptyNoColor, "", true);
+  EXPECT_NE(coloured.Out.find("\x1b[31m"), std::string::npos);
+
+  const TProcessResult json = RunProgram(JARHEAT_CLI_PATH, {"--json"}, kPlainEnvironment, "", true);
+  EXPECT_EQ(json.Out.find('\x1b'), std::string::npos);
+}
+
+}  // namespace

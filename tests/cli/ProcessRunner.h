@@ -1,0 +1,43 @@
+#pragma once
+
+// Runs a program with exactly the given arguments, environment and standard
+// input, and collects what it writes.
+
+#include <string>
+#include <vector>
+
+namespace jarheat::test {
+
+struct TProcessResult {
+  int ExitCode = -1;  // -1 when the program did not exit normally
+  std::string Out;
+  std::string Err;
+};
+
+// `environment` holds "NAME=value" entries and is the whole environment.
+// With `stdoutTerminal` standard output is a pseudo-terminal (whose line
+// discipline turns "\n" into "\r\n").
+TProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                          const std::vector<std::string>& environment, const std::string& input,
+                          bool stdoutTerminal = false);
+
+// A folder of its own under the system's temporary folder, removed with
+// everything in it when the object goes.
+class TTempDir {
+ public:
+  TTempDir();
+  ~TTempDir();
+  TTempDir(const TTempDir&) = delete;
+  TTempDir& operator=(const TTempDir&) = delete;
+
+  const std::string& Path() const { return Path_; }
+
+ private:
+  std::string Path_;
+};
+
+// Compiles a locale that differs from "C" only in its decimal point "," into
+// `folder`/NAME, for LOCPATH. False when the system's localedef cannot.
+bool MakeCommaLocale(const std::string& folder, const std::string& name);
+
+}  // namespace jarheat::test

@@ -1,0 +1,200 @@
+// RunCli in-process: what needs a chosen environment or failing streams.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "cli/Cli.h"
+
+namespace {
+
+using jarheat::cli::CliEnvironment;
+using jarheat::cli::RunCli;
+using Json = nlohmann::json;
+
+struct TRun {
+  int ExitCode = -1;
+  std::string Out;
+  std::string Err;
+};
+
+TRun Invoke(std::vector<std::string> args, const CliEnvironment& environment = {},
+            std::istream* input = nullptr) {
+  args.insert(args.begin(), "jarheat-cli");
+  std::vector<const char*> argv;
+  for (const std::string& arg : args) {
+    argv.push_back(arg.c_str());
+  }
+  argv.push_back(nullptr);
+  std::istringstream none;
+  std::ostringstream out;
+  std::ostringstream err;
+  TRun run;
+  run.ExitCode = RunCli(static_cast<int>(args.size()), argv.data(), input ? *input : none, out, err,
+                        environment);
+  run.Out = out.str();
+  run.Err = err.str();
+  return run;
+}
+
+TRun Batch(const std::string& input, std::vector<std::string> args = {"--batch"}) {
+  std::istringstream in(input);
+  return Invoke(std::move(args), {}, &in);
+}
+
+CliEnvironment Terminal(bool noColor = false) {
+  CliEnvironment environment;
+  environment.StdoutIsTerminal = true;
+  environment.NoColor = noColor;
+  return environment;
+}
+
+std::string Coloured(const std::string& code, const std::string& text) {
+  return "\x1b[" + code + "m" + text + "\x1b[0m";
+}
+
+TEST(RunCli, EfficiencyColourFollowsItsBand) {
+  const struct {
+    std::string Jar;
+    std::string Temp;
+    std::string Time;
+    std::string Shown;
+  } cases[] = {
+      {"0", "120", "60", Coloured("31", "1.01")},   // red
+      {"3", "110", "137", Coloured("31", "1.49")},  // red although it shows as 1.49
+      {"2", "120", "89", Coloured("33", "1.67")},   // orange
+      {"1", "120", "60", Coloured("32", "2.07")},   // green
+      {"0", "120", "0", Coloured("31", "0.00")},    // 0 lies in the lowest band
+  };
+  for (const auto& c : cases) {
+    const TRun run = Invoke({"--jar", c.Jar, "--temp", c.Temp, "--time", c.Time}, Terminal());
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Out.substr(0, run.Out.find('\n')), "Эффективность стерилизации: " + c.Shown);
+    // Only the efficiency is coloured.
+    EXPECT_EQ(run.Out.find('\x1b', run.Out.find('\n')), std::string::npos) << run.Out;
+  }
+  EXPECT_EQ(Invoke({}, Terminal(/*noColor=*/true)).Out.find('\x1b'), std::string::npos);
+  EXPECT_EQ(Invoke({"--trace"}, Terminal(true)).Out.find('\x1b'), std::string::npos);
+  EXPECT_EQ(Invoke({"--json"}, Terminal()).Out.find('\x1b'), std::string::npos);
+}
+
+TEST(RunCli, NegativeMinutesAndCommaTexts) {
+  const TRun run = Invoke({"--time", "0", "--decimal-symbol", ","});
+  EXPECT_EQ(run.Out,
+            "Эффективность стерилизации: 0,00\n"
+            "Время при Т>100°C в банке: -23 мин.\n"
+            "Банка достигла температуры: 100,0 °C\n"
+            "Банка провела при Т выдержки: 0 мин.\n");
+  // Any one character that is not a digit, sign or space may be the symbol.
+  const TRun arabic = Invoke({"--decimal-symbol", "\xD9\xAB", "--json"});
+  ASSERT_EQ(arabic.ExitCode, 0) << arabic.Err;
+  const std::string arabicComma = "\xD9\xAB";
+  EXPECT_EQ(Json::parse(arabic.Out).at("texts").at(0), "1" + arabicComma + "01");
+}
+
+TEST(RunCli, BatchLineRules) {
+  // CRLF endings, tabs and runs of spaces separate; blank lines are skipped
+  // but counted; anything else in a field is refused.
+  const std::string input = std::string("120 60 0\r\n") + "\r\n" + " \t \n" + "120\t\t60 \t 0\n" +
+                            "120 60 0\r\r\n" + "120 +60 0\n" + "120 60 00\n" + "120 60 0x1\n" +
+                            std::string("12\0 60 0\n", 9) + "\xFF 60 0\n" + "120,0 60 0\n" +
+                            "120 60 0 #\n" + "120\v60 0\n";
+  const TRun run = Batch(input);
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Err, "");
+  std::vector<Json> objects;
+  std::istringstream lines(run.Out);
+  for (std::string line; std::getline(lines, line);) {
+    objects.push_back(Json::parse(line));
+  }
+  ASSERT_EQ(objects.size(), 11u);
+  const auto line = [&objects](std::size_t i) { return objects[i].at("line").get<int>(); };
+  const auto error = [&objects](std::size_t i) {
+    return objects[i].contains("error") ? objects[i].at("error").get<std::string>() : "";
+  };
+  EXPECT_EQ(line(0), 1);
+  EXPECT_EQ(error(0), "");
+  EXPECT_EQ(line(1), 4);
+  EXPECT_EQ(error(1), "");
+  EXPECT_EQ(line(2), 5);
+  EXPECT_EQ(error(2), "jar: \"0\r\" is not a whole number");  // only one CR is a line end
+  EXPECT_EQ(error(3), "time: \"+60\" is not a whole number");
+  EXPECT_EQ(error(4), "");  // "00" is a whole number
+  EXPECT_EQ(objects[4].at("jar"), 0);
+  EXPECT_EQ(error(5), "jar: \"0x1\" is not a whole number");
+  using namespace std::string_literals;
+  EXPECT_EQ(error(6), "temp: \"12\0\" is an invalid integer"s);         // the NUL kept
+  EXPECT_EQ(error(7), "temp: \"\xEF\xBF\xBD\" is an invalid integer");  // not UTF-8: U+FFFD
+  EXPECT_EQ(error(8), "temp: \"120,0\" is an invalid integer");
+  EXPECT_EQ(error(9), "expected the three fields TEMP TIME JAR, found 4");
+  EXPECT_EQ(error(10), "expected the three fields TEMP TIME JAR, found 2");
+  EXPECT_EQ(line(10), 13);
+}
+
+TEST(RunCli, BatchOnlyBlankLines) {
+  const TRun run = Batch("\n\n   \n");
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(run.Out, "");
+}
+
+// A stream that gives its text and then fails as a broken pipe or disk
+// would.
+class TFailingInput : public std::streambuf {
+ public:
+  explicit TFailingInput(std::string text) : Text_(std::move(text)) {
+    setg(Text_.data(), Text_.data(), Text_.data() + Text_.size());
+  }
+
+ protected:
+  int_type underflow() override { throw std::runtime_error("read error"); }
+
+ private:
+  std::string Text_;
+};
+
+TEST(RunCli, BatchReadFailureIsAnError) {
+  TFailingInput buffer("120 60 0\n120 60 1\n");
+  std::istream in(&buffer);
+  const TRun run = Invoke({"--batch"}, {}, &in);
+  EXPECT_EQ(run.ExitCode, 2);
+  EXPECT_NE(run.Err.find("reading standard input failed after line 2"), std::string::npos)
+      << run.Err;
+}
+
+TEST(RunCli, WriteFailureIsAnError) {
+  std::vector<const char*> argv = {"jarheat-cli", nullptr};
+  std::istringstream in;
+  std::ostringstream out;
+  out.setstate(std::ios::badbit);
+  std::ostringstream err;
+  EXPECT_EQ(RunCli(1, argv.data(), in, out, err, {}), 2);
+  EXPECT_NE(err.str().find("writing standard output failed"), std::string::npos);
+}
+
+TEST(RunCli, SolveTextsFollowTheDecimalSymbol) {
+  const TRun run = Invoke({"--solve", "1,5", "--decimal-symbol", ",", "--jar", "2"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Out, "Выдержка до отключения нагрева: 87 мин. (эффективность 1,50, цель 1,5)\n");
+  // "." is always understood.
+  EXPECT_EQ(Invoke({"--solve", "1.5", "--decimal-symbol", ",", "--jar", "2"}).Out, run.Out);
+  EXPECT_EQ(Invoke({"--solve=-1"}).Out,
+            "Выдержка до отключения нагрева: 0 мин. (эффективность 0.00, цель -1)\n");
+  EXPECT_EQ(Invoke({"--solve", "1e400"}).ExitCode, 2);
+}
+
+TEST(RunCli, LocaleWithoutAName) {
+  CliEnvironment environment;
+  EXPECT_EQ(jarheat::cli::LocaleDecimalSymbol(environment), ".");
+  environment.Lang = "C.UTF-8";
+  EXPECT_EQ(jarheat::cli::LocaleDecimalSymbol(environment), ".");
+  environment.LcAll = "no_SUCH.locale";
+  EXPECT_EQ(jarheat::cli::LocaleDecimalSymbol(environment), ".");
+  environment.LcAll = "/etc/passwd";
+  EXPECT_EQ(jarheat::cli::LocaleDecimalSymbol(environment), ".");
+}
+
+}  // namespace

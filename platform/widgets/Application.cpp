@@ -1,5 +1,6 @@
 #include "platform/widgets/Application.h"
 
+#include "platform/widgets/Fonts.h"
 #include "platform/widgets/Guarded.h"
 
 #include <QGuiApplication>
@@ -36,6 +37,7 @@ TApplication* TApplication::Instance() noexcept {
 void TApplication::Initialize() {
   std::setlocale(LC_NUMERIC, "C");
   setQuitOnLastWindowClosed(true);
+  setFont(DefaultFont());
 }
 
 QWidget* TApplication::MainForm() const noexcept {

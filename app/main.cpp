@@ -1,0 +1,41 @@
+// The program's entry: the application object, the main window, the
+// message loop.
+#include "platform/widgets/Application.h"
+#include "window/Unit1.h"
+
+#include <QIcon>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Qt aborts with a terse message when it finds no display; say plainly what
+// is wrong and how to get the calculation without one.
+bool DisplayMissing() {
+#if defined(Q_OS_LINUX)
+  const auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+  };
+  return !set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("QT_QPA_PLATFORM");
+#else
+  return false;
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (DisplayMissing()) {
+    std::fputs("jarheat: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
+               "jarheat-cli calculates without one.\n",
+               stderr);
+    return 1;
+  }
+  jarheat::widgets::TApplication Application(argc, argv);
+  Application.Initialize();
+  Application.setWindowIcon(QIcon(QStringLiteral(":/jarheat/icon.png")));
+  Unit1::Form1 = Application.CreateForm<Unit1::TForm1>();
+  return Application.Run();
+}

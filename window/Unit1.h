@@ -1,0 +1,59 @@
+#pragma once
+
+// The main window: the three inputs, the Calculate command, the four
+// results, the hidden trace view and the temperature chart.
+
+#include "calc/ACalc.h"
+
+#include "ui_Unit1.h"
+
+#include <QWidget>
+
+#include <array>
+
+class QEvent;
+
+namespace jarheat::chart {
+class TLineSeries;
+}
+
+namespace Unit1 {
+
+// The run-time copy of the jar catalogue, filled by FormCreate and read by
+// every calculation for the rest of the run.
+extern std::array<ACalc::TModel, ACalc::kModelCount> Models;
+
+// Font colours of Label11 by efficiency band, and its colour before the
+// first calculation.
+inline constexpr QRgb kRedBand = qRgb(225, 0, 0);
+inline constexpr QRgb kOrangeBand = qRgb(216, 125, 16);
+inline constexpr QRgb kGreenBand = qRgb(24, 177, 44);
+
+class TForm1 : public QWidget, public Ui::TForm1 {
+  Q_OBJECT
+
+public:
+  explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // The curves of Chart1, in its series order.
+  jarheat::chart::TLineSeries* heatline = nullptr;
+  jarheat::chart::TLineSeries* coolline = nullptr;
+
+  // Event handlers; `Sender` is the control that raised the event.
+  void FormCreate(QObject* Sender);
+  void Button1Click(QObject* Sender);
+  void Label9Click(QObject* Sender);
+
+  // Reads the user's decimal symbol again, so the next calculation and the
+  // chart's labels use it.
+  void ReadDecimalSymbol();
+
+protected:
+  void changeEvent(QEvent* event) override;
+};
+
+// The one main window, made at start-up.
+extern TForm1* Form1;
+
+}  // namespace Unit1

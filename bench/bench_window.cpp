@@ -11,11 +11,14 @@
 #include <QEvent>
 #include <QTest>
 
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -62,7 +65,7 @@ void Calculate(benchmark::State& state, TInput input) {
     }
   }
   state.counters["trace_lines"] =
-      static_cast<double>(form->Memo1->document()->blockCount());
+      static_cast<double>(form->Memo1->Lines().size());
 }
 
 void ClickToRepaintStartup(benchmark::State& state) { Calculate(state, {"120", 60, 0}); }
@@ -70,29 +73,53 @@ void ClickToRepaintHeaviest(benchmark::State& state) { Calculate(state, {"125", 
 BENCHMARK(ClickToRepaintStartup)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ClickToRepaintHeaviest)->Unit(benchmark::kMicrosecond);
 
-// One whole run of the probe program, start to exit.
+std::int64_t MonotonicNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// One run of the probe program: from just before it is started to the end
+// of its first painted frame, which it reports on its standard output.
 void RunProbe(benchmark::State& state, const char* mode) {
   const std::string probe = JARHEAT_STARTUP_PROBE;
   for (auto _ : state) {
-    char* args[] = {const_cast<char*>(probe.c_str()), const_cast<char*>(mode), nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, probe.c_str(), nullptr, nullptr, args, environ) != 0) {
-      state.SkipWithError("cannot start the probe");
+    int out[2];
+    if (pipe(out) != 0) {
+      state.SkipWithError("no pipe");
       return;
     }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    char* args[] = {const_cast<char*>(probe.c_str()), const_cast<char*>(mode), nullptr};
+    pid_t pid = 0;
+    const std::int64_t start = MonotonicNanoseconds();
+    const int spawned = posix_spawn(&pid, probe.c_str(), &actions, nullptr, args, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string reported;
+    char buffer[64];
+    for (ssize_t n = 0; spawned == 0 && (n = read(out[0], buffer, sizeof buffer)) > 0;) {
+      reported.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(out[0]);
     int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0 || reported.empty()) {
       state.SkipWithError("the probe failed");
       return;
     }
+    const std::int64_t painted = std::strtoll(reported.c_str(), nullptr, 10);
+    state.SetIterationTime(static_cast<double>(painted - start) * 1e-9);
   }
 }
 
 void StartupToFirstFrameBare(benchmark::State& state) { RunProbe(state, "bare"); }
 void StartupToFirstFrameWindow(benchmark::State& state) { RunProbe(state, "window"); }
-BENCHMARK(StartupToFirstFrameBare)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(StartupToFirstFrameWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(StartupToFirstFrameBare)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(StartupToFirstFrameWindow)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 

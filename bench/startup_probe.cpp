@@ -1,6 +1,8 @@
-// Starts either the real window or a bare Qt window of the same size, and
-// quits as soon as its first frame has been painted. bench_window times
-// whole runs of it, so both cases pay the same process and Qt start-up.
+// Starts either the real window or a bare Qt window of the same size. Once
+// its first frame has been painted it writes the CLOCK_MONOTONIC time in
+// nanoseconds to standard output and ends at once, skipping the teardown.
+// bench_window starts it and takes the time from its start to that frame,
+// so both cases pay the same process and Qt start-up.
 //
 //   startup_probe window | bare
 #include "platform/widgets/Application.h"
@@ -11,12 +13,23 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
-// Quits the application once the frame that holds the first paint of
-// `watched` is finished: the quit runs after the painting pass returns.
+void ReportAndExit() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  std::printf("%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+  std::fflush(stdout);
+  std::_Exit(0);
+}
+
+// Reports once the frame that holds the first paint of `watched` is
+// finished: the report runs after the painting pass returns.
 class TQuitAfterFirstPaint final : public QObject {
 public:
   explicit TQuitAfterFirstPaint(QWidget* watched) : QObject(watched) {
@@ -25,7 +38,7 @@ public:
   bool eventFilter(QObject* object, QEvent* event) override {
     if (event->type() == QEvent::Paint && !armed_) {
       armed_ = true;
-      QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+      QTimer::singleShot(0, qApp, &ReportAndExit);
     }
     return QObject::eventFilter(object, event);
   }

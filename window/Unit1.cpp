@@ -18,6 +18,7 @@
 
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace Unit1 {
 
@@ -164,7 +165,7 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
   for (const std::string& line : Result.Log) {
     lines.append(FromUtf8(line));
   }
-  Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+  Memo1->SetLines(std::move(lines));
   Result.Log.clear();
 
   const ACalc::TResultTexts texts =

@@ -46,7 +46,11 @@ void DotLine(QPainter& painter, QPoint from, QPoint to) {
 }  // namespace
 
 TChart::TChart(QWidget* parent)
-    : QWidget(parent), m_decimalSymbol(text::CurrentDecimalSymbol()) {}
+    : QWidget(parent), m_decimalSymbol(text::CurrentDecimalSymbol()) {
+  // Every paint fills the whole control, so whatever lies behind it never
+  // needs painting first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 TChart::~TChart() = default;
 

@@ -122,7 +122,8 @@ std::string General(double value, int precision, const std::string& symbol) {
       mantissa[place - exponent] = digit;
     }
     out += Layout(mantissa, 0, std::min(Lowest(mantissa), 0), symbol);
-    out += "E" + std::to_string(exponent);
+    out += 'E';
+    out += std::to_string(exponent);
   }
   return out;
 }
@@ -167,7 +168,7 @@ std::string Fixed(double value, int decimals, const std::string& symbol) {
   const int highest = p.empty() ? 0 : std::max(Highest(p), 0);
   std::string out = Layout(p, highest, -decimals, symbol);
   if (value < 0 && !p.empty()) {
-    out = "-" + out;
+    out.insert(out.begin(), '-');
   }
   return out;
 }

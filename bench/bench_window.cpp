@@ -117,8 +117,10 @@ void RunProbe(benchmark::State& state, const char* mode) {
 }
 
 void StartupToFirstFrameBare(benchmark::State& state) { RunProbe(state, "bare"); }
+void StartupToFirstFrameBareWithText(benchmark::State& state) { RunProbe(state, "text"); }
 void StartupToFirstFrameWindow(benchmark::State& state) { RunProbe(state, "window"); }
 BENCHMARK(StartupToFirstFrameBare)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(StartupToFirstFrameBareWithText)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(StartupToFirstFrameWindow)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

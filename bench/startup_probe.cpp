@@ -1,15 +1,18 @@
-// Starts either the real window or a bare Qt window of the same size. Once
+// Starts the real window, a bare Qt window of the same size, or that bare
+// window with one line of text (which, unlike the bare one, has to set up
+// the font system as every window with text does). Once
 // its first frame has been painted it writes the CLOCK_MONOTONIC time in
 // nanoseconds to standard output and ends at once, skipping the teardown.
 // bench_window starts it and takes the time from its start to that frame,
 // so both cases pay the same process and Qt start-up.
 //
-//   startup_probe window | bare
+//   startup_probe window | bare | text
 #include "platform/widgets/Application.h"
 #include "window/Unit1.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QTimer>
 #include <QWidget>
 
@@ -51,10 +54,14 @@ private:
 
 int main(int argc, char** argv) {
   const bool bare = argc > 1 && std::strcmp(argv[1], "bare") == 0;
-  if (bare) {
+  const bool text = argc > 1 && std::strcmp(argv[1], "text") == 0;
+  if (bare || text) {
     QApplication application(argc, argv);
     QWidget window;
     window.setFixedSize(720, 576);
+    if (text) {
+      (new QLabel(QStringLiteral("Прогревник"), &window))->move(24, 24);
+    }
     new TQuitAfterFirstPaint(&window);
     window.show();
     return application.exec();

@@ -12,6 +12,7 @@ clang
 libclang-rt-14-dev
 pkg-config
 qt6-base-dev
+libfontconfig-dev
 qt6-base-dev-tools
 libxkbcommon-dev
 libgl-dev

@@ -7,12 +7,53 @@
 
 #include <clocale>
 #include <exception>
+#include <system_error>
+#include <thread>
+
+#if defined(JARHEAT_HAVE_FONTCONFIG)
+#include <fontconfig/fontconfig.h>
+#endif
 
 namespace jarheat::widgets {
 namespace {
 
-// Runs before QApplication's constructor, the only time the policy counts.
-int& PrepareScaling(int& argc) {
+#if defined(JARHEAT_HAVE_FONTCONFIG)
+// The font configuration is the largest single cost of the first window:
+// fontconfig reads and parses its XML files. Loading it on a second thread
+// while Qt sets up its platform overlaps the two; Initialize() waits for it
+// before any widget asks for a font. Should Qt get there first, fontconfig
+// simply keeps one of the two configurations.
+std::thread& FontConfigLoader() {
+  static std::thread loader;
+  return loader;
+}
+
+void FinishLoadingFontConfig() noexcept {
+  try {
+    if (FontConfigLoader().joinable()) {
+      FontConfigLoader().join();
+    }
+  } catch (const std::system_error&) {
+  }
+}
+
+void StartLoadingFontConfig() noexcept {
+  FinishLoadingFontConfig();  // an earlier application object's loader
+  try {
+    FontConfigLoader() = std::thread([] { FcInit(); });
+  } catch (const std::system_error&) {
+    // No thread: Qt loads the configuration itself when it needs it.
+  }
+}
+#else
+void FinishLoadingFontConfig() noexcept {}
+void StartLoadingFontConfig() noexcept {}
+#endif
+
+// Runs before QApplication's constructor, the only time the scaling policy
+// counts.
+int& PrepareStart(int& argc) {
+  StartLoadingFontConfig();
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
       Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
   return argc;
@@ -20,9 +61,10 @@ int& PrepareScaling(int& argc) {
 
 }  // namespace
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(PrepareScaling(argc), argv) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(PrepareStart(argc), argv) {}
 
 TApplication::~TApplication() {
+  FinishLoadingFontConfig();
   // The forms must go while the application object still exists; the last
   // one made goes first.
   for (auto it = forms_.rbegin(); it != forms_.rend(); ++it) {
@@ -35,6 +77,7 @@ TApplication* TApplication::Instance() noexcept {
 }
 
 void TApplication::Initialize() {
+  FinishLoadingFontConfig();
   std::setlocale(LC_NUMERIC, "C");
   setQuitOnLastWindowClosed(true);
   setFont(DefaultFont());

@@ -23,13 +23,7 @@ class TPointList final : public ACalc::TCurveSeries {
 };
 
 void RunSimulate(benchmark::State& state, std::int32_t keepTemp, std::int32_t keepTime) {
-  const ACalc::TModel& model = ACalc::Catalogue[0];
-  ACalc::TCalc calc;
-  calc.KeepTemp = keepTemp;
-  calc.KeepTime = keepTime;
-  calc.Time100 = model.Time100;
-  calc.HeatSpeed = model.HeatSpeed;
-  calc.CoolSpeed = model.CoolSpeed;
+  const ACalc::TCalc calc = ACalc::CalcFor(ACalc::Catalogue[0], keepTemp, keepTime);
   TPointList heat;
   TPointList cool;
   ACalc::TCalcResult result;

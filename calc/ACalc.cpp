@@ -125,6 +125,20 @@ std::string Line(std::initializer_list<std::string_view> pieces) {
 
 }  // namespace
 
+void UseModel(TCalc& calc, const TModel& model) noexcept {
+  calc.Time100 = model.Time100;
+  calc.HeatSpeed = model.HeatSpeed;
+  calc.CoolSpeed = model.CoolSpeed;
+}
+
+TCalc CalcFor(const TModel& model, std::int32_t keepTemp, std::int32_t keepTime) noexcept {
+  TCalc calc;
+  calc.KeepTemp = keepTemp;
+  calc.KeepTime = keepTime;
+  UseModel(calc, model);
+  return calc;
+}
+
 void Simulate(const TCalc& calc, TCalcResult& result, TCurveSeries& heatline,
               TCurveSeries& coolline, std::string_view decimalSymbol) {
   const double T = static_cast<double>(calc.KeepTemp);

@@ -48,6 +48,13 @@ struct TCalcResult {
 using TColor = std::uint32_t;
 inline constexpr TColor clDefault = 0x20000000u;
 
+// Copies the heating and cooling profile of a catalogue entry (Time100,
+// HeatSpeed, CoolSpeed) into `calc`.
+void UseModel(TCalc& calc, const TModel& model) noexcept;
+
+// The parameters of one calculation with a catalogue entry.
+TCalc CalcFor(const TModel& model, std::int32_t keepTemp, std::int32_t keepTime) noexcept;
+
 // How the calculation sees a curve: clear all points, append one at the end.
 // Implementations keep points in append order and must not paint, block or
 // fail in either operation.

@@ -151,12 +151,7 @@ struct TOutcome {
 // ACalc::ECalcError for a temperature outside the tables.
 TOutcome Calculate(const TInputs& inputs, const std::string& symbol) {
   const ACalc::TModel& model = ACalc::Catalogue.at(static_cast<std::size_t>(inputs.Jar));
-  ACalc::TCalc calc;
-  calc.KeepTemp = inputs.Temp;
-  calc.KeepTime = inputs.Time;
-  calc.Time100 = model.Time100;
-  calc.HeatSpeed = model.HeatSpeed;
-  calc.CoolSpeed = model.CoolSpeed;
+  const ACalc::TCalc calc = ACalc::CalcFor(model, inputs.Temp, inputs.Time);
   TOutcome outcome;
   outcome.Inputs = inputs;
   ACalc::Simulate(calc, outcome.Result, outcome.Heat, outcome.Cool, symbol);

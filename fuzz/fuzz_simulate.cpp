@@ -47,10 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   calc.KeepTime = Take<std::int32_t>(data, size);
   if (mode % 2 == 0) {
     // A catalogue jar, as the window and the command line pass them.
-    const ACalc::TModel& model = ACalc::Catalogue[(mode / 2) % ACalc::kModelCount];
-    calc.Time100 = model.Time100;
-    calc.HeatSpeed = model.HeatSpeed;
-    calc.CoolSpeed = model.CoolSpeed;
+    ACalc::UseModel(calc, ACalc::Catalogue[(mode / 2) % ACalc::kModelCount]);
   } else {
     calc.Time100 = Take<std::int32_t>(data, size);
     calc.HeatSpeed = Take<double>(data, size);

@@ -55,9 +55,8 @@ QRgb BandColour(ACalc::TBand band) {
   return kGreenBand;
 }
 
-// The chart's settings: a legend of two columns under the plot with no
-// frame or fill, round steps and nine-digit labels on the left axis, equal
-// parts and whole-number labels on the bottom axis, no zoom.
+}  // namespace
+
 void SetUpChart(TChart& chart, jarheat::chart::TLineSeries*& heat,
                 jarheat::chart::TLineSeries*& cool) {
   using jarheat::chart::TMarkFormat;
@@ -77,8 +76,6 @@ void SetUpChart(TChart& chart, jarheat::chart::TLineSeries*& heat,
   chart.SetAxisNiceSteps(TChart::TAxisKind::Bottom, false);
   chart.SetAxisMarkFormat(TChart::TAxisKind::Bottom, TMarkFormat::Fixed(0));
 }
-
-}  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   // The layout is drawn for the platform's default font; the window carries
@@ -152,10 +149,7 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
   auto Calc = std::make_unique<ACalc::TCalc>();
   Calc->KeepTemp = jarheat::text::StrToInt(ComboBox1->currentText().toStdString());
   Calc->KeepTime = SpinEdit1->Value();
-  const ACalc::TModel& model = Models.at(static_cast<std::size_t>(ComboBox2->currentIndex()));
-  Calc->Time100 = model.Time100;
-  Calc->HeatSpeed = model.HeatSpeed;
-  Calc->CoolSpeed = model.CoolSpeed;
+  ACalc::UseModel(*Calc, Models.at(static_cast<std::size_t>(ComboBox2->currentIndex())));
 
   ACalc::TCalcResult Result;
   ACalc::Simulate(*Calc, Result, *heatline, *coolline);

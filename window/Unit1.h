@@ -14,6 +14,7 @@
 class QEvent;
 
 namespace jarheat::chart {
+class TChart;
 class TLineSeries;
 }
 
@@ -28,6 +29,13 @@ extern std::array<ACalc::TModel, ACalc::kModelCount> Models;
 inline constexpr QRgb kRedBand = qRgb(225, 0, 0);
 inline constexpr QRgb kOrangeBand = qRgb(216, 125, 16);
 inline constexpr QRgb kGreenBand = qRgb(24, 177, 44);
+
+// Gives Chart1 its settings: the heating and then the cooling series (red
+// and blue, 3 pixels), a legend of two columns under the plot with no frame
+// or fill, round steps and nine-digit labels on the left axis, equal parts
+// and whole-number labels on the bottom axis, no zoom.
+void SetUpChart(jarheat::chart::TChart& chart, jarheat::chart::TLineSeries*& heat,
+                jarheat::chart::TLineSeries*& cool);
 
 class TForm1 : public QWidget, public Ui::TForm1 {
   Q_OBJECT

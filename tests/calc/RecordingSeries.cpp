@@ -14,14 +14,7 @@ int TRecordingSeries::AddXY(double x, double y, std::string_view label, ACalc::T
 }
 
 ACalc::TCalc CalcFor(std::size_t entry, std::int32_t keepTemp, std::int32_t keepTime) {
-  const ACalc::TModel& model = ACalc::Catalogue.at(entry);
-  ACalc::TCalc calc;
-  calc.KeepTemp = keepTemp;
-  calc.KeepTime = keepTime;
-  calc.Time100 = model.Time100;
-  calc.HeatSpeed = model.HeatSpeed;
-  calc.CoolSpeed = model.CoolSpeed;
-  return calc;
+  return ACalc::CalcFor(ACalc::Catalogue.at(entry), keepTemp, keepTime);
 }
 
 TRun RunEntry(std::size_t entry, std::int32_t keepTemp, std::int32_t keepTime,

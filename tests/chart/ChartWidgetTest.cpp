@@ -4,6 +4,7 @@
 // holds at any scale (run it with QT_SCALE_FACTOR=1.25 as well).
 #include "calc/ACalc.h"
 #include "platform/chart/TChart.h"
+#include "window/Unit1.h"
 
 #include <gtest/gtest.h>
 
@@ -30,37 +31,18 @@ constexpr QRgb kRed = 0xffff0000u;
 constexpr QRgb kBlue = 0xff0000ffu;
 constexpr QRgb kBlack = 0xff000000u;
 
-// The settings the window gives its chart.
+// The chart as the window sets it up, with "," as the decimal symbol.
 void ConfigureLikeTheWindow(TChart& chart) {
   chart.resize(640, 272);
-  chart.SetAllowZoom(false);
-  chart.SetLegendVisible(true);
-  chart.SetLegendColumnCount(2);
-  chart.SetLegendFrameVisible(false);
-  chart.SetLegendBrush(std::nullopt);
-  chart.SetAxisNiceSteps(TChart::TAxisKind::Left, true);
-  chart.SetAxisMarkFormat(TChart::TAxisKind::Left, TMarkFormat::General(9));
-  chart.SetAxisNiceSteps(TChart::TAxisKind::Bottom, false);
-  chart.SetAxisMarkFormat(TChart::TAxisKind::Bottom, TMarkFormat::Fixed(0));
   chart.SetDecimalSymbol(",");
-  TLineSeries& heat = chart.AddSeries();
-  heat.SetTitle(QString::fromUtf8("Нагрев"));
-  heat.SetLinePen(Qt::red, 3);
-  TLineSeries& cool = chart.AddSeries();
-  cool.SetTitle(QString::fromUtf8("Охлаждение"));
-  cool.SetLinePen(Qt::blue, 3);
+  TLineSeries* heat = nullptr;
+  TLineSeries* cool = nullptr;
+  Unit1::SetUpChart(chart, heat, cool);
 }
 
 void Calculate(TChart& chart, int keepTemp, int keepTime) {
-  const ACalc::TModel& model = ACalc::Catalogue[0];
-  ACalc::TCalc calc;
-  calc.KeepTemp = keepTemp;
-  calc.KeepTime = keepTime;
-  calc.Time100 = model.Time100;
-  calc.HeatSpeed = model.HeatSpeed;
-  calc.CoolSpeed = model.CoolSpeed;
   ACalc::TCalcResult result;
-  ACalc::Simulate(calc, result, chart.Series(0), chart.Series(1), ",");
+  ACalc::Simulate(ACalc::CalcFor(ACalc::Catalogue[0], keepTemp, keepTime), result, chart.Series(0), chart.Series(1), ",");
 }
 
 std::vector<std::pair<double, double>> XY(const TLineSeries& series) {

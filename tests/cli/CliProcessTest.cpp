@@ -48,13 +48,7 @@ class TPoints final : public ACalc::TCurveSeries {
 // The calculation done here, to compare the program's numbers with.
 TExpected Expected(std::size_t jar, std::int32_t temp, std::int32_t time,
                    std::string_view symbol = ".") {
-  const ACalc::TModel& model = ACalc::Catalogue[jar];
-  ACalc::TCalc calc;
-  calc.KeepTemp = temp;
-  calc.KeepTime = time;
-  calc.Time100 = model.Time100;
-  calc.HeatSpeed = model.HeatSpeed;
-  calc.CoolSpeed = model.CoolSpeed;
+  const ACalc::TCalc calc = ACalc::CalcFor(ACalc::Catalogue[jar], temp, time);
   TExpected expected;
   TPoints heat;
   TPoints cool;

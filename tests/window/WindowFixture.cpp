@@ -85,12 +85,7 @@ void PrintTo(const TShown& shown, std::ostream* out) {
 
 TExpected Expect(std::size_t entry, std::int32_t keepTemp, std::int32_t keepTime,
                  const std::string& decimalSymbol) {
-  ACalc::TCalc calc;
-  calc.KeepTemp = keepTemp;
-  calc.KeepTime = keepTime;
-  calc.Time100 = ACalc::Catalogue.at(entry).Time100;
-  calc.HeatSpeed = ACalc::Catalogue.at(entry).HeatSpeed;
-  calc.CoolSpeed = ACalc::Catalogue.at(entry).CoolSpeed;
+  const ACalc::TCalc calc = ACalc::CalcFor(ACalc::Catalogue.at(entry), keepTemp, keepTime);
   ACalc::TCalcResult result;
   TCollectingSeries heat;
   TCollectingSeries cool;

@@ -3,29 +3,15 @@
 // series only keep their points, as the chart's do.
 #include <benchmark/benchmark.h>
 
-#include <utility>
-#include <vector>
 
 #include "calc/ACalc.h"
 
 namespace {
 
-class TPointList final : public ACalc::TCurveSeries {
- public:
-  void Clear() override { Points_.clear(); }
-  int AddXY(double x, double y, std::string_view /*label*/, ACalc::TColor /*color*/) override {
-    Points_.emplace_back(x, y);
-    return static_cast<int>(Points_.size()) - 1;
-  }
-
- private:
-  std::vector<std::pair<double, double>> Points_;
-};
-
 void RunSimulate(benchmark::State& state, std::int32_t keepTemp, std::int32_t keepTime) {
   const ACalc::TCalc calc = ACalc::CalcFor(ACalc::Catalogue[0], keepTemp, keepTime);
-  TPointList heat;
-  TPointList cool;
+  ACalc::TPointList heat;
+  ACalc::TPointList cool;
   ACalc::TCalcResult result;
   for (auto _ : state) {
     ACalc::Simulate(calc, result, heat, cool, ".");

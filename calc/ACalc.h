@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ACalc {
@@ -69,6 +70,19 @@ class TCurveSeries {
   TCurveSeries(const TCurveSeries&) = default;
   TCurveSeries& operator=(const TCurveSeries&) = default;
   ~TCurveSeries() = default;
+};
+
+// A curve that only keeps its points' x and y, in append order: for front
+// ends that print the points rather than draw them.
+class TPointList final : public TCurveSeries {
+ public:
+  void Clear() override { Points.clear(); }
+  int AddXY(double x, double y, std::string_view /*label*/, TColor /*color*/) override {
+    Points.emplace_back(x, y);
+    return static_cast<int>(Points.size()) - 1;
+  }
+
+  std::vector<std::pair<double, double>> Points;
 };
 
 // Holding temperatures for which every catalogue entry with a switch-off

@@ -120,18 +120,6 @@ double ParseTarget(const std::string& text, const std::string& symbol) {
   throw TInputError("--solve: " + Quoted(text) + " is not a number");
 }
 
-// A curve that keeps its points for the output.
-class TPointSeries final : public ACalc::TCurveSeries {
- public:
-  void Clear() override { Points.clear(); }
-  int AddXY(double x, double y, std::string_view /*label*/, ACalc::TColor /*color*/) override {
-    Points.emplace_back(x, y);
-    return static_cast<int>(Points.size()) - 1;
-  }
-
-  std::vector<std::pair<double, double>> Points;
-};
-
 struct TInputs {
   std::int32_t Temp = 120;
   std::int32_t Time = 60;
@@ -141,8 +129,8 @@ struct TInputs {
 struct TOutcome {
   TInputs Inputs;
   ACalc::TCalcResult Result;
-  TPointSeries Heat;
-  TPointSeries Cool;
+  ACalc::TPointList Heat;
+  ACalc::TPointList Cool;
   ACalc::TResultTexts Texts;
   ACalc::TBand Band = ACalc::TBand::Green;
 };

@@ -9,23 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 namespace {
-
-class TSeries final : public ACalc::TCurveSeries {
-public:
-  void Clear() override { points.clear(); }
-  int AddXY(double x, double y, std::string_view, ACalc::TColor) override {
-    points.push_back({x, y});
-    return static_cast<int>(points.size()) - 1;
-  }
-  struct TPoint {
-    double x;
-    double y;
-  };
-  std::vector<TPoint> points;
-};
 
 template <class T>
 T Take(const std::uint8_t*& data, std::size_t& size) {
@@ -54,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     calc.CoolSpeed = Take<double>(data, size);
   }
 
-  TSeries heat;
-  TSeries cool;
+  ACalc::TPointList heat;
+  ACalc::TPointList cool;
   heat.AddXY(1, 2, "", ACalc::clDefault);
   cool.AddXY(3, 4, "", ACalc::clDefault);
   ACalc::TCalcResult result;
@@ -64,19 +49,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     ACalc::Simulate(calc, result, heat, cool, ",");
   } catch (const ACalc::ECalcError&) {
-    const bool untouched = heat.points.size() == 1 && heat.points[0].x == 1 &&
-                           cool.points.size() == 1 && cool.points[0].x == 3 &&
+    const bool untouched = heat.Points.size() == 1 && heat.Points[0].first == 1 &&
+                           cool.Points.size() == 1 && cool.Points[0].first == 3 &&
                            result.Efficiency == -7 && result.Log.size() == 1;
     if (!untouched) std::abort();
     return 0;
   }
   // Two heating points without holding, three with; always two cooling
   // points; a trace of at least its four fixed lines, two more with holding.
-  const bool holding = heat.points.size() == 3;
-  if ((heat.points.size() != 2 && !holding) || cool.points.size() != 2) std::abort();
+  const bool holding = heat.Points.size() == 3;
+  if ((heat.Points.size() != 2 && !holding) || cool.Points.size() != 2) std::abort();
   if (result.Log.size() < (holding ? 6u : 4u) || result.KeepSpent < 0) std::abort();
   if (result.Log.front().rfind("time needed = ", 0) != 0) std::abort();
   if (result.Log.back().rfind("cool time spent = ", 0) != 0) std::abort();
-  if (cool.points[1].y != 100.0) std::abort();
+  if (cool.Points[1].second != 100.0) std::abort();
   return 0;
 }

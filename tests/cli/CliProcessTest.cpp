@@ -35,23 +35,13 @@ struct TExpected {
   std::vector<std::pair<double, double>> Cool;
 };
 
-class TPoints final : public ACalc::TCurveSeries {
- public:
-  void Clear() override { Points.clear(); }
-  int AddXY(double x, double y, std::string_view, ACalc::TColor) override {
-    Points.emplace_back(x, y);
-    return 0;
-  }
-  std::vector<std::pair<double, double>> Points;
-};
-
 // The calculation done here, to compare the program's numbers with.
 TExpected Expected(std::size_t jar, std::int32_t temp, std::int32_t time,
                    std::string_view symbol = ".") {
   const ACalc::TCalc calc = ACalc::CalcFor(ACalc::Catalogue[jar], temp, time);
   TExpected expected;
-  TPoints heat;
-  TPoints cool;
+  ACalc::TPointList heat;
+  ACalc::TPointList cool;
   ACalc::Simulate(calc, expected.Result, heat, cool, symbol);
   expected.Heat = heat.Points;
   expected.Cool = cool.Points;

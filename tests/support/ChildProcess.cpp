@@ -1,5 +1,7 @@
 #include "tests/support/ChildProcess.h"
 
+#include <gtest/gtest.h>
+
 namespace jarheat::testing {
 
 ChildResult RunChild(const QString& program, const QStringList& arguments,
@@ -25,6 +27,21 @@ ChildResult RunChild(const QString& program, const QStringList& arguments,
   result.out = child.readAllStandardOutput();
   result.err = child.readAllStandardError();
   return result;
+}
+
+QByteArrayList OutputLines(const QByteArray& out) {
+  QByteArrayList lines = out.split('\n');
+  if (!lines.isEmpty() && lines.back().isEmpty()) {
+    lines.pop_back();
+  }
+  return lines;
+}
+
+void ExpectCleanExit(const ChildResult& result) {
+  ASSERT_TRUE(result.started);
+  ASSERT_TRUE(result.finished) << "the child hung; it wrote:\n" << result.out.toStdString();
+  EXPECT_EQ(result.status, QProcess::NormalExit);
+  EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
 }
 
 }  // namespace jarheat::testing

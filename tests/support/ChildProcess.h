@@ -4,6 +4,7 @@
 // needs an application object of its own).
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -28,5 +29,12 @@ struct ChildResult {
 ChildResult RunChild(const QString& program, const QStringList& arguments,
                      const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
                      std::chrono::milliseconds limit = std::chrono::seconds(60));
+
+// What the child wrote, one entry per line, without the last line break.
+QByteArrayList OutputLines(const QByteArray& out);
+
+// Fails the test unless the child started, finished in time and exited
+// normally with code 0; shows what it wrote when it did not.
+void ExpectCleanExit(const ChildResult& result);
 
 }  // namespace jarheat::testing

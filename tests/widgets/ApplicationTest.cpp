@@ -17,6 +17,8 @@
 namespace {
 
 using jarheat::testing::ChildResult;
+using jarheat::testing::ExpectCleanExit;
+using jarheat::testing::OutputLines;
 using jarheat::testing::RunChild;
 
 QProcessEnvironment ProbeEnvironment() {
@@ -35,20 +37,6 @@ ChildResult RunProbe(const QStringList& arguments,
                   std::chrono::seconds(30));
 }
 
-QByteArrayList Lines(const QByteArray& out) {
-  QByteArrayList lines = out.split('\n');
-  if (!lines.isEmpty() && lines.back().isEmpty()) {
-    lines.pop_back();
-  }
-  return lines;
-}
-
-void ExpectCleanExit(const ChildResult& result) {
-  ASSERT_TRUE(result.started);
-  ASSERT_TRUE(result.finished) << "the probe hung";
-  EXPECT_EQ(result.status, QProcess::NormalExit);
-  EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
-}
 
 const QByteArray kDialogText =
     "probe failure.||Press OK to ignore and risk data corruption.|Press Abort to kill the program.";
@@ -57,13 +45,13 @@ TEST(TApplication, ClosingTheMainFormEndsTheProgramWithExitCodeZero) {
   // A second form is open too; only the main form counts.
   const ChildResult result = RunProbe({QStringLiteral("close")});
   ExpectCleanExit(result);
-  EXPECT_EQ(Lines(result.out), QByteArrayList{"run returned 0"});
+  EXPECT_EQ(OutputLines(result.out), QByteArrayList{"run returned 0"});
 }
 
 TEST(TApplication, OkInTheErrorDialogReturnsToTheEventLoop) {
   const ChildResult result = RunProbe({QStringLiteral("raise"), QStringLiteral("&OK")});
   ExpectCleanExit(result);
-  EXPECT_EQ(Lines(result.out), (QByteArrayList{"raising", "dialog title=widget_probe",
+  EXPECT_EQ(OutputLines(result.out), (QByteArrayList{"raising", "dialog title=widget_probe",
                                                "dialog text=" + kDialogText, "handler returned",
                                                "loop continued", "run returned 0"}));
 }
@@ -72,14 +60,14 @@ TEST(TApplication, AbortEndsTheProgramAtOnceWithExitCodeZero) {
   const ChildResult result = RunProbe({QStringLiteral("raise"), QStringLiteral("Abort")});
   ExpectCleanExit(result);
   // What was written before is kept; nothing after the dialog ran.
-  EXPECT_EQ(Lines(result.out),
+  EXPECT_EQ(OutputLines(result.out),
             (QByteArrayList{"raising", "dialog title=widget_probe", "dialog text=" + kDialogText}));
 }
 
 TEST(TApplication, AnUnguardedHandlerStillGetsTheDialog) {
   const ChildResult result = RunProbe({QStringLiteral("notify"), QStringLiteral("&OK")});
   ExpectCleanExit(result);
-  EXPECT_EQ(Lines(result.out),
+  EXPECT_EQ(OutputLines(result.out),
             (QByteArrayList{"dialog title=widget_probe",
                             "dialog text=event failure.||Press OK to ignore and risk data "
                             "corruption.|Press Abort to kill the program.",
@@ -105,7 +93,7 @@ TEST(TApplication, ScalesByTheScreensExactFactor) {
     }
     const ChildResult result = RunProbe({QStringLiteral("scale")}, environment);
     ExpectCleanExit(result);
-    EXPECT_EQ(Lines(result.out), (QByteArrayList{c.grab, "run returned 0"}))
+    EXPECT_EQ(OutputLines(result.out), (QByteArrayList{c.grab, "run returned 0"}))
         << (c.variable != nullptr ? c.variable : "no scaling");
   }
 }

@@ -10,77 +10,29 @@
 //                  is answered with "&OK"
 //   scale          the main form's grabbed size (for QT_FONT_DPI runs)
 
-#include "platform/text/NumberText.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/Guarded.h"
+#include "tests/support/ProbeReport.h"
 
-#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QMessageBox>
 #include <QObject>
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 
-#include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <stdexcept>
 #include <string>
 
 namespace {
 
-using jarheat::text::FormatInt;
+using jarheat::testing::AnswerDialogsWith;
+using jarheat::testing::CloseSoon;
+using jarheat::testing::Int;
+using jarheat::testing::Say;
 using jarheat::widgets::Guarded;
 using jarheat::widgets::TApplication;
-
-void Say(const QString& line) {
-  std::fputs((line + u'\n').toUtf8().constData(), stdout);
-}
-
-QString Int(long long value) {
-  return QString::fromStdString(FormatInt(value));
-}
-
-void CloseSoon(QWidget* form) {
-  QTimer::singleShot(0, form, [form] {
-    Say(QStringLiteral("loop continued"));
-    form->close();
-  });
-}
-
-// Answers every error dialog with the button `buttonText`, after reporting
-// what it shows. With `thenClose`, the main form is closed once the dialog
-// has gone and the event loop is back to normal.
-void AnswerDialogsWith(QWidget* form, const QString& buttonText, bool thenClose) {
-  auto* timer = new QTimer(form);
-  auto answered = std::make_shared<bool>(false);
-  QObject::connect(timer, &QTimer::timeout, form, [form, timer, buttonText, thenClose, answered] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr || !box->isVisible()) {
-      if (*answered && thenClose) {
-        timer->stop();
-        CloseSoon(form);
-      }
-      return;
-    }
-    QString text = box->text();
-    text.replace(u'\n', QStringLiteral("|"));
-    Say(QStringLiteral("dialog title=") + box->windowTitle());
-    Say(QStringLiteral("dialog text=") + text);
-    *answered = true;
-    for (QAbstractButton* button : box->buttons()) {
-      if (button->text() == buttonText) {
-        button->click();
-        return;
-      }
-    }
-    Say(QStringLiteral("no button ") + buttonText);
-    box->done(0);
-  });
-  timer->start(10);
-}
 
 // An object whose event handler fails, outside any guard.
 class FailingReceiver : public QObject {
@@ -110,7 +62,7 @@ int main(int argc, char** argv) {
     application.CreateForm<QWidget>()->show();
     QTimer::singleShot(0, form, [form] { form->close(); });
   } else if (mode == "raise") {
-    AnswerDialogsWith(form, answer, false);
+    AnswerDialogsWith(form, answer);
     QTimer::singleShot(0, form, [form] {
       Say(QStringLiteral("raising"));
       Guarded([] { throw std::runtime_error("probe failure"); })();
@@ -118,7 +70,7 @@ int main(int argc, char** argv) {
       CloseSoon(form);
     });
   } else if (mode == "notify") {
-    AnswerDialogsWith(form, answer, true);
+    AnswerDialogsWith(form, answer, {.CloseFormAfter = true});
     auto* receiver = new FailingReceiver(form);
     QCoreApplication::postEvent(receiver, new QEvent(QEvent::User));
   } else if (mode == "scale") {

@@ -20,6 +20,8 @@ namespace jarheat::windowtest {
 namespace {
 
 using jarheat::testing::ChildResult;
+using jarheat::testing::ExpectCleanExit;
+using jarheat::testing::OutputLines;
 using jarheat::testing::DialogAnswer;
 using jarheat::testing::DialogSnapshot;
 using jarheat::testing::RunChild;
@@ -199,20 +201,6 @@ ChildResult RunProbe(const QStringList& arguments) {
   return RunProbe(arguments, ProbeEnvironment(QStringLiteral("C.UTF-8")));
 }
 
-QByteArrayList Lines(const QByteArray& out) {
-  QByteArrayList lines = out.split('\n');
-  if (!lines.isEmpty() && lines.back().isEmpty()) {
-    lines.pop_back();
-  }
-  return lines;
-}
-
-void ExpectCleanExit(const ChildResult& result) {
-  ASSERT_TRUE(result.started);
-  ASSERT_TRUE(result.finished) << "the probe hung; it wrote:\n" << result.out.toStdString();
-  EXPECT_EQ(result.status, QProcess::NormalExit);
-  EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
-}
 
 QByteArray Utf8(const QString& text) { return text.toUtf8(); }
 
@@ -225,14 +213,14 @@ TEST(WindowProcessTest, AbortEndsTheProgramAtOnceWithExitCodeZero) {
   ExpectCleanExit(result);
   // Nothing after the dialog ran: neither the rest of the click nor the
   // end of the message loop.
-  EXPECT_EQ(Lines(result.out), (QByteArrayList{"clicking", "dialog title=jarheat", kAbcDialogText,
+  EXPECT_EQ(OutputLines(result.out), (QByteArrayList{"clicking", "dialog title=jarheat", kAbcDialogText,
                                                "dialog over the window"}));
 }
 
 TEST(WindowProcessTest, OkInTheRealProgramReturnsToAWorkingWindow) {
   const ChildResult result = RunProbe({QStringLiteral("ok"), QStringLiteral("abc")});
   ExpectCleanExit(result);
-  EXPECT_EQ(Lines(result.out),
+  EXPECT_EQ(OutputLines(result.out),
             (QByteArrayList{"clicking", "dialog title=jarheat", kAbcDialogText,
                             "dialog over the window", "handler returned",
                             Utf8(QStringLiteral("results 0.0|0 мин.|нет|0 мин.")),
@@ -261,7 +249,7 @@ TEST(WindowProcessTest, TheUsersRegionalSettingsGiveTheDecimalSymbol) {
     const ChildResult result =
         RunProbe({QStringLiteral("results")}, ProbeEnvironment(QString::fromLatin1(region.Locale)));
     ExpectCleanExit(result);
-    EXPECT_EQ(Lines(result.out),
+    EXPECT_EQ(OutputLines(result.out),
               (QByteArrayList{Utf8(QStringLiteral("results ") + QString::fromLatin1(region.Efficiency) +
                                    QStringLiteral("|100 мин.|") +
                                    QString::fromLatin1(region.MaxTemp) +

@@ -16,36 +16,27 @@
 // The decimal symbol is whatever the user's regional settings say (LC_ALL,
 // LC_NUMERIC or LANG here).
 
-#include "platform/text/NumberText.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/Memo.h"
+#include "tests/support/ProbeReport.h"
 #include "window/Unit1.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 namespace {
 
+using jarheat::testing::AnswerDialogsWith;
+using jarheat::testing::Int;
+using jarheat::testing::Say;
 using Unit1::TForm1;
-
-void Say(const QString& line) {
-  std::fputs((line + u'\n').toUtf8().constData(), stdout);
-}
-
-QString Int(long long value) {
-  return QString::fromStdString(jarheat::text::FormatInt(value));
-}
 
 void SayResults(const TForm1& form) {
   Say(QStringLiteral("results ") + form.Label11->text() + u'|' + form.Label12->text() + u'|' +
@@ -53,33 +44,6 @@ void SayResults(const TForm1& form) {
   const QStringList trace = form.Memo1->Lines();
   Say(QStringLiteral("trace ") + Int(trace.size()) + QStringLiteral(" lines, last ") +
       (trace.isEmpty() ? QString() : trace.back()));
-}
-
-// Answers every error dialog with the button `buttonText`, after reporting
-// what it shows.
-void AnswerDialogsWith(TForm1* form, const QString& buttonText) {
-  auto* timer = new QTimer(form);
-  QObject::connect(timer, &QTimer::timeout, form, [form, buttonText] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr || !box->isVisible()) {
-      return;
-    }
-    QString text = box->text();
-    text.replace(u'\n', u'|');
-    Say(QStringLiteral("dialog title=") + box->windowTitle());
-    Say(QStringLiteral("dialog text=") + text);
-    Say(box->parentWidget() == form ? QStringLiteral("dialog over the window")
-                                    : QStringLiteral("dialog over something else"));
-    for (QAbstractButton* button : box->buttons()) {
-      if (button->text() == buttonText) {
-        button->click();
-        return;
-      }
-    }
-    Say(QStringLiteral("no button ") + buttonText);
-    box->done(0);
-  });
-  timer->start(10);
 }
 
 void Click(TForm1* form) {
@@ -99,7 +63,8 @@ int main(int argc, char** argv) {
 
   if (mode == "abort" || mode == "ok") {
     const bool ok = mode == "ok";
-    AnswerDialogsWith(form, ok ? QStringLiteral("&OK") : QStringLiteral("Abort"));
+    AnswerDialogsWith(form, ok ? QStringLiteral("&OK") : QStringLiteral("Abort"),
+                      {.ReportOwner = true});
     QTimer::singleShot(0, form, [form, text, ok] {
       form->ComboBox1->lineEdit()->setText(text);
       Say(QStringLiteral("clicking"));

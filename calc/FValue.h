@@ -1,0 +1,53 @@
+#pragma once
+
+// The F-value of a calculation: the lethality of the jar-temperature curve
+// that the chart draws, in minutes at a reference temperature. It is
+// computed from the curve's points, after and apart from the simulation.
+
+#include <span>
+#include <utility>
+
+namespace ACalc {
+
+// The reference temperature and the z-value (both °C) of a lethality. The
+// defaults give F0, the figure of low-acid canning.
+struct TLethality {
+  double Tref = 121.1;
+  double Z = 10.0;
+};
+
+inline constexpr double kF0Tref = 121.1;
+inline constexpr double kF0Z = 10.0;
+
+// Raises EInvalidCalc unless Tref is finite and Z is finite and above 0.
+// The message names the parameter ("Tref" or "z").
+void CheckLethality(const TLethality& lethality);
+
+// L(T) = 10^((T - Tref) / z).
+double LethalRate(double temp, const TLethality& lethality) noexcept;
+
+// The integral of L over a piece on which the temperature runs linearly
+// from temp0 at minute t0 to temp1 at minute t1 (t1 >= t0), counting only
+// the minutes at or above 100 °C. Exact (closed form), not sampled.
+double LethalIntegral(double t0, double temp0, double t1, double temp1,
+                      const TLethality& lethality) noexcept;
+
+// The F-value and its parts over the heating and the cooling curve.
+struct TFValue {
+  double Total = 0.0;
+  double Heating = 0.0;
+  double Cooling = 0.0;
+};
+
+// A curve as (minute, °C) points in the order they were appended.
+using TCurvePoints = std::span<const std::pair<double, double>>;
+
+// The F-value of the curve made of the heating points in order, then the
+// cooling points in order, the temperature linear between two points. Time
+// only counts forward: a piece adds only its minutes beyond the furthest
+// minute reached so far along the curve. Nothing below 100 °C counts. The
+// piece that joins the two curves counts as cooling. Raises EInvalidCalc
+// for an invalid lethality (CheckLethality).
+TFValue FValue(TCurvePoints heat, TCurvePoints cool, const TLethality& lethality);
+
+}  // namespace ACalc

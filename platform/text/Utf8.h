@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace jarheat::text {
+
+// Length of the well-formed UTF-8 sequence that starts at text[0] (1 to 4),
+// or 0 when the bytes there are not one (an empty text, a stray
+// continuation byte, an overlong form, a surrogate, a cut-off sequence).
+std::size_t Utf8SequenceLength(std::string_view text) noexcept;
+
+// The number of code points of a well-formed UTF-8 text; nothing when the
+// text is not well-formed.
+std::optional<std::size_t> Utf8CodePoints(std::string_view text) noexcept;
+
+}  // namespace jarheat::text

@@ -1,0 +1,65 @@
+#include "platform/text/MessageText.h"
+#include "platform/text/Utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+using jarheat::text::EscapeControls;
+using jarheat::text::QuoteInput;
+using jarheat::text::Utf8CodePoints;
+
+TEST(Utf8, CodePointsOfWellFormedTextOnly) {
+  const std::pair<std::string, std::optional<std::size_t>> cases[] = {
+      {"", 0},
+      {"abc", 3},
+      {"Банка", 5},
+      {"°C", 2},
+      {"\xF0\x9F\x8D\x85", 1},  // a four-byte character
+      {"\xFF", std::nullopt},
+      {"\xC0\xAF", std::nullopt},          // overlong "/"
+      {"\xED\xA0\x80", std::nullopt},      // a surrogate
+      {"\xF4\x90\x80\x80", std::nullopt},  // beyond U+10FFFF
+      {"\xD0", std::nullopt},              // cut off
+  };
+  for (const auto& [text, count] : cases) {
+    EXPECT_EQ(Utf8CodePoints(text), count) << text;
+  }
+}
+
+TEST(MessageText, ControlsAndBrokenBytesAreEscaped) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain", "plain"},
+      {"tab\tstays", "tab\tstays"},
+      {"esc\x1b[31m", "esc\\x1b[31m"},
+      {std::string("nul\0end", 7), "nul\\x00end"},
+      {"cr\rlf\n", "cr\\x0dlf\\x0a"},
+      {"del\x7F", "del\\x7f"},
+      {"c1\xC2\x9B", "c1\\xc2\\x9b"},
+      {"nbsp\xC2\xA0", "nbsp\xC2\xA0"},
+      {"raw\x9B", "raw\\x9b"},
+      {"back\\slash", "back\\slash"},
+      {"Банка", "Банка"},
+  };
+  for (const auto& [text, escaped] : cases) {
+    EXPECT_EQ(EscapeControls(text), escaped);
+  }
+}
+
+TEST(MessageText, QuoteCutsAfterTheLimitInCodePoints) {
+  EXPECT_EQ(QuoteInput("abc"), "\"abc\"");
+  EXPECT_EQ(QuoteInput(""), "\"\"");
+  EXPECT_EQ(QuoteInput(std::string(64, 'x')), "\"" + std::string(64, 'x') + "\"");
+  EXPECT_EQ(QuoteInput(std::string(65, 'x')), "\"" + std::string(64, 'x') + "…\"");
+  std::string cyrillic;
+  for (int i = 0; i < 70; ++i) cyrillic += "ж";
+  std::string kept;
+  for (int i = 0; i < 64; ++i) kept += "ж";
+  EXPECT_EQ(QuoteInput(cyrillic), "\"" + kept + "…\"");
+  EXPECT_EQ(QuoteInput("ab\x1b" "cd", 3), "\"ab\\x1b…\"");
+}
+
+}  // namespace

@@ -209,4 +209,9 @@ TLogReport AnalyseLog(const TLog& log, const TAnalysisOptions& options);
 std::string LogCsv(const TLog& log, const ACalc::TLethality& lethality,
                    std::string_view decimalSymbol);
 
+// The shortest text that reads back as exactly `value` (std::to_chars),
+// with `decimalSymbol` in place of "."; "0" for either zero. `value` must
+// be finite.
+std::string ShortestNumber(double value, std::string_view decimalSymbol);
+
 }  // namespace jarheat::logs

@@ -70,8 +70,10 @@ TRunSearch LongestStraightRun(std::span<const double> x, std::span<const double>
   TRunSearch search;
   minCount = std::max<std::size_t>(minCount, 2);
   // One block of running sums per segment, each starting from zero: block
-  // s holds segment s's (end - begin + 1) prefixes at offset begin + s.
+  // s holds segment s's (end - begin + 1) prefixes from offset[s] on.
   std::vector<TSums> prefix;
+  std::vector<std::size_t> offset;
+  offset.reserve(segments.size());
   std::size_t longest = 0;
   std::size_t total = 0;
   for (const auto& [begin, end] : segments) {
@@ -83,6 +85,7 @@ TRunSearch LongestStraightRun(std::span<const double> x, std::span<const double>
   }
   prefix.reserve(total);
   for (const auto& [begin, end] : segments) {
+    offset.push_back(prefix.size());
     double meanX = 0.0;
     double meanY = 0.0;
     for (std::size_t i = begin; i < end; ++i) {
@@ -109,9 +112,8 @@ TRunSearch LongestStraightRun(std::span<const double> x, std::span<const double>
   std::size_t work = 0;
   // Whether the window [first, first + length) of segment `s` is straight.
   const auto straight = [&](std::size_t s, std::size_t first, std::size_t length) {
-    const std::size_t begin = segments[s].first;
-    const std::size_t base = begin + s;
-    const TSums w = prefix[base + first - begin + length] - prefix[base + first - begin];
+    const std::size_t at = offset[s] + (first - segments[s].first);
+    const TSums w = prefix[at + length] - prefix[at];
     const double n = static_cast<double>(length);
     const double cxx = w.XX - w.X * w.X / n;
     const double cyy = w.YY - w.Y * w.Y / n;

@@ -65,7 +65,7 @@ TPartFit FitRange(const TLog& log, const TPart& part, const TMinuteRange& range)
   }
   const std::size_t count = first == s.size() ? 0 : last - first + 1;
   if (count < kMinLinePoints) {
-    Refuse(log, 0, std::string(part.Option) + ": " + Number(count) + (count == 1 ? " sample" : " samples") +
+    Refuse(log, 0, std::string(part.Option) + ": " + SampleCount(count) +
                        " from minute " + Real(range.From) + " to " + Real(range.To) +
                        ": a straight line needs at least " + Number(kMinLinePoints));
   }

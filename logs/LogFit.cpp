@@ -109,8 +109,8 @@ TFitReport FitProfile(const TLog& log, const std::optional<THolding>& holding,
   fit.HeatingFirst = reach;
   fit.HeatingLast = heatEnd;
   if (heatEnd - reach + 1 < 3) {
-    Refuse(log, "only " + Number(heatEnd - reach + 1) +
-                    " samples from reaching 100 °C (" + SampleAt(log, reach) +
+    Refuse(log, "only " + SampleCount(heatEnd - reach + 1) +
+                    " from reaching 100 °C (" + SampleAt(log, reach) +
                     ") to within 1 °C of the peak (" + SampleAt(log, heatEnd) +
                     "): the heating part needs at least 3");
   }
@@ -128,7 +128,7 @@ TFitReport FitProfile(const TLog& log, const std::optional<THolding>& holding,
   fit.CoolingFirst = lastPeak + 1;
   fit.CoolingLast = coolEnd;
   if (coolEnd - lastPeak < 3) {
-    Refuse(log, "only " + Number(coolEnd - lastPeak) + " samples after the peak (" +
+    Refuse(log, "only " + SampleCount(coolEnd - lastPeak) + " after the peak (" +
                     SampleAt(log, lastPeak) +
                     ") at or above 100 °C: the cooling part needs at least 3");
   }

@@ -26,6 +26,11 @@ inline std::string Number(std::size_t value) {
   return jarheat::text::FormatInt(static_cast<std::int64_t>(value));
 }
 
+// "1 sample", "3 samples".
+inline std::string SampleCount(std::size_t count) {
+  return Number(count) + (count == 1 ? " sample" : " samples");
+}
+
 // Messages are English and write numbers with ".".
 inline std::string Real(double value) { return jarheat::text::FormatGeneral(value, 15, "."); }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct TGoodCase {
   std::size_t HeaderLine = 0;
   bool HasAutoclave = false;
 };
+
+// Parameterised tests name their case instead of dumping its bytes.
+void PrintTo(const TGoodCase& c, std::ostream* os) { *os << c.Name; }
 
 TReadOptions WithColumns(const char* text) {
   TReadOptions options;
@@ -150,6 +154,8 @@ struct TBadCase {
   std::size_t Line;
   std::string Message;  // the whole message
 };
+
+void PrintTo(const TBadCase& c, std::ostream* os) { *os << c.Name; }
 
 class LogReaderBad : public testing::TestWithParam<TBadCase> {};
 

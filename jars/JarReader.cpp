@@ -271,6 +271,13 @@ std::string JarsRule() { return std::string(detail::kJarKey) + ": must be [[jar]
 }  // namespace
 
 TJarList ParseJarText(std::string_view content, std::string_view fileName) {
+  // The same bound as for a file read from the disk, so that text from
+  // anywhere else cannot make the parser's tree exhaust memory either.
+  if (content.size() > kMaxFileBytes) {
+    throw EJarFileError(fileName, {At(fileName) + "is larger than " +
+                                   text::FormatInt(static_cast<std::int64_t>(kMaxFileBytes)) +
+                                   " bytes"});
+  }
   if (const auto line = TooDeepAt(content, kMaxNesting)) {
     throw EJarFileError(fileName, {At(fileName, *line) + "keys, tables and arrays nest more than " +
                                    text::FormatInt(static_cast<std::int64_t>(kMaxNesting)) +
@@ -295,8 +302,10 @@ TJarList ParseJarText(std::string_view content, std::string_view fileName) {
                            ": unknown key; the file holds only [[jar]] tables");
       continue;
     }
+    // An empty array is refused as well: a [[jar]] appended after it would
+    // break the file.
     const toml::array* jars = node.as_array();
-    if (jars == nullptr) {
+    if (jars == nullptr || jars->empty()) {
       problems.Add(at, JarsRule());
       continue;
     }

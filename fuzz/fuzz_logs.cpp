@@ -104,7 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   try {
     log = ReadLog(data, "fuzz.csv", read);
   } catch (const ELogError& error) {
-    Check(error.what()[0] != '\0');
+    // Every message of the reader begins with the place it names.
+    const std::string where =
+        error.Line == 0 ? "fuzz.csv: " : "fuzz.csv:" + std::to_string(error.Line) + ": ";
+    Check(std::string_view(error.what()).starts_with(where));
     return 0;
   }
   CheckLog(log, read);

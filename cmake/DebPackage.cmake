@@ -39,6 +39,7 @@ set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
 
 # What lintian checks of a binary package's files and control data.
 set(CPACK_STRIP_FILES ON)
+set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/packaging/StripNotes.cmake")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 

@@ -13,6 +13,9 @@ set(JARHEAT_APP_ID "org.example.jarheat"
 set(JARHEAT_SCREENSHOT_URL "https://forum.example.org/jarheat/screenshot.png"
   CACHE STRING "Address of the screenshot named in the AppStream metainfo")
 
+option(JARHEAT_TEST_PACKAGE
+  "Make the Debian package of this tree in the tests and check it (lintian, desktop and AppStream tools)" OFF)
+
 option(JARHEAT_DPKG_BUILDFLAGS
   "Compile and link with the hardening flags of dpkg-buildflags (Debian package builds)" OFF)
 

@@ -67,6 +67,26 @@ endif()
 
 file(READ "${OUTPUT}.tmp" page)
 file(REMOVE "${OUTPUT}.tmp")
+# help2man takes any paragraph whose first line starts with a dash for an
+# option with its description, also outside the option list ("--temp is read
+# like..." under "Input texts:"), and hangs the rest of the paragraph under
+# that line. Past the option list a paragraph is only text: one indented
+# paragraph, as help2man sets the others there.
+string(FIND "${page}" "\n.SH OPTIONS\n" options_at)
+if(options_at GREATER_EQUAL 0)
+  math(EXPR after_heading "${options_at} + 13")
+  string(SUBSTRING "${page}" ${after_heading} -1 rest)
+  string(REGEX MATCH "\n\.S[HS] " next_heading "${rest}")
+  if(next_heading)
+    string(FIND "${rest}" "${next_heading}" next_at)
+    math(EXPR split_at "${after_heading} + ${next_at}")
+    string(SUBSTRING "${page}" 0 ${split_at} head)
+    string(SUBSTRING "${page}" ${split_at} -1 tail)
+    string(REGEX REPLACE "\n\.HP\n([^\n]*)\n\.IP\n" "\n.IP\n\\1\n" tail "${tail}")
+    string(REGEX REPLACE "\n\.HP\n" "\n.IP\n" tail "${tail}")
+    set(page "${head}${tail}")
+  endif()
+endif()
 # "Exit status:" as a sub-heading, or as the opening of a paragraph.
 string(REGEX REPLACE "\n\\.SS \"Exit status:\"\n" "\n.SH \"EXIT STATUS\"\n" page "${page}")
 string(REGEX REPLACE "\n\\.PP\nExit status: *\n?" "\n.SH \"EXIT STATUS\"\n" page "${page}")

@@ -1,6 +1,6 @@
 # The Debian package, made by CPack's DEB generator from the install rules:
 #   cpack --preset package          (after a build of the package preset)
-#   ./scripts/package.sh            (everything, from a fresh checkout)
+#   ./scripts/build-deb.sh          (everything, from a fresh checkout, with the checks)
 # The package is build/package/jarheat_VERSION_ARCH.deb.
 
 set(CPACK_GENERATOR DEB)
@@ -30,11 +30,16 @@ The package holds the window jarheat, whose texts are in Russian, and its
 command-line twin jarheat-cli for scripts and machines without a display.")
 
 # The libraries the programs link are found by dpkg-shlibdeps. What Qt
-# loads only at run time is named here: the platform plugins that connect
-# it to X11 or Wayland, the translations of its own texts (context menus,
-# file dialogs), and the fonts the window's layout is measured for.
+# loads only at run time is named here:
+# - the platform plugins that connect it to the desktop: X11's (and the
+#   offscreen one) ship with libqt6gui6, which shlibdeps names already;
+#   Wayland's is a package of its own, recommended (without it a Wayland
+#   desktop runs the window through XWayland);
+# - the translations of Qt's own texts (context menus, file dialogs);
+# - the fonts the window's layout is measured for.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
 
 # What lintian checks of a binary package's files and control data.

@@ -234,19 +234,36 @@ TEST_F(Package, NamesTheApplicationByOneIdEverywhere) {
 TEST_F(Package, DependsOnWhatItLinksAndWhatItLoadsAtRunTime) {
   EXPECT_EQ(Fields["Package"], "jarheat");
   EXPECT_EQ(Fields["Version"], JARHEAT_DEBIAN_VERSION);
-  std::set<std::string> depends;
-  std::istringstream list(Fields["Depends"]);
-  std::string item;
-  while (std::getline(list, item, ',')) {
-    item = Collapsed(item);
-    depends.insert(item.substr(0, item.find(' ')));
-  }
-  for (const char* package :
-       {// linked, found by dpkg-shlibdeps
-        "libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6",
-        // loaded at run time
-        "qt6-qpa-plugins", "qt6-translations-l10n", "fonts-liberation2"}) {
-    EXPECT_EQ(depends.count(package), 1U) << package << " missing from Depends: " << Fields["Depends"];
+  // The package names of a relation field, without versions.
+  auto names = [](const std::string& field) {
+    std::set<std::string> found;
+    std::istringstream list(field);
+    std::string item;
+    while (std::getline(list, item, ',')) {
+      item = Collapsed(item);
+      found.insert(item.substr(0, item.find(' ')));
+    }
+    return found;
+  };
+  struct TCase {
+    const char* Field;
+    const char* Package;
+  };
+  for (const TCase& test : std::vector<TCase>{
+           // linked, found by dpkg-shlibdeps; libqt6gui6 also brings the
+           // X11 and offscreen platform plugins
+           {"Depends", "libc6"},
+           {"Depends", "libstdc++6"},
+           {"Depends", "libqt6core6"},
+           {"Depends", "libqt6gui6"},
+           {"Depends", "libqt6widgets6"},
+           // loaded at run time
+           {"Depends", "qt6-translations-l10n"},
+           {"Depends", "fonts-liberation2"},
+           {"Recommends", "qt6-wayland"},
+       }) {
+    EXPECT_EQ(names(Fields[test.Field]).count(test.Package), 1U)
+        << test.Package << " missing from " << test.Field << ": " << Fields[test.Field];
   }
 }
 

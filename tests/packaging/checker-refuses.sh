@@ -43,10 +43,24 @@ spoil() {
   fi
 }
 
-spoil no-override lintian rm usr/share/lintian/overrides/jarheat
-spoil unknown-desktop-key desktop-file-validate \
-  sh -c 'echo "Colour=red" >>usr/share/applications/*.desktop'
-spoil metainfo-without-summary appstreamcli \
-  sh -c 'sed -i "/<summary>/d" usr/share/metainfo/*.metainfo.xml'
+# The cases run side by side (lintian takes seconds each); each leaves its
+# verdict in a file.
+(spoil no-override lintian rm usr/share/lintian/overrides/jarheat
+ echo $failures >"$work/no-override.failures") &
+(spoil unknown-desktop-key desktop-file-validate \
+   sh -c 'echo "Colour=red" >>usr/share/applications/*.desktop'
+ echo $failures >"$work/unknown-desktop-key.failures") &
+(spoil metainfo-without-summary appstreamcli \
+   sh -c 'sed -i "/<summary>/d" usr/share/metainfo/*.metainfo.xml'
+ echo $failures >"$work/metainfo-without-summary.failures") &
+wait
 
+for name in no-override unknown-desktop-key metainfo-without-summary; do
+  if [ ! -f "$work/$name.failures" ]; then
+    echo "FAIL $name: the case stopped before its verdict" >&2
+    failures=$((failures + 1))
+  else
+    failures=$((failures + $(cat "$work/$name.failures")))
+  fi
+done
 [ $failures -eq 0 ]

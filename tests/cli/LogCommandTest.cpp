@@ -359,6 +359,34 @@ TEST(AddLogOptions, BorrowsTheOptionsTheCommandLineHas) {
   }
 }
 
+TEST(LogOptionConflict, NamesTheOptionsThatDoNotGoTogether) {
+  using TNames = std::vector<std::string_view>;
+  const struct {
+    TNames Given;
+    std::optional<std::string> Message;
+  } cases[] = {
+      {{}, std::nullopt},
+      {{"--temp", "--time", "--json", "--tref", "--csv"}, std::nullopt},
+      {{"--log", "--fit", "--json", "--tref", "--jars", "--csv", "--save-jar"}, std::nullopt},
+      {{"--columns"}, "--columns requires --log"},
+      {{"--json", "--skip-bad-lines"}, "--skip-bad-lines requires --log"},
+      {{"--fit-cooling", "--temp"}, "--fit-cooling requires --log"},
+      {{"--batch", "--log"}, "--log excludes --batch"},
+      {{"--log", "--fit", "--solve-f"}, "--log excludes --solve-f"},
+      {{"--log", "--trace"}, "--log excludes --trace"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(LogOptionConflict(c.Given), c.Message);
+  }
+  // Every name of the table is one SetLogOption knows.
+  for (const TLogOptionSpec& spec : LogOptions()) {
+    TLogCommand command;
+    EXPECT_TRUE(SetLogOption(command, spec.Name, "x")) << spec.Name;
+  }
+  TLogCommand command;
+  EXPECT_FALSE(SetLogOption(command, "--temp", "120"));
+}
+
 // ---------------------------------------------------------------------------
 // --save-jar
 

@@ -112,6 +112,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   ComboBox1->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
 
   SetUpChart(*Chart1, heatline, coolline);
+  m_heatCurve.emplace(*heatline);
+  m_coolCurve.emplace(*coolline);
 
   connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(Button1); }));
   connect(Label9, &jarheat::widgets::TLabel::clicked, this,
@@ -152,7 +154,7 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
   ACalc::UseModel(*Calc, Models.at(static_cast<std::size_t>(ComboBox2->currentIndex())));
 
   ACalc::TCalcResult Result;
-  ACalc::Simulate(*Calc, Result, *heatline, *coolline);
+  ACalc::Simulate(*Calc, Result, *m_heatCurve, *m_coolCurve);
 
   QStringList lines;
   lines.reserve(static_cast<qsizetype>(Result.Log.size()));

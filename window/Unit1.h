@@ -4,12 +4,14 @@
 // results, the hidden trace view and the temperature chart.
 
 #include "calc/ACalc.h"
+#include "window/ChartCurve.h"
 
 #include "ui_Unit1.h"
 
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class QEvent;
 
@@ -59,6 +61,11 @@ public:
 
 protected:
   void changeEvent(QEvent* event) override;
+
+private:
+  // heatline and coolline as the calculation fills them.
+  std::optional<TChartCurve> m_heatCurve;
+  std::optional<TChartCurve> m_coolCurve;
 };
 
 // The one main window, made at start-up.

@@ -1,6 +1,8 @@
 #include "window/Unit1.h"
 
+#include "calc/FValue.h"
 #include "calc/ResultText.h"
+#include "window/Report.h"
 #include "platform/chart/TChart.h"
 #include "platform/text/DecimalSymbol.h"
 #include "platform/text/StrToInt.h"
@@ -9,11 +11,15 @@
 #include "platform/widgets/OpenURL.h"
 #include "platform/widgets/RegionalSettings.h"
 
+#include <QClipboard>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPalette>
 #include <QScreen>
+#include <QShortcut>
 #include <QStringList>
 
 #include <limits>
@@ -22,7 +28,7 @@
 
 namespace Unit1 {
 
-std::array<ACalc::TModel, ACalc::kModelCount> Models;
+std::vector<ACalc::TModel> Models;
 TForm1* Form1 = nullptr;
 
 namespace {
@@ -44,6 +50,22 @@ void SetPixelHeight(QWidget& widget, int pixels) {
   QFont font = widget.font();
   font.setPixelSize(pixels);
   widget.setFont(font);
+}
+
+// The chart's points as (minute, °C) pairs, the form the F-value reads.
+std::vector<std::pair<double, double>> CurvePoints(const jarheat::chart::TLineSeries& series) {
+  std::vector<std::pair<double, double>> points;
+  points.reserve(series.Points().size());
+  for (const jarheat::chart::TChartPoint& point : series.Points()) {
+    points.emplace_back(point.X, point.Y);
+  }
+  return points;
+}
+
+bool IsEnter(const QKeyEvent& key) {
+  const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+  return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
+         modifiers == Qt::NoModifier;
 }
 
 QRgb BandColour(ACalc::TBand band) {
@@ -111,6 +133,29 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   ComboBox1->setCompleter(nullptr);
   ComboBox1->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
 
+  // What a screen reader says: the two fields by their captions (an
+  // editable combo box would otherwise be named by its value), each result
+  // by its caption, the chart by its group box.
+  Label1->setBuddy(ComboBox1);
+  Label2->setBuddy(SpinEdit1);
+  ComboBox1->setAccessibleName(Label1->text());
+  SpinEdit1->setAccessibleName(Label2->text());
+  Label5->setBuddy(Label11);
+  Label6->setBuddy(Label12);
+  Label7->setBuddy(Label13);
+  Label8->setBuddy(Label14);
+  Chart1->setAccessibleName(GroupBox4->title());
+
+  // Enter presses the focused button, as on any desktop; the window still
+  // has no default button, so Enter in a field does nothing.
+  Button1->installEventFilter(this);
+
+  // Ctrl+C copies the report wherever the focus is not in a text field: a
+  // text field takes the key for its own copy before any shortcut sees it.
+  auto* copy = new QShortcut(QKeySequence::Copy, this);
+  copy->setContext(Qt::WindowShortcut);
+  connect(copy, &QShortcut::activated, this, Guarded([this] { CopyReport(); }));
+
   SetUpChart(*Chart1, heatline, coolline);
   m_heatCurve.emplace(*heatline);
   m_coolCurve.emplace(*coolline);
@@ -123,6 +168,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   jarheat::widgets::WatchRegionalSettings(this, [this] { ReadDecimalSymbol(); });
 
   Guarded([this] { FormCreate(this); })();
+  DescribeResults();
 
   // Centred on the screen when first shown.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -138,8 +184,9 @@ TForm1::~TForm1() {
 
 void TForm1::FormCreate(QObject* /*Sender*/) {
   ComboBox2->clear();
+  Models.clear();
   for (std::size_t k = 0; k < ACalc::kModelCount; ++k) {
-    Models[k] = ACalc::Catalogue[k];
+    Models.push_back(ACalc::Catalogue[k]);
     ComboBox2->addItem(FromUtf8(Models[k].Name));
   }
   // Clearing the list dropped the selection the layout gave; the first
@@ -149,9 +196,11 @@ void TForm1::FormCreate(QObject* /*Sender*/) {
 
 void TForm1::Button1Click(QObject* /*Sender*/) {
   auto Calc = std::make_unique<ACalc::TCalc>();
-  Calc->KeepTemp = jarheat::text::StrToInt(ComboBox1->currentText().toStdString());
-  Calc->KeepTime = SpinEdit1->Value();
-  ACalc::UseModel(*Calc, Models.at(static_cast<std::size_t>(ComboBox2->currentIndex())));
+  TInputs inputs{ComboBox1->currentText(), 0, ComboBox2->currentIndex(),
+                 ComboBox2->currentText()};
+  Calc->KeepTemp = jarheat::text::StrToInt(inputs.Temperature.toStdString());
+  Calc->KeepTime = inputs.Minutes = SpinEdit1->Value();
+  ACalc::UseModel(*Calc, Models.at(static_cast<std::size_t>(inputs.Jar)));
 
   ACalc::TCalcResult Result;
   ACalc::Simulate(*Calc, Result, *m_heatCurve, *m_coolCurve);
@@ -171,6 +220,75 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
   Label12->setText(FromUtf8(texts.Label12));
   Label13->setText(FromUtf8(texts.Label13));
   Label14->setText(FromUtf8(texts.Label14));
+
+  m_lastInputs = std::move(inputs);
+  m_band = BandText(ACalc::EfficiencyBand(Result.Efficiency),
+                    jarheat::text::CurrentDecimalSymbol());
+  ShowFValue(Result);
+  DescribeResults();
+}
+
+void TForm1::ShowFValue(const ACalc::TCalcResult& /*Result*/) {
+  const auto heat = CurvePoints(*heatline);
+  const auto cool = CurvePoints(*coolline);
+  const ACalc::TLethality f0;
+  m_fvalue = FValueText(ACalc::FValue(heat, cool, f0), f0, jarheat::text::CurrentDecimalSymbol());
+  Label11->setToolTip(m_fvalue);
+  Label5->setToolTip(m_fvalue);
+}
+
+void TForm1::DescribeResults() {
+  if (!m_lastInputs) {
+    const QString explanation = FValueExplanation(jarheat::text::CurrentDecimalSymbol());
+    Label11->setToolTip(explanation);
+    Label5->setToolTip(explanation);
+    Label11->setAccessibleDescription(QStringLiteral("расчёта ещё не было"));
+    Chart1->setAccessibleDescription(QStringLiteral("Пусто: расчёта ещё не было."));
+    return;
+  }
+  // The colour of the efficiency in words, and the results once more on the
+  // chart, for those who cannot see either.
+  Label11->setAccessibleDescription(m_band);
+  Chart1->setAccessibleDescription(
+      QStringLiteral("%1 %2 (%3). %4 %5. %6 %7. %8 %9.")
+          .arg(Label5->text(), Label11->text(), m_band, Label6->text(), Label12->text(),
+               Label7->text(), Label13->text(), Label8->text(), Label14->text()));
+}
+
+QString TForm1::ReportText() const {
+  TReport report;
+  if (m_lastInputs) {
+    report.Temperature = m_lastInputs->Temperature;
+    report.Minutes = m_lastInputs->Minutes;
+    report.Jar = m_lastInputs->JarName;
+    report.Band = m_band;
+    report.FValue = m_fvalue;
+    report.Trace = Memo1->Lines();
+  } else {
+    report.Temperature = ComboBox1->currentText();
+    report.Minutes = SpinEdit1->Value();
+    report.Jar = ComboBox2->currentText();
+    report.Band = QStringLiteral("расчёта ещё не было");
+    report.FValue = FValueExplanation(jarheat::text::CurrentDecimalSymbol());
+  }
+  report.Efficiency = Label11->text();
+  report.TimeOver100 = Label12->text();
+  report.MaxTemp = Label13->text();
+  report.KeepSpent = Label14->text();
+  return Unit1::ReportText(report);
+}
+
+void TForm1::CopyReport() {
+  QGuiApplication::clipboard()->setText(ReportText());
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Button1 && event->type() == QEvent::KeyPress &&
+      IsEnter(*static_cast<QKeyEvent*>(event)) && Button1->isEnabled()) {
+    Button1->click();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::Label9Click(QObject* /*Sender*/) {

@@ -10,8 +10,9 @@
 
 #include <QWidget>
 
-#include <array>
 #include <optional>
+#include <string>
+#include <vector>
 
 class QEvent;
 
@@ -23,8 +24,9 @@ class TLineSeries;
 namespace Unit1 {
 
 // The run-time copy of the jar catalogue, filled by FormCreate and read by
-// every calculation for the rest of the run.
-extern std::array<ACalc::TModel, ACalc::kModelCount> Models;
+// every calculation for the rest of the run: the built-in entries, then the
+// user's own jars in the order of their file.
+extern std::vector<ACalc::TModel> Models;
 
 // Font colours of Label11 by efficiency band, and its colour before the
 // first calculation.
@@ -59,10 +61,32 @@ public:
   // chart's labels use it.
   void ReadDecimalSymbol();
 
+  // The plain-text report of the last calculation (inputs, jar, results,
+  // F-value and trace) that Ctrl+C copies; before the first calculation the
+  // inputs as the fields show them and the start-up results.
+  QString ReportText() const;
+  // Puts ReportText() on the clipboard.
+  void CopyReport();
+
 protected:
   void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  void ShowFValue(const ACalc::TCalcResult& result);
+  void DescribeResults();
+
+  // The inputs of the last calculation, as it read them.
+  struct TInputs {
+    QString Temperature;
+    int Minutes = 0;
+    int Jar = 0;
+    QString JarName;
+  };
+  std::optional<TInputs> m_lastInputs;
+  QString m_band;
+  QString m_fvalue;
+
   // heatline and coolline as the calculation fills them.
   std::optional<TChartCurve> m_heatCurve;
   std::optional<TChartCurve> m_coolCurve;

@@ -2,14 +2,18 @@
 
 #include "calc/FValue.h"
 #include "calc/ResultText.h"
-#include "window/Report.h"
+#include "jars/OwnJars.h"
 #include "platform/chart/TChart.h"
+#include "platform/files/Files.h"
 #include "platform/text/DecimalSymbol.h"
 #include "platform/text/StrToInt.h"
 #include "platform/widgets/Fonts.h"
+#include "platform/widgets/ComboEntries.h"
+#include "platform/widgets/ExceptionDialog.h"
 #include "platform/widgets/Guarded.h"
 #include "platform/widgets/OpenURL.h"
 #include "platform/widgets/RegionalSettings.h"
+#include "window/Report.h"
 
 #include <QClipboard>
 #include <QEvent>
@@ -17,10 +21,12 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPalette>
 #include <QScreen>
 #include <QShortcut>
 #include <QStringList>
+#include <QTimer>
 
 #include <limits>
 #include <memory>
@@ -99,7 +105,10 @@ void SetUpChart(TChart& chart, jarheat::chart::TLineSeries*& heat,
   chart.SetAxisMarkFormat(TChart::TAxisKind::Bottom, TMarkFormat::Fixed(0));
 }
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+TForm1::TForm1(QWidget* parent) : TForm1(std::nullopt, parent) {}
+
+TForm1::TForm1(std::optional<std::string> jarFile, QWidget* parent)
+    : QWidget(parent), m_jarFile(std::move(jarFile)) {
   // The layout is drawn for the platform's default font; the window carries
   // it itself so that it looks the same under any desktop's font settings.
   setFont(jarheat::widgets::DefaultFont());
@@ -183,15 +192,75 @@ TForm1::~TForm1() {
 }
 
 void TForm1::FormCreate(QObject* /*Sender*/) {
-  ComboBox2->clear();
-  Models.clear();
-  for (std::size_t k = 0; k < ACalc::kModelCount; ++k) {
-    Models.push_back(ACalc::Catalogue[k]);
-    ComboBox2->addItem(FromUtf8(Models[k].Name));
-  }
+  m_jarProblem = FillJars();
   // Clearing the list dropped the selection the layout gave; the first
   // entry is selected again.
   ComboBox2->setCurrentIndex(0);
+}
+
+QString TForm1::FillJars() {
+  QString problem;
+  jarheat::jars::TJarList own;
+  try {
+    own = jarheat::jars::LoadOwnJars(m_jarFile, jarheat::jars::TJarEnvironment::FromProcess());
+  } catch (const jarheat::jars::EJarFileError& error) {
+    problem = QString::fromUtf8(error.what());
+  } catch (const jarheat::files::EFileError& error) {
+    problem = QString::fromUtf8(error.what());
+  }
+
+  ComboBox2->clear();
+  Models.clear();
+  Models.reserve(ACalc::kModelCount + own.Jars.size());
+  for (const ACalc::TModel& model : ACalc::Catalogue) {
+    Models.push_back(model);
+  }
+  for (jarheat::jars::TOwnJar& jar : own.Jars) {
+    Models.push_back(std::move(jar.Model));
+  }
+  for (const ACalc::TModel& model : Models) {
+    ComboBox2->addItem(FromUtf8(model.Name));
+  }
+  // The built-in names all fit; only own names may need cutting, and
+  // without them the box stays exactly as it always was.
+  if (Models.size() > ACalc::kModelCount) {
+    if (!m_ownJarsShown) {
+      jarheat::widgets::ElideWideEntries(*ComboBox2);
+      m_ownJarsShown = true;
+    }
+    jarheat::widgets::MarkWideEntries(*ComboBox2);
+  }
+  return problem;
+}
+
+void TForm1::ReloadOwnJars(int selectIndex) {
+  m_jarProblem = FillJars();
+  ComboBox2->setCurrentIndex(selectIndex >= 0 && selectIndex < ComboBox2->count() ? selectIndex
+                                                                                   : 0);
+  if (isVisible()) {
+    ShowJarProblem();
+  }
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // The warning comes over the window, once it is there.
+  if (!m_jarProblem.isEmpty()) {
+    QTimer::singleShot(0, this, Guarded([this] { ShowJarProblem(); }));
+  }
+}
+
+void TForm1::ShowJarProblem() {
+  if (m_jarProblem.isEmpty()) {
+    return;
+  }
+  const QString problem = std::exchange(m_jarProblem, QString());
+  QMessageBox box(QMessageBox::Warning, jarheat::widgets::ApplicationTitle(),
+                  QStringLiteral("Свои банки не загружены, в списке только встроенные:\n\n") +
+                      problem,
+                  QMessageBox::Ok, this);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
 }
 
 void TForm1::Button1Click(QObject* /*Sender*/) {

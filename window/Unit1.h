@@ -15,6 +15,7 @@
 #include <vector>
 
 class QEvent;
+class QShowEvent;
 
 namespace jarheat::chart {
 class TChart;
@@ -45,7 +46,11 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   Q_OBJECT
 
 public:
+  // The own jars come from the default file of the user's configuration
+  // folder when it exists, or from `jarFile` (jarheat --jars FILE), which
+  // must exist.
   explicit TForm1(QWidget* parent = nullptr);
+  explicit TForm1(std::optional<std::string> jarFile, QWidget* parent = nullptr);
   ~TForm1() override;
 
   // The curves of Chart1, in its series order.
@@ -56,6 +61,17 @@ public:
   void FormCreate(QObject* Sender);
   void Button1Click(QObject* Sender);
   void Label9Click(QObject* Sender);
+
+  // Reads the own-jar file again, refills ComboBox2 and Models (the
+  // built-in entries, then the file's jars) and selects entry
+  // `selectIndex` (the first when it is out of range). A file that cannot
+  // be read leaves the built-in entries only and is reported in a warning
+  // dialog, at once when the window is showing, else as soon as it shows.
+  void ReloadOwnJars(int selectIndex);
+
+  // The warning about the own-jar file that is still to be shown; empty when
+  // the file was read or there is none.
+  const QString& JarFileProblem() const { return m_jarProblem; }
 
   // Reads the user's decimal symbol again, so the next calculation and the
   // chart's labels use it.
@@ -70,9 +86,19 @@ public:
 
 protected:
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  // Fills ComboBox2 and Models; returns the problem with the own-jar file,
+  // empty when there is none.
+  QString FillJars();
+  void ShowJarProblem();
+
+  std::optional<std::string> m_jarFile;
+  QString m_jarProblem;
+  bool m_ownJarsShown = false;
+
   void ShowFValue(const ACalc::TCalcResult& result);
   void DescribeResults();
 

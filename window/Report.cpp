@@ -31,8 +31,8 @@ QString FValueText(const ACalc::TFValue& value, const ACalc::TLethality& lethali
 
 QString FValueExplanation(std::string_view decimalSymbol) {
   return QStringLiteral(
-             "F0 — сколько минут при %1 °C губят микробов столько же, сколько весь прогрев "
-             "и остывание банки; его покажет расчёт.")
+             "F0 — число минут при %1 °C, губящих микробов столько же, сколько весь нагрев "
+             "и остывание банки; оно появится после расчёта.")
       .arg(Shortest(ACalc::kF0Tref, decimalSymbol));
 }
 

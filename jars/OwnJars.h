@@ -73,7 +73,8 @@ class EJarFileError : public std::runtime_error {
 // Reads the jars of a file's content; `fileName` is only used in messages.
 // Any bytes are accepted as input: the result either holds jars that obey
 // every rule or EJarFileError is raised. A UTF-8 byte order mark at the
-// start is allowed (editors on Windows write one).
+// start is allowed (editors on Windows write one). A content of more than
+// kMaxFileBytes bytes is refused unread.
 TJarList ParseJarText(std::string_view content, std::string_view fileName);
 
 // Reads the file at `path` (UTF-8). A missing file is an error here.

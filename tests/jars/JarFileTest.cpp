@@ -65,6 +65,11 @@ TEST(JarFile, GoodFilesGiveTheirJarsInFileOrder) {
        "name = \"x\"\r\nheat_speed = 0.3\r\n\r\n[[jar]]\r\nname = \"y\"\r\ntime100 = 8\r\n"
        "heat_speed = 0.4\r\ncool_speed = 0.2\r\n",
        "3: x | 7 | 0.3 | 0.1\n9: y | 8 | 0.4 | 0.2\n"},
+      // The parser asks whether the first character after a line-ending
+      // backslash is white space; Cyrillic there must be read, not crash.
+      {"a line-ending backslash before Cyrillic",
+       JarTable("\"\"\"\\\n    Банка \\\n  ёмкая\"\"\"", "1", "1", "1"),
+       "1: Банка ёмкая | 1 | 1 | 1\n"},
       {"a multi-line string's lines are counted",
        "# \"\"\" in a comment\n" + JarTable("\"\"\"\nfirst\"\"\"", "1", "1", "1") +
            JarTable("'''\nsecond'''", "1", "1", "1"),
@@ -186,12 +191,17 @@ TEST(JarFile, EveryBrokenRuleIsNamedWithItsLineAndKey) {
       {"jar a number", "jar = 5\n", "jars.toml:1: jar: must be [[jar]] tables"},
       {"jar one table", "[jar]\nname = \"a\"\n", "jars.toml:1: jar: must be [[jar]] tables"},
       {"jar an empty array", "jar = []\n", "jars.toml:1: jar: must be [[jar]] tables"},
+      {"jar an empty array before tables", "jar = []\n" + JarTable("\"a\"", "1", "1", "1"),
+       "jars.toml:2: Error while parsing table header: cannot redefine existing array 'jar' as "
+       "array-of-tables"},
       {"jar an array of numbers", "jar = [\n1,\n2]\n",
        "jars.toml:2: jar: must be [[jar]] tables\njars.toml:3: jar: must be [[jar]] tables"},
       {"jar inline tables",
        "jar = [{name = \"a\", time100 = 1, heat_speed = 1, cool_speed = 1}]\n",
        "jars.toml:1: jar: must be [[jar]] tables"},
       // Problems of several jars come in line order.
+      {"a content beyond the size bound", std::string(1024 * 1024 + 1, '#'),
+       "jars.toml: is larger than 1048576 bytes"},
       {"several problems in line order",
        JarTable("\"a\"", "1", "0", "1") + JarTable("\"\"", "1441", "1", "1") + "zzz = 1\n",
        "jars.toml:4: " + heatRule + "\njars.toml:7: " + nameRule + "\njars.toml:8: " + timeRule +
@@ -199,6 +209,21 @@ TEST(JarFile, EveryBrokenRuleIsNamedWithItsLineAndKey) {
       // What the TOML parser refuses, and what would take it too deep.
       {"a TOML syntax error", JarTable("\"a\"", "1", "1", "1") + "[[jar]\n",
        "jars.toml:6: Error while parsing table header: expected ']', saw '\\n'"},
+      // Characters outside ASCII are asked of as white space too.
+      {"a Cyrillic letter after a number", JarTable("\"a\"", "21м", "1", "1"),
+       "jars.toml:3: Error while parsing decimal integer: expected digit, saw 'м'"},
+      {"a Cyrillic bare key", "[[jar]]\nимя = \"a\"\n",
+       "jars.toml:2: Error while parsing root table: expected keys, tables, whitespace or "
+       "comments, saw 'и'"},
+      {"Cyrillic after a quoted key", "[[jar]]\n\"name\"ж = \"a\"\n",
+       "jars.toml:2: Error while parsing key-value pair: expected '=', saw 'ж'"},
+      // Unicode spaces are still known as such, and refused as TOML wants.
+      {"a no-break space before a value", "[[jar]]\nname =\u00a0\"a\"\n",
+       "jars.toml:2: Error while parsing key-value pair: expected space or tab, saw '\\u00A0'"},
+      {"an ideographic space before a value", "[[jar]]\nname =\u3000\"a\"\n",
+       "jars.toml:2: Error while parsing key-value pair: expected space or tab, saw '\\u3000'"},
+      {"a backslash before Cyrillic", JarTable("\"\"\"\\ж\"\"\"", "1", "1", "1"),
+       "jars.toml:2: Error while parsing string: unknown escape sequence '\\ж'"},
       {"a key defined twice", name + "name = \"b\"\n",
        "jars.toml:3: Error while parsing key-value pair: cannot redefine existing string 'name'"},
       {"an integer beyond 64 bits", JarTable("\"a\"", "99999999999999999999", "1", "1"),
@@ -211,7 +236,10 @@ TEST(JarFile, EveryBrokenRuleIsNamedWithItsLineAndKey) {
        "(U+0009) are explicitly prohibited"},
       {"a deep dotted key", "\n\nx" + Repeated(".x", 64) + " = 1\n",
        "jars.toml:3: keys, tables and arrays nest more than 64 levels deep"},
-      {"a deep table header", "[" + Repeated("x.", 31) + "x]\n",
+      {"a table header just within the bound reaches the parser",
+       "[" + Repeated("x.", 31) + "x]\n",
+       "jars.toml:1: \"x\": unknown key; the file holds only [[jar]] tables"},
+      {"a deep table header", "[" + Repeated("x.", 32) + "x]\n",
        "jars.toml:1: keys, tables and arrays nest more than 64 levels deep"},
       {"deep arrays", "x = " + Repeated("[", 70) + Repeated("]", 70) + "\n",
        "jars.toml:1: keys, tables and arrays nest more than 64 levels deep"},

@@ -8,6 +8,7 @@
 #include "platform/text/DecimalSymbol.h"
 #include "platform/text/StrToInt.h"
 #include "platform/widgets/Fonts.h"
+#include "platform/widgets/Accessibility.h"
 #include "platform/widgets/ComboEntries.h"
 #include "platform/widgets/ExceptionDialog.h"
 #include "platform/widgets/Guarded.h"
@@ -109,6 +110,7 @@ TForm1::TForm1(QWidget* parent) : TForm1(std::nullopt, parent) {}
 
 TForm1::TForm1(std::optional<std::string> jarFile, QWidget* parent)
     : QWidget(parent), m_jarFile(std::move(jarFile)) {
+  jarheat::widgets::InstallAccessibleDescriptions();
   // The layout is drawn for the platform's default font; the window carries
   // it itself so that it looks the same under any desktop's font settings.
   setFont(jarheat::widgets::DefaultFont());
@@ -147,7 +149,7 @@ TForm1::TForm1(std::optional<std::string> jarFile, QWidget* parent)
   // by its caption, the chart by its group box.
   Label1->setBuddy(ComboBox1);
   Label2->setBuddy(SpinEdit1);
-  ComboBox1->setAccessibleName(Label1->text());
+  jarheat::widgets::NameEditableComboBox(*ComboBox1, Label1->text());
   SpinEdit1->setAccessibleName(Label2->text());
   Label5->setBuddy(Label11);
   Label6->setBuddy(Label12);
@@ -318,10 +320,12 @@ void TForm1::DescribeResults() {
   // The colour of the efficiency in words, and the results once more on the
   // chart, for those who cannot see either.
   Label11->setAccessibleDescription(m_band);
+  const QChar space(u' ');
   Chart1->setAccessibleDescription(
-      QStringLiteral("%1 %2 (%3). %4 %5. %6 %7. %8 %9.")
-          .arg(Label5->text(), Label11->text(), m_band, Label6->text(), Label12->text(),
-               Label7->text(), Label13->text(), Label8->text(), Label14->text()));
+      QStringList{Label5->text() + space + Label11->text() + QStringLiteral(" (") + m_band + u')',
+                  Label6->text() + space + Label12->text(), Label7->text() + space + Label13->text(),
+                  Label8->text() + space + Label14->text(), m_fvalue}
+          .join(QStringLiteral("; ")));
 }
 
 QString TForm1::ReportText() const {

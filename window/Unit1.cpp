@@ -220,9 +220,12 @@ QString TForm1::FillJars() {
   for (jarheat::jars::TOwnJar& jar : own.Jars) {
     Models.push_back(std::move(jar.Model));
   }
+  QStringList names;
+  names.reserve(static_cast<qsizetype>(Models.size()));
   for (const ACalc::TModel& model : Models) {
-    ComboBox2->addItem(FromUtf8(model.Name));
+    names.append(FromUtf8(model.Name));
   }
+  ComboBox2->addItems(names);
   // The built-in names all fit; only own names may need cutting, and
   // without them the box stays exactly as it always was.
   if (Models.size() > ACalc::kModelCount) {

@@ -229,9 +229,9 @@ QString TForm1::FillJars() {
   // The built-in names all fit; only own names may need cutting, and
   // without them the box stays exactly as it always was.
   if (Models.size() > ACalc::kModelCount) {
-    if (!m_ownJarsShown) {
+    if (!m_wideEntriesElided) {
       jarheat::widgets::ElideWideEntries(*ComboBox2);
-      m_ownJarsShown = true;
+      m_wideEntriesElided = true;
     }
     jarheat::widgets::MarkWideEntries(*ComboBox2);
   }

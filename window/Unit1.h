@@ -97,7 +97,7 @@ private:
 
   std::optional<std::string> m_jarFile;
   QString m_jarProblem;
-  bool m_ownJarsShown = false;
+  bool m_wideEntriesElided = false;
 
   void ShowFValue(const ACalc::TCalcResult& result);
   void DescribeResults();

@@ -29,7 +29,6 @@
 #include <QStringList>
 #include <QTimer>
 
-#include <limits>
 #include <memory>
 #include <utility>
 
@@ -142,7 +141,9 @@ TForm1::TForm1(std::optional<std::string> jarFile, QWidget* parent)
   // Typed text goes into the field as it is: no completion and no growing
   // list.
   ComboBox1->setCompleter(nullptr);
-  ComboBox1->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
+  // It keeps Qt's limit of 32 767 characters: no temperature comes near it,
+  // and a paste of millions would make every click wait on laying them out.
+  ComboBox1->lineEdit()->setMaxLength(32767);
 
   // What a screen reader says: the two fields by their captions (an
   // editable combo box would otherwise be named by its value), each result

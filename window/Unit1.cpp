@@ -299,11 +299,11 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
   m_lastInputs = std::move(inputs);
   m_band = BandText(ACalc::EfficiencyBand(Result.Efficiency),
                     jarheat::text::CurrentDecimalSymbol());
-  ShowFValue(Result);
+  ShowFValue();
   DescribeResults();
 }
 
-void TForm1::ShowFValue(const ACalc::TCalcResult& /*Result*/) {
+void TForm1::ShowFValue() {
   const auto heat = CurvePoints(*heatline);
   const auto cool = CurvePoints(*coolline);
   const ACalc::TLethality f0;
@@ -377,6 +377,10 @@ void TForm1::ReadDecimalSymbol() {
   jarheat::text::SetCurrentDecimalSymbol(point);
   SpinEdit1->SetDecimalSymbol(jarheat::text::CurrentDecimalSymbol());
   Chart1->SetDecimalSymbol(point);
+  // The sentence shown before the first calculation has a number in it.
+  if (!m_lastInputs) {
+    DescribeResults();
+  }
 }
 
 void TForm1::changeEvent(QEvent* event) {

@@ -99,7 +99,7 @@ private:
   QString m_jarProblem;
   bool m_wideEntriesElided = false;
 
-  void ShowFValue(const ACalc::TCalcResult& result);
+  void ShowFValue();
   void DescribeResults();
 
   // The inputs of the last calculation, as it read them.

@@ -9,6 +9,7 @@
 #include "jars/OwnJars.h"
 #include "platform/text/DecimalSymbol.h"
 #include "tests/files/FileTesting.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ModalDialogs.h"
 #include "window/StartOptions.h"
 #include "window/Unit1.h"
@@ -389,6 +390,31 @@ TEST(StartOptions, JarsNamesTheFileAndIsCheckedForItsValue) {
       ASSERT_NE(c.Error, nullptr) << error.what();
       EXPECT_STREQ(error.what(), c.Error);
     }
+  }
+}
+
+// The real program refuses a wrong --jars before it shows anything.
+TEST(JarheatCommandLine, AWrongJarsOptionEndsTheProgramWithAMessage) {
+  struct TCase {
+    QStringList Arguments;
+    QByteArray Error;
+  };
+  const TCase cases[] = {
+      {{"--jars"}, "jarheat: --jars: a file name must follow\n"},
+      {{"--jars="}, "jarheat: --jars: the file name is empty\n"},
+      {{"--jars", "a.toml", "--jars=b.toml"}, "jarheat: --jars: given more than once\n"},
+  };
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Arguments.join(u' ').toStdString());
+    const jarheat::testing::ChildResult result = jarheat::testing::RunChild(
+        QStringLiteral(JARHEAT_PROGRAM), c.Arguments, environment, std::chrono::seconds(30));
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.status, QProcess::NormalExit);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err, c.Error);
+    EXPECT_TRUE(result.out.isEmpty());
   }
 }
 

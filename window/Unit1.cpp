@@ -261,9 +261,11 @@ void TForm1::ShowJarProblem() {
     return;
   }
   const QString problem = std::exchange(m_jarProblem, QString());
+  // A long path wraps within the screen instead of being cut off.
   QMessageBox box(QMessageBox::Warning, jarheat::widgets::ApplicationTitle(),
-                  QStringLiteral("Свои банки не загружены, в списке только встроенные:\n\n") +
-                      problem,
+                  jarheat::widgets::WithBreaksInLongWords(
+                      QStringLiteral("Свои банки не загружены, в списке только встроенные:\n\n") +
+                      problem),
                   QMessageBox::Ok, this);
   box.setTextFormat(Qt::PlainText);
   box.exec();

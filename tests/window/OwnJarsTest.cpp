@@ -237,7 +237,12 @@ TEST_F(OwnJarsTest, ABrokenFileIsReportedOnceAndTheBuiltInEntriesGoOn) {
     EXPECT_EQ(dialog.icon, QMessageBox::Warning);
     EXPECT_EQ(dialog.textFormat, Qt::PlainText);
     EXPECT_EQ(dialog.parent, &form);
-    EXPECT_TRUE(dialog.text.contains(QString::fromStdString(file) + c.Expected)) << dialog.text.toStdString();
+    // Long words, such as the path, may carry invisible break opportunities.
+    const QString text = QString(dialog.text).remove(QChar(0x200B));
+    EXPECT_TRUE(text.startsWith(
+        QStringLiteral("Свои банки не загружены, в списке только встроенные:\n\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromStdString(file) + c.Expected)) << text.toStdString();
     EXPECT_EQ(Entries(*form.ComboBox2), BuiltInNames());
     EXPECT_EQ(Unit1::Models.size(), ACalc::kModelCount);
     EXPECT_TRUE(form.JarFileProblem().isEmpty());
@@ -356,7 +361,9 @@ TEST_F(OwnJarsTest, ReloadReadsTheFileAgainAndSelectsTheEntryAskedFor) {
   dialogs_->Expect(DialogAnswer::Key(Qt::Key_Escape));
   form.ReloadOwnJars(5);
   ASSERT_EQ(dialogs_->Seen().size(), 1u);
-  EXPECT_TRUE(dialogs_->Seen()[0].text.contains(QString::fromStdString(file) + u':'));
+  EXPECT_TRUE(QString(dialogs_->Seen()[0].text)
+                  .remove(QChar(0x200B))
+                  .contains(QString::fromStdString(file) + u':'));
   EXPECT_EQ(Entries(*form.ComboBox2), BuiltInNames());
   EXPECT_EQ(form.ComboBox2->currentIndex(), 0);
 }

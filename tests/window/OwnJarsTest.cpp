@@ -25,6 +25,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
+#include <QTextDocumentFragment>
 
 #include <cstdlib>
 #include <filesystem>
@@ -328,6 +329,17 @@ TEST_F(OwnJarsTest, ANameWiderThanTheSelectorIsCutInTheBoxAndWholeInTheListAndTo
   const QRect entry = list->visualRect(box.model()->index(4, 0));
   EXPECT_GE(entry.width(), metrics.horizontalAdvance(longName));
   box.hidePopup();
+
+  // A wide name that looks like markup is shown as the text it is.
+  const QString markup =
+      QStringLiteral("<b>Банка</b> 0,5 л &amp; крышка твист-офф, на пару, в большом автоклаве");
+  PutFile(file, "[[jar]]\nname = \"" + markup.toStdString() +
+                    "\"\ntime100 = 21\nheat_speed = 0.5\ncool_speed = 0.2\n");
+  form.ReloadOwnJars(4);
+  ASSERT_EQ(box.currentText(), markup);
+  for (const QString& tip : {box.toolTip(), box.itemData(4, Qt::ToolTipRole).toString()}) {
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(tip).toPlainText(), markup) << tip.toStdString();
+  }
 }
 
 // ReloadOwnJars, after a profile was added to the file: the new list, the

@@ -215,7 +215,7 @@ TEST_F(OwnJarsTest, ABrokenFileIsReportedOnceAndTheBuiltInEntriesGoOn) {
     const char* What;
     std::string Content;  // none: the file does not exist
     bool Exists;
-    QString Expected;     // part of the warning, after the file's path
+    QString Expected;     // what the warning says after the file's path
   };
   const TCase cases[] = {
       {"a speed out of range", kTwoJars + "\n[[jar]]\nname = \"x\"\ntime100 = 1\n"

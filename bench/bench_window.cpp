@@ -2,8 +2,12 @@
 // to the finished repaint of the chart, a click into the temperature field
 // when it is full, and start-up to the first painted frame compared with a
 // bare Qt window of the same size, and with an own-jar file of 50 jars
-// against none. The runs see a configuration folder of their own, so no
-// user's own-jar file is ever read.
+// against none, and under a Russian locale (Qt's translation loaded)
+// against the caller's. The runs see a configuration folder of their own,
+// so no user's own-jar file is ever read. On a busy machine compare the
+// start-up figures from one run with --benchmark_repetitions=20
+// --benchmark_enable_random_interleaving=true, so that a change of load
+// falls on all of them alike.
 #include "platform/chart/TChart.h"
 #include "jars/OwnJars.h"
 #include "platform/files/Files.h"
@@ -25,6 +29,8 @@
 #include <system_error>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <spawn.h>
 #include <unistd.h>
@@ -125,8 +131,39 @@ std::int64_t MonotonicNanoseconds() {
 
 // One run of the probe program: from just before it is started to the end
 // of its first painted frame, which it reports on its standard output.
-void RunProbe(benchmark::State& state, const char* mode, const char* jarFile = nullptr) {
+// This process's environment with the language variables set to `locale`
+// (none: unchanged), as posix_spawn takes it.
+class TEnvironment {
+public:
+  explicit TEnvironment(const char* locale) {
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      const std::string_view text(*entry);
+      const bool language = text.starts_with("LANG=") || text.starts_with("LC_ALL=") ||
+                            text.starts_with("LC_MESSAGES=") || text.starts_with("LANGUAGE=");
+      if (locale == nullptr || !language) {
+        texts_.emplace_back(text);
+      }
+    }
+    if (locale != nullptr) {
+      texts_.push_back(std::string("LANG=") + locale);
+      texts_.push_back(std::string("LC_ALL=") + locale);
+    }
+    for (std::string& text : texts_) {
+      pointers_.push_back(text.data());
+    }
+    pointers_.push_back(nullptr);
+  }
+  char** Get() { return pointers_.data(); }
+
+private:
+  std::vector<std::string> texts_;
+  std::vector<char*> pointers_;
+};
+
+void RunProbe(benchmark::State& state, const char* mode, const char* jarFile = nullptr,
+              const char* locale = nullptr) {
   const std::string probe = JARHEAT_STARTUP_PROBE;
+  TEnvironment environment(locale);
   for (auto _ : state) {
     int out[2];
     if (pipe(out) != 0) {
@@ -141,7 +178,7 @@ void RunProbe(benchmark::State& state, const char* mode, const char* jarFile = n
                     const_cast<char*>(jarFile), nullptr};
     pid_t pid = 0;
     const std::int64_t start = MonotonicNanoseconds();
-    const int spawned = posix_spawn(&pid, probe.c_str(), &actions, nullptr, args, environ);
+    const int spawned = posix_spawn(&pid, probe.c_str(), &actions, nullptr, args, environment.Get());
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     std::string reported;
@@ -203,6 +240,12 @@ void StartupToFirstFrameWindowWith50OwnJars(benchmark::State& state) {
   RunProbe(state, "window", FiftyJarFile().c_str());
 }
 BENCHMARK(StartupToFirstFrameWindowWith50OwnJars)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// Under a Russian locale Qt's own texts come from its translation file.
+void StartupToFirstFrameWindowRussian(benchmark::State& state) {
+  RunProbe(state, "window", nullptr, "ru_RU.UTF-8");
+}
+BENCHMARK(StartupToFirstFrameWindowRussian)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 

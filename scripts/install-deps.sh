@@ -46,6 +46,7 @@ fakeroot
 file
 wine64
 g++-mingw-w64-x86-64-posix
+lld
 "
 
 # The Russian locale a Russian desktop has: the real-X checks and the

@@ -65,7 +65,9 @@ TArguments ParseArguments(int argc, const char* const* argv, std::span<const TAr
       }
       value = std::string(word.substr(equals + 1));
     } else if (spec->Kind == TArgKind::Value) {
-      if (i + 1 >= argc) {
+      // A long option after it means the value was left out; any other
+      // word is the value, "-5" included.
+      if (i + 1 >= argc || std::string_view(argv[i + 1]).rfind("--", 0) == 0) {
         throw EArgumentError(std::string(spec->Name) + " needs a value");
       }
       value = argv[++i];

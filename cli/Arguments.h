@@ -17,6 +17,7 @@ namespace jarheat::cli {
 enum class TArgKind {
   Flag,           // no value; "--flag=x" is refused
   Value,          // "--name=VALUE" (the text after "=", empty too) or "--name VALUE"
+                  // where VALUE does not begin with "--"
   OptionalValue,  // "--name=VALUE", or "--name" followed by a word that is no option
 };
 

@@ -6,11 +6,11 @@
 #include "platform/text/MessageText.h"
 #include "platform/text/NumberText.h"
 #include "platform/text/StrToInt.h"
+#include "platform/text/Utf8.h"
 
 namespace jarheat::cli {
 
 using jarheat::text::FormatInt;
-using jarheat::text::QuoteInput;
 
 int TSmallCurve::AddXY(double x, double y, std::string_view /*label*/, ACalc::TColor /*color*/) {
   // The calculation appends at most five points to its two curves.
@@ -106,6 +106,23 @@ void AppendErrorJson(std::string& out, std::int64_t line, std::string_view messa
   json.BeginObject().Key("line").Int(line).Key("error").String(message).EndObject();
 }
 
+std::string QuoteRaw(std::string_view text) {
+  std::string quoted = "\"";
+  std::size_t at = 0;
+  std::size_t count = 0;
+  while (at < text.size() && count < jarheat::text::kQuotedInputLimit) {
+    const std::size_t length = jarheat::text::Utf8SequenceLength(text.substr(at));
+    at += length == 0 ? 1 : length;
+    ++count;
+  }
+  quoted.append(text.substr(0, at));
+  if (at < text.size()) {
+    quoted += "…";
+  }
+  quoted += '"';
+  return quoted;
+}
+
 std::vector<std::string_view> SplitFields(std::string_view line) {
   std::vector<std::string_view> fields;
   std::size_t at = 0;
@@ -127,7 +144,7 @@ std::vector<std::string_view> SplitFields(std::string_view line) {
 std::int32_t ParseTemp(std::string_view text, std::string_view field) {
   const std::optional<std::int32_t> value = jarheat::text::TryStrToInt(text);
   if (!value) {
-    throw TInputError(std::string(field) + ": " + QuoteInput(text) + " is an invalid integer");
+    throw TInputError(std::string(field) + ": " + QuoteRaw(text) + " is an invalid integer");
   }
   return *value;
 }
@@ -138,13 +155,13 @@ std::int32_t ParseWhole(std::string_view text, std::int32_t min, std::int32_t ma
   const char* const end = text.data() + text.size();
   const auto [stop, status] = std::from_chars(text.data(), end, value);
   if (text.empty() || status == std::errc::invalid_argument || stop != end) {
-    throw TInputError(std::string(field) + ": " + QuoteInput(text) + " is not a whole number");
+    throw TInputError(std::string(field) + ": " + QuoteRaw(text) + " is not a whole number");
   }
   if (status == std::errc::result_out_of_range || value < min || value > max) {
     // Only digits and a sign get here; a very long number is still cut.
     const std::string shown = text.size() <= jarheat::text::kQuotedInputLimit
                                   ? std::string(text)
-                                  : QuoteInput(text);
+                                  : QuoteRaw(text);
     throw TInputError(std::string(field) + ": " + shown + " is outside " +
                       FormatInt(min) + " to " + FormatInt(max));
   }

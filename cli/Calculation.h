@@ -94,6 +94,12 @@ void AppendOutcomeJson(std::string& out, const TOutcome& outcome, const TRunSett
 // Appends {"line": N, "error": "..."}.
 void AppendErrorJson(std::string& out, std::int64_t line, std::string_view message);
 
+// A user's text in straight double quotes for a message, cut after
+// jarheat::text::kQuotedInputLimit code points with "…" (a byte that is not
+// UTF-8 counts as one). The bytes are kept as they are: JSON output escapes
+// them, and what goes to standard error is escaped there.
+std::string QuoteRaw(std::string_view text);
+
 // Splits at runs of spaces and tabs.
 std::vector<std::string_view> SplitFields(std::string_view line);
 

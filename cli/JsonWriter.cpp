@@ -4,24 +4,82 @@
 #include <cmath>
 #include <system_error>
 
-#include "platform/text/Utf8.h"
+#include <nlohmann/json.hpp>
 
 namespace jarheat::cli {
+
+namespace {
+
+// The length of the longest start of `text` that can begin a well-formed
+// UTF-8 sequence (the whole sequence when it is complete), and whether it is
+// complete. A lead byte that can begin nothing gives a length of 1 and
+// false.
+struct TUtf8Prefix {
+  std::size_t Length = 0;
+  bool Complete = false;
+};
+
+TUtf8Prefix Utf8Prefix(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  std::size_t need = 0;
+  unsigned char low = 0x80;  // the range of the second byte
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    need = 1;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    need = 2;
+    low = lead == 0xE0 ? 0xA0 : 0x80;  // no overlong forms
+    high = lead == 0xED ? 0x9F : 0xBF;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    need = 3;
+    low = lead == 0xF0 ? 0x90 : 0x80;
+    high = lead == 0xF4 ? 0x8F : 0xBF;  // nothing above U+10FFFF
+  } else {
+    return {1, false};
+  }
+  std::size_t length = 1;
+  while (length <= need && length < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[length]);
+    const bool fits = length == 1 ? (byte >= low && byte <= high) : (byte >= 0x80 && byte <= 0xBF);
+    if (!fits) {
+      break;
+    }
+    ++length;
+  }
+  return {length, length == need + 1};
+}
+
+}  // namespace
 
 void AppendJsonString(std::string& out, std::string_view text) {
   constexpr std::string_view kHex = "0123456789abcdef";
   out += '"';
   while (!text.empty()) {
+    // Runs of plain characters go in one piece.
+    std::size_t plain = 0;
+    while (plain < text.size()) {
+      const auto c = static_cast<unsigned char>(text[plain]);
+      if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) {
+        break;
+      }
+      ++plain;
+    }
+    out.append(text.substr(0, plain));
+    text.remove_prefix(plain);
+    if (text.empty()) {
+      break;
+    }
     const auto byte = static_cast<unsigned char>(text[0]);
     if (byte >= 0x80) {
-      const std::size_t length = jarheat::text::Utf8SequenceLength(text);
-      if (length == 0) {
-        out += "\xEF\xBF\xBD";
-        text.remove_prefix(1);
+      // A broken sequence becomes one U+FFFD for as much of it as could
+      // begin a character, and the byte that broke it is read afresh.
+      const TUtf8Prefix prefix = Utf8Prefix(text);
+      if (prefix.Complete) {
+        out.append(text.substr(0, prefix.Length));
       } else {
-        out.append(text.substr(0, length));
-        text.remove_prefix(length);
+        out += "\xEF\xBF\xBD";
       }
+      text.remove_prefix(prefix.Length);
       continue;
     }
     text.remove_prefix(1);
@@ -48,13 +106,9 @@ void AppendJsonString(std::string& out, std::string_view text) {
         out += "\\t";
         break;
       default:
-        if (byte < 0x20) {
-          out += "\\u00";
-          out += kHex[byte >> 4];
-          out += kHex[byte & 0x0F];
-        } else {
-          out += static_cast<char>(byte);
-        }
+        out += "\\u00";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 0x0F];
     }
   }
   out += '"';
@@ -65,13 +119,12 @@ void AppendJsonReal(std::string& out, double value) {
     out += "null";
     return;
   }
-  char buffer[32];
-  const auto [end, status] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
-  out += text;
-  if (text.find_first_of(".e") == std::string_view::npos) {
-    out += ".0";
-  }
+  // The JSON library's own conversion, so that every number reads as it
+  // did when the library wrote whole objects: it reads back exactly, in the
+  // library's layout (1.0, 1e+16, 0.0001).
+  char buffer[64];
+  const char* const end = nlohmann::detail::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, static_cast<std::size_t>(end - buffer));
 }
 
 void AppendJsonInt(std::string& out, std::int64_t value) {

@@ -1,8 +1,9 @@
 #pragma once
 
 // JSON written straight into a text buffer, for output that is made in
-// large amounts (a batch of a million lines): no object tree, numbers
-// through std::to_chars.
+// large amounts (a batch of a million lines): no object tree, no
+// allocation beyond the buffer's own. The text is byte for byte what the
+// JSON library wrote for the same values when it built whole objects.
 
 #include <cstdint>
 #include <string>
@@ -10,14 +11,16 @@
 
 namespace jarheat::cli {
 
-// The text in double quotes with JSON's escapes. Bytes that are not
-// well-formed UTF-8 are written as U+FFFD, so the output is always valid
-// JSON whatever the input held.
+// The text in double quotes with JSON's escapes. A run of bytes that is
+// not well-formed UTF-8 (as much of a sequence as could begin a character,
+// or one stray byte) is written as one U+FFFD, so the output is always
+// valid JSON whatever the input held.
 void AppendJsonString(std::string& out, std::string_view text);
 
-// The shortest text that reads back to exactly `value`, with ".0" added to
-// a whole number so that it stays a real for the reader. Infinities and NaN,
-// which JSON has no word for, are written as null.
+// A text that reads back to exactly `value` (the shortest one nearly
+// always), with ".0" on a whole number so that it stays a real for the
+// reader, in exponent form below 1e-4 and from 1e15 up. Infinities and
+// NaN, which JSON has no word for, are written as null.
 void AppendJsonReal(std::string& out, double value);
 
 void AppendJsonInt(std::string& out, std::int64_t value);

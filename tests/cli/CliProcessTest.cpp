@@ -101,7 +101,8 @@ TEST(CliProgram, StartUpCalculationAsText) {
             "Эффективность стерилизации: 1.01\n"
             "Время при Т>100°C в банке: 100 мин.\n"
             "Банка достигла температуры: 109.5 °C\n"
-            "Банка провела при Т выдержки: 0 мин.\n");
+            "Банка провела при Т выдержки: 0 мин.\n"
+            "F0 (121.1 °C, z 10 °C): 2.80 мин.\n");
 }
 
 TEST(CliProgram, TraceFollowsTheResults) {
@@ -109,9 +110,10 @@ TEST(CliProgram, TraceFollowsTheResults) {
   ASSERT_EQ(run.ExitCode, 0);
   const std::vector<std::string> lines = Lines(run.Out);
   const std::vector<std::string> log = Expected(0, 120, 60).Result.Log;
-  ASSERT_EQ(lines.size(), 4 + 1 + log.size());
-  EXPECT_EQ(lines[4], "");
-  EXPECT_EQ(std::vector<std::string>(lines.begin() + 5, lines.end()), log);
+  ASSERT_EQ(lines.size(), 5 + 1 + log.size());
+  EXPECT_EQ(lines[4], "F0 (121.1 °C, z 10 °C): 2.80 мин.");
+  EXPECT_EQ(lines[5], "");
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 6, lines.end()), log);
   EXPECT_EQ(lines.back(), "cool time spent = 123.146666666667");
 }
 

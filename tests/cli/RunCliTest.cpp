@@ -88,7 +88,8 @@ TEST(RunCli, NegativeMinutesAndCommaTexts) {
             "Эффективность стерилизации: 0,00\n"
             "Время при Т>100°C в банке: -23 мин.\n"
             "Банка достигла температуры: 100,0 °C\n"
-            "Банка провела при Т выдержки: 0 мин.\n");
+            "Банка провела при Т выдержки: 0 мин.\n"
+            "F0 (121,1 °C, z 10 °C): 0,00 мин.\n");
   // Any one character that is not a digit, sign or space may be the symbol.
   const TRun arabic = Invoke({"--decimal-symbol", "\xD9\xAB", "--json"});
   ASSERT_EQ(arabic.ExitCode, 0) << arabic.Err;

@@ -250,10 +250,24 @@ unsigned ThreadsOf(const TArguments& arguments) {
   return std::clamp(std::thread::hardware_concurrency(), 1u, 256u);
 }
 
-std::vector<TJarChoice> CatalogueJars() {
+// The built-in catalogue, then the own jars of --jars FILE or of the
+// default file. Raises EJarFileError for a file that cannot be read or
+// breaks a rule.
+std::vector<TJarChoice> AllJars(const TArguments& arguments, const CliEnvironment& environment) {
   std::vector<TJarChoice> jars;
   for (const ACalc::TModel& model : ACalc::Catalogue) {
     jars.push_back({model, {}});
+  }
+  std::optional<std::string> explicitPath;
+  if (arguments.Has("--jars")) {
+    explicitPath = arguments.Value("--jars");
+    if (explicitPath->empty()) {
+      throw TInputError("--jars: the file name is empty");
+    }
+  }
+  const jarheat::jars::TJarList own = jarheat::jars::LoadOwnJars(explicitPath, environment.Jars);
+  for (const jarheat::jars::TOwnJar& jar : own.Jars) {
+    jars.push_back({jar.Model, own.Path});
   }
   return jars;
 }
@@ -538,7 +552,7 @@ int Run(const TArguments& arguments, std::istream& in, std::ostream& out, std::o
                         : LocaleDecimalSymbol(environment);
   settings.Lethality = LethalityOf(arguments, settings.Symbol);
   const unsigned threads = ThreadsOf(arguments);
-  settings.Jars = CatalogueJars();
+  settings.Jars = AllJars(arguments, environment);
   const bool json = arguments.Has("--json");
   const bool trace = arguments.Has("--trace");
 
@@ -642,6 +656,7 @@ CliEnvironment CliEnvironment::FromProcess() {
   environment.Lang = get("LANG");
   environment.NoColor = !get("NO_COLOR").empty();
   environment.StdoutIsTerminal = isatty(STDOUT_FILENO) == 1;
+  environment.Jars = jarheat::jars::TJarEnvironment::FromProcess();
   return environment;
 }
 
@@ -692,6 +707,11 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
     ReportError(err, error.Message);
   } catch (const ACalc::ECalcError& error) {
     ReportError(err, error.what());
+  } catch (const jarheat::jars::EJarFileError& error) {
+    // One line per problem, each escaped on its own.
+    for (const std::string& problem : error.Problems()) {
+      ReportError(err, problem);
+    }
   } catch (const std::exception& error) {
     err << kProgram << ": internal error: " << jarheat::text::EscapeControls(error.what()) << '\n';
   }

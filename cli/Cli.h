@@ -6,6 +6,8 @@
 #include <iosfwd>
 #include <string>
 
+#include "jars/OwnJars.h"
+
 namespace jarheat::cli {
 
 // Exit codes.
@@ -28,6 +30,9 @@ struct CliEnvironment {
   bool NoColor = false;
   // Standard output is a terminal.
   bool StdoutIsTerminal = false;
+  // Where the own-jar file is looked for when --jars does not name one.
+  // Left empty, there is no default file.
+  jarheat::jars::TJarEnvironment Jars;
 
   static CliEnvironment FromProcess();
 };

@@ -71,9 +71,12 @@ TArguments ParseArguments(int argc, const char* const* argv, std::span<const TAr
         throw EArgumentError(std::string(spec->Name) + " needs a value");
       }
       value = argv[++i];
-    } else if (spec->Kind == TArgKind::OptionalValue && i + 1 < argc &&
-               CanBeOptionalValue(argv[i + 1])) {
-      value = argv[++i];
+    } else if (spec->Kind == TArgKind::OptionalValue) {
+      if (i + 1 < argc && CanBeOptionalValue(argv[i + 1])) {
+        value = argv[++i];
+      } else {
+        arguments.Bare_.push_back(spec->Name);
+      }
     }
     std::vector<std::string>& values = arguments.Given[spec->Name];
     if (!values.empty() && !spec->Repeatable) {

@@ -4,6 +4,7 @@
 // word is an option only when it is exactly one of the names (or a name
 // followed by "=VALUE"), so a typo can never turn into another option.
 
+#include <algorithm>
 #include <cstddef>
 #include <map>
 #include <span>
@@ -44,9 +45,15 @@ class TArguments {
   std::string Value(std::string_view name, std::string_view otherwise = {}) const;
   // The names in the order given (each once).
   const std::vector<std::string_view>& Order() const { return Order_; }
+  // An option with an optional value that was given without one (not as
+  // "--name=", which gives the empty text).
+  bool Bare(std::string_view name) const {
+    return std::find(Bare_.begin(), Bare_.end(), name) != Bare_.end();
+  }
 
   std::map<std::string_view, std::vector<std::string>, std::less<>> Given;
   std::vector<std::string_view> Order_;
+  std::vector<std::string_view> Bare_;
 };
 
 // Reads argv[1..argc-1]. Raises EArgumentError for an unknown word, a

@@ -19,6 +19,8 @@ using jarheat::text::FormatInt;
 // is written.
 constexpr std::size_t kChunkLines = 8192;
 constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+// About the longest output of a line without a trace.
+constexpr std::size_t kLineOutputBytes = 700;
 // Fewer lines than this are not worth a thread of their own.
 constexpr std::size_t kLinesPerSlice = 256;
 
@@ -60,6 +62,7 @@ struct TSlice {
 
 void RunSlice(const TBatchChunk& chunk, TSlice& slice, const TRunSettings& settings, bool trace) {
   slice.Out.clear();
+  slice.Out.reserve((slice.To - slice.From) * kLineOutputBytes);
   slice.AnyFailed = false;
   slice.Error = nullptr;
   try {

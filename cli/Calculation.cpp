@@ -1,6 +1,8 @@
 #include "cli/Calculation.h"
 
+#include <array>
 #include <charconv>
+#include <cstring>
 
 #include "cli/JsonWriter.h"
 #include "platform/text/MessageText.h"
@@ -27,12 +29,23 @@ ACalc::TCalc CalcOf(const TInputs& inputs, const TRunSettings& settings) {
   return ACalc::CalcFor(settings.Jars.at(inputs.Jar).Model, inputs.Temp, inputs.Time);
 }
 
-void AppendPoints(TJsonWriter& json, ACalc::TCurvePoints points) {
-  json.BeginArray();
-  for (const auto& [x, y] : points) {
-    json.BeginArray().Real(x).Real(y).EndArray();
+// The JSON text of a real that every line of a run repeats, kept per
+// thread in one of two places.
+const std::string& RealText(double value, std::size_t place) {
+  struct TKept {
+    bool Set = false;
+    double Value = 0.0;
+    std::string Text;
+  };
+  thread_local std::array<TKept, 2> kept;
+  TKept& entry = kept.at(place);
+  if (!entry.Set || std::memcmp(&entry.Value, &value, sizeof value) != 0) {
+    entry.Set = true;
+    entry.Value = value;
+    entry.Text.clear();
+    AppendJsonReal(entry.Text, value);
   }
-  json.EndArray();
+  return entry.Text;
 }
 
 }  // namespace
@@ -62,43 +75,74 @@ TFigures CalculateFigures(const TInputs& inputs, const TRunSettings& settings) {
 
 void AppendOutcomeJson(std::string& out, const TOutcome& outcome, const TRunSettings& settings,
                        bool withTrace, std::optional<std::int64_t> line) {
-  TJsonWriter json(out);
-  json.BeginObject();
-  if (line) {
-    json.Key("line").Int(*line);
-  }
-  json.Key("temp").Int(outcome.Inputs.Temp);
-  json.Key("time").Int(outcome.Inputs.Time);
-  json.Key("jar").Int(static_cast<std::int64_t>(outcome.Inputs.Jar));
-  json.Key("efficiency").Real(outcome.Result.Efficiency);
-  json.Key("time_over_100").Int(outcome.Result.TimeOver100);
-  json.Key("max_temp").Real(outcome.Result.MaxTemp);
-  json.Key("keep_spent").Int(outcome.Result.KeepSpent);
-  json.Key("f_value").Real(outcome.F.Total);
-  json.Key("f_heating").Real(outcome.F.Heating);
-  json.Key("f_cooling").Real(outcome.F.Cooling);
-  json.Key("tref").Real(settings.Lethality.Tref);
-  json.Key("z").Real(settings.Lethality.Z);
-  json.Key("band").String(ACalc::BandName(outcome.Band));
-  json.Key("texts")
-      .BeginArray()
-      .String(outcome.Texts.Label11)
-      .String(outcome.Texts.Label12)
-      .String(outcome.Texts.Label13)
-      .String(outcome.Texts.Label14)
-      .EndArray();
-  json.Key("heat");
-  AppendPoints(json, outcome.Heat.Points());
-  json.Key("cool");
-  AppendPoints(json, outcome.Cool.Points());
-  if (withTrace) {
-    json.Key("trace").BeginArray();
-    for (const std::string& entry : outcome.Result.Log) {
-      json.String(entry);
+  // Written piece by piece rather than through TJsonWriter: a batch spends
+  // much of its time here. The layout is the writer's.
+  const auto points = [&out](ACalc::TCurvePoints list) {
+    out += '[';
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      out += i == 0 ? "[" : ",[";
+      AppendJsonReal(out, list[i].first);
+      out += ',';
+      AppendJsonReal(out, list[i].second);
+      out += ']';
     }
-    json.EndArray();
+    out += ']';
+  };
+  out += '{';
+  if (line) {
+    out += "\"line\":";
+    AppendJsonInt(out, *line);
+    out += ',';
   }
-  json.EndObject();
+  out += "\"temp\":";
+  AppendJsonInt(out, outcome.Inputs.Temp);
+  out += ",\"time\":";
+  AppendJsonInt(out, outcome.Inputs.Time);
+  out += ",\"jar\":";
+  AppendJsonInt(out, static_cast<std::int64_t>(outcome.Inputs.Jar));
+  out += ",\"efficiency\":";
+  AppendJsonReal(out, outcome.Result.Efficiency);
+  out += ",\"time_over_100\":";
+  AppendJsonInt(out, outcome.Result.TimeOver100);
+  out += ",\"max_temp\":";
+  AppendJsonReal(out, outcome.Result.MaxTemp);
+  out += ",\"keep_spent\":";
+  AppendJsonInt(out, outcome.Result.KeepSpent);
+  out += ",\"f_value\":";
+  AppendJsonReal(out, outcome.F.Total);
+  out += ",\"f_heating\":";
+  AppendJsonReal(out, outcome.F.Heating);
+  out += ",\"f_cooling\":";
+  AppendJsonReal(out, outcome.F.Cooling);
+  out += ",\"tref\":";
+  out += RealText(settings.Lethality.Tref, 0);
+  out += ",\"z\":";
+  out += RealText(settings.Lethality.Z, 1);
+  out += ",\"band\":\"";
+  out += ACalc::BandName(outcome.Band);  // a plain word
+  out += "\",\"texts\":[";
+  AppendJsonString(out, outcome.Texts.Label11);
+  out += ',';
+  AppendJsonString(out, outcome.Texts.Label12);
+  out += ',';
+  AppendJsonString(out, outcome.Texts.Label13);
+  out += ',';
+  AppendJsonString(out, outcome.Texts.Label14);
+  out += "],\"heat\":";
+  points(outcome.Heat.Points());
+  out += ",\"cool\":";
+  points(outcome.Cool.Points());
+  if (withTrace) {
+    out += ",\"trace\":[";
+    for (std::size_t i = 0; i < outcome.Result.Log.size(); ++i) {
+      if (i > 0) {
+        out += ',';
+      }
+      AppendJsonString(out, outcome.Result.Log[i]);
+    }
+    out += ']';
+  }
+  out += '}';
 }
 
 void AppendErrorJson(std::string& out, std::int64_t line, std::string_view message) {

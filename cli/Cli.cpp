@@ -172,9 +172,9 @@ Batch (--batch):
   may be at most 4096 bytes long; a longer one gets an error object and is
   passed over. Blank lines are skipped but counted; a UTF-8 byte order mark
   at the start is skipped. Output is written in whole lines, in input order,
-  as it is made: when the run fails part-way (a read or a write fails), the
-  lines written so far stay written, and the run stops at the first failed
-  write.
+  as it is made. When a read or a write fails part-way,
+  the lines written so far stay written;
+  the run stops at the first failed write.
 
 Texts with decimals use the decimal symbol of the locale named by LC_ALL,
 LC_NUMERIC or LANG ("." when none can be loaded or its symbol is a digit, a
@@ -591,9 +591,9 @@ int Run(const TArguments& arguments, std::istream& in, std::ostream& out, std::o
       request.Goal = TSolveGoal::FValue;
       request.Target = ParseOptionReal("--solve-f", arguments.Value("--solve-f"), settings.Symbol);
     } else {
-      // A bare --solve has the empty value.
+      // A bare --solve aims at the green band; "--solve=" is the empty text.
       const std::string target = arguments.Value("--solve");
-      if (!target.empty()) {
+      if (!arguments.Bare("--solve")) {
         double value = 0.0;
         if (!jarheat::text::TryParseReal(target, ".", value) &&
             !jarheat::text::TryParseReal(target, settings.Symbol, value)) {

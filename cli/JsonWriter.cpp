@@ -55,11 +55,20 @@ void AppendJsonString(std::string& out, std::string_view text) {
   constexpr std::string_view kHex = "0123456789abcdef";
   out += '"';
   while (!text.empty()) {
-    // Runs of plain characters go in one piece.
+    // Runs of characters that need no escape, well-formed multi-byte ones
+    // included, go in one piece.
     std::size_t plain = 0;
     while (plain < text.size()) {
       const auto c = static_cast<unsigned char>(text[plain]);
-      if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) {
+      if (c >= 0x80) {
+        const TUtf8Prefix prefix = Utf8Prefix(text.substr(plain));
+        if (!prefix.Complete) {
+          break;
+        }
+        plain += prefix.Length;
+        continue;
+      }
+      if (c < 0x20 || c == '"' || c == '\\') {
         break;
       }
       ++plain;
@@ -119,6 +128,17 @@ void AppendJsonReal(std::string& out, double value) {
     out += "null";
     return;
   }
+  // A whole number below 10^15 is its digits and ".0" in the library's
+  // layout as well; most curve points are such, and this is much quicker.
+  if (value == std::trunc(value) && std::fabs(value) < 1e15) {
+    if (value == 0.0) {
+      out += std::signbit(value) ? "-0.0" : "0.0";
+      return;
+    }
+    AppendJsonInt(out, static_cast<std::int64_t>(value));
+    out += ".0";
+    return;
+  }
   // The JSON library's own conversion, so that every number reads as it
   // did when the library wrote whole objects: it reads back exactly, in the
   // library's layout (1.0, 1e+16, 0.0001).
@@ -168,8 +188,9 @@ TJsonWriter& TJsonWriter::EndArray() {
 
 TJsonWriter& TJsonWriter::Key(std::string_view key) {
   BeforeValue();
-  AppendJsonString(Out_, key);
-  Out_ += ':';
+  Out_ += '"';
+  Out_ += key;
+  Out_ += "\":";
   NeedComma_ = false;
   return *this;
 }
@@ -195,6 +216,12 @@ TJsonWriter& TJsonWriter::Int(std::int64_t value) {
 TJsonWriter& TJsonWriter::Bool(bool value) {
   BeforeValue();
   Out_ += value ? "true" : "false";
+  return *this;
+}
+
+TJsonWriter& TJsonWriter::Raw(std::string_view json) {
+  BeforeValue();
+  Out_ += json;
   return *this;
 }
 

@@ -35,12 +35,15 @@ class TJsonWriter {
   TJsonWriter& EndObject();
   TJsonWriter& BeginArray();
   TJsonWriter& EndArray();
+  // A key of the program's own: plain ASCII that needs no escape.
   TJsonWriter& Key(std::string_view key);
   TJsonWriter& String(std::string_view text);
   TJsonWriter& Real(double value);
   TJsonWriter& Int(std::int64_t value);
   TJsonWriter& Bool(bool value);
   TJsonWriter& Null();
+  // A value already written as JSON.
+  TJsonWriter& Raw(std::string_view json);
 
  private:
   void BeforeValue();

@@ -576,9 +576,8 @@ TEST(CliProgram, MixedLoad) {
 class CliLocale : public testing::Test {
  protected:
   void SetUp() override {
-    if (!jarheat::test::MakeCommaLocale(Folder.Path(), "xx_YY")) {
-      GTEST_SKIP() << "localedef cannot build a test locale here";
-    }
+    ASSERT_TRUE(jarheat::test::MakeCommaLocale(Folder.Path(), "xx_YY"))
+        << "localedef cannot build a test locale here (Debian's package locales)";
   }
 
   // LOCPATH and the leak sanitizer's allowance for what glibc keeps of it.
@@ -621,6 +620,28 @@ TEST_F(CliLocale, DecimalSymbolFollowsTheEnvironment) {
   EXPECT_EQ(object.at("trace").back(), "cool time spent = 123,146666666667");
   EXPECT_EQ(object.at("max_temp").get<double>(), Expected(0, 120, 60).Result.MaxTemp);
   EXPECT_NE(json.Out.find("\"max_temp\":109.472"), std::string::npos);
+}
+
+TEST_F(CliLocale, ALocalesUnusableSymbolFallsBackToThePoint) {
+  // A locale may say anything; a symbol that would make numbers unreadable
+  // ("1001" for 1.01, "21E82" for 21.82) is not used.
+  const struct {
+    std::string Name;
+    char32_t Point;
+    std::string Shown;
+  } cases[] = {
+      {"zero_ZZ", U'0', "1.01"},     {"seven_ZZ", U'7', "1.01"},
+      {"exp_ZZ", U'E', "1.01"},      {"exp_zz", U'e', "1.01"},
+      {"minus_ZZ", U'-', "1.01"},    {"plus_ZZ", U'+', "1.01"},
+      {"tab_ZZ", U'\t', "1.01"},     {"nbsp_ZZ", U'\u00A0', "1.01"},
+      {"csi_ZZ", U'\u009B', "1.01"}, {"momayyez_ZZ", U'\u066B', "1\xD9\xAB" "01"},
+      {"slash_ZZ", U'/', "1/01"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_TRUE(jarheat::test::MakeLocaleWithDecimalPoint(Folder.Path(), c.Name, c.Point));
+    EXPECT_EQ(LabelOf({"LANG=" + c.Name}), "Эффективность стерилизации: " + c.Shown);
+  }
 }
 
 TEST(CliTerminal, EfficiencyColouredOnATerminalOnly) {

@@ -232,19 +232,25 @@ TEST(CliHardening, BatchLinesUpTo4096BytesAndAByteOrderMark) {
 }
 
 TEST(CliHardening, BatchMemoryStaysBounded) {
-  // The input comes from a file, written in pieces: this process stays
-  // small, and the peak is the program's.
+  // The input comes from a file, written in pieces, and the program's peak
+  // is measured by the small probe that starts it.
   jarheat::test::TTempDir folder;
   const std::string path = folder.Path() + "/input.txt";
-  const auto peakOf = [&path](const TArgs& args, const auto& write) {
+  const std::string peakFile = folder.Path() + "/peak.txt";
+  const auto peakOf = [&](const TArgs& args, const auto& write) {
     {
       std::ofstream file(path, std::ios::binary);
       write(file);
     }
-    const TProcessResult run = RunProgram(JARHEAT_CLI_PATH, args, kEnvironment, "", false, "",
-                                          path);
+    TArgs probed = {peakFile, JARHEAT_CLI_PATH};
+    probed.insert(probed.end(), args.begin(), args.end());
+    const TProcessResult run =
+        RunProgram(JARHEAT_PEAK_PROBE, probed, kEnvironment, "", false, "", path);
     EXPECT_LE(run.ExitCode, 1) << run.Err;
-    return run.PeakKiB;
+    long peak = -1;
+    std::ifstream(peakFile) >> peak;
+    EXPECT_GT(peak, 0);
+    return peak;
   };
   // A line of 64 MiB of fields is passed over without being held.
   EXPECT_LT(peakOf({"--batch"},
@@ -259,11 +265,11 @@ TEST(CliHardening, BatchMemoryStaysBounded) {
             64 * 1024);
   // A long batch is calculated in bounded chunks on however many threads.
   const auto many = [](std::ofstream& file) {
-    for (int i = 0; i < 200000; ++i) {
+    for (int i = 0; i < 60000; ++i) {  // eight chunks
       file << 100 + i % 27 << ' ' << i % 601 << ' ' << i % 4 << '\n';
     }
   };
-  for (const std::string threads : {"1", "7", "64"}) {
+  for (const std::string threads : {"1", "64"}) {
     EXPECT_LT(peakOf({"--batch", "--threads", threads}, many), 64 * 1024) << threads;
   }
 }

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -145,10 +144,8 @@ TProcessResult RunProgram(const std::string& program, const std::vector<std::str
     }
   }
   int status = 0;
-  rusage usage{};
-  wait4(child, &status, 0, &usage);
+  waitpid(child, &status, 0);
   result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.PeakKiB = usage.ru_maxrss;
   result.InputTaken = written;
   return result;
 }

@@ -13,9 +13,6 @@ struct TProcessResult {
   int ExitCode = -1;  // -1 when the program did not exit normally
   std::string Out;
   std::string Err;
-  // The most memory the program held at once, in KiB (its peak resident
-  // set).
-  long PeakKiB = 0;
   // How many bytes of the input the program took before it ended.
   std::size_t InputTaken = 0;
 };
@@ -25,8 +22,7 @@ struct TProcessResult {
 // discipline turns "\n" into "\r\n"). With `stdoutFile` standard output is
 // that file instead (such as /dev/full), and Out stays empty. With
 // `stdinFile` standard input is that file, and `input` must be empty: a
-// large input in a file keeps this process small when it forks, so that
-// PeakKiB shows the program's own memory.
+// large input in a file keeps this process small.
 TProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                           const std::vector<std::string>& environment, const std::string& input,
                           bool stdoutTerminal = false, const std::string& stdoutFile = "",

@@ -182,10 +182,12 @@ sign, "e", a space or a control character), or --decimal-symbol.
 The efficiency is coloured by its band on a terminal unless NO_COLOR is set.
 Control characters of your input are shown escaped (\x1b) in messages.
 
-Exit status: 0 done; 1 some batch line failed, or --solve or --solve-f found
-no minute; 2 bad options or input, a broken own-jar file, a calculation that
-cannot be made, or a failed read or write (nothing is written to standard
-output, except the batch lines written before the failure).
+Exit status:
+  0  Done.
+  1  Some batch line failed, or --solve or --solve-f found no minute.
+  2  Bad options or input, a broken own-jar file, a calculation that cannot
+     be made, or a failed read or write. Nothing is written to standard
+     output, except the batch lines written before a failure.
 )";
 
 // An error for standard error: one line, its user texts escaped there.

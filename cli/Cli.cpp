@@ -26,6 +26,7 @@
 #include "cli/Calculation.h"
 #include "cli/JsonWriter.h"
 #include "cli/Solve.h"
+#include "platform/files/Files.h"
 #include "platform/text/DecimalSymbol.h"
 #include "platform/text/MessageText.h"
 #include "platform/text/NumberText.h"
@@ -50,7 +51,7 @@ constexpr std::array<std::string_view, 4> kCaptions = {
     "Банка провела при Т выдержки:"};
 
 // The options. Every one is matched whole (see Arguments.h).
-constexpr std::array<TArgSpec, 17> kOptions = {{
+constexpr std::array<TArgSpec, 18> kOptions = {{
     {"--temp", TArgKind::Value},
     {"--time", TArgKind::Value},
     {"--jar", TArgKind::Value, /*Repeatable=*/true},
@@ -68,6 +69,7 @@ constexpr std::array<TArgSpec, 17> kOptions = {{
     {"--version", TArgKind::Flag},
     {"--threads", TArgKind::Value},
     {"--jars", TArgKind::Value},
+    {"--csv", TArgKind::Value},
 }};
 constexpr std::array<std::string_view, 3> kStopAt = {"--help", "-h", "--version"};
 
@@ -76,11 +78,12 @@ struct TExclusion {
   std::string_view Option;
   std::array<std::string_view, 7> Others;
 };
-constexpr std::array<TExclusion, 4> kExclusions = {{
+constexpr std::array<TExclusion, 5> kExclusions = {{
     {"--batch", {"--temp", "--time", "--jar"}},
     {"--list-jars", {"--temp", "--time", "--jar", "--trace", "--batch", "--tref", "--z"}},
     {"--solve", {"--time", "--trace", "--batch", "--list-jars", "--solve-f"}},
     {"--solve-f", {"--time", "--trace", "--batch", "--list-jars"}},
+    {"--csv", {"--batch", "--list-jars", "--solve", "--solve-f"}},
 }};
 
 constexpr const char* kHelp = R"(Usage: jarheat-cli [OPTIONS]
@@ -113,6 +116,13 @@ Options:
   --solve-f MINUTES    Find the smallest switch-off minute, 0 to 600, whose
                        F-value reaches MINUTES.
                          jarheat-cli --jar 2 --solve-f 3
+  --csv FILE           Also write the curve points of the calculation to FILE
+                       as CSV: a header line, then one line per point with
+                       the jar, the curve (heat or cool), the minute and the
+                       jar's temperature; fields separated by "," (by ";"
+                       when the decimal symbol is ","). FILE is replaced in
+                       one step.
+                         jarheat-cli --time 90 --csv curve.csv
   --trace              Add the calculation's trace.
                          jarheat-cli --trace
   --json               Write JSON instead of text.
@@ -522,6 +532,34 @@ std::string LoadSolutionText(const TLoadSolution& load, const TSolveRequest& req
   return text;
 }
 
+// The shortest text that reads back to `value`, in the decimal symbol.
+std::string CsvNumber(double value, const std::string& symbol) {
+  std::string text;
+  AppendJsonReal(text, value);
+  if (text.ends_with(".0")) {
+    text.resize(text.size() - 2);
+  }
+  const std::size_t point = text.find('.');
+  if (point != std::string::npos) {
+    text.replace(point, 1, symbol);
+  }
+  return text;
+}
+
+void AppendCsvPoints(std::string& csv, const TOutcome& outcome, std::string_view curve,
+                     ACalc::TCurvePoints points, const std::string& symbol, char separator) {
+  for (const auto& [minute, temp] : points) {
+    csv += FormatInt(static_cast<std::int64_t>(outcome.Inputs.Jar));
+    csv += separator;
+    csv += curve;
+    csv += separator;
+    csv += CsvNumber(minute, symbol);
+    csv += separator;
+    csv += CsvNumber(temp, symbol);
+    csv += '\n';
+  }
+}
+
 // Writes `text` and reports a failure; the exit code.
 int WriteAll(std::ostream& out, std::ostream& err, std::string_view text, int status) {
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -622,8 +660,14 @@ int Run(const TArguments& arguments, std::istream& in, std::ostream& out, std::o
   std::string output;
   TOutcome outcome;
   const bool colour = environment.StdoutIsTerminal && !environment.NoColor;
+  // A comma as the decimal symbol cannot also separate the fields.
+  const char separator = settings.Symbol == "," ? ';' : ',';
+  std::string csv = std::string("jar") + separator + "curve" + separator + "minute" + separator +
+                    "jar_temp\n";
   for (std::size_t i = 0; i < jars.size(); ++i) {
     Calculate({temp, time, jars[i]}, settings, trace, outcome);
+    AppendCsvPoints(csv, outcome, "heat", outcome.Heat.Points(), settings.Symbol, separator);
+    AppendCsvPoints(csv, outcome, "cool", outcome.Cool.Points(), settings.Symbol, separator);
     if (json) {
       AppendOutcomeJson(output, outcome, settings, trace, std::nullopt);
       output += '\n';
@@ -641,6 +685,13 @@ int Run(const TArguments& arguments, std::istream& in, std::ostream& out, std::o
       output += '\n';
       output += TraceLines(outcome.Result);
     }
+  }
+  if (arguments.Has("--csv")) {
+    const std::string path = arguments.Value("--csv");
+    if (path.empty()) {
+      throw TInputError("--csv: the file name is empty");
+    }
+    jarheat::files::WriteFileAtomically(jarheat::files::PathFromUtf8(path), csv);
   }
   return WriteAll(out, err, output, kExitOk);
 }
@@ -708,6 +759,8 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
   } catch (const TInputError& error) {
     ReportError(err, error.Message);
   } catch (const ACalc::ECalcError& error) {
+    ReportError(err, error.what());
+  } catch (const jarheat::files::EFileError& error) {
     ReportError(err, error.what());
   } catch (const jarheat::jars::EJarFileError& error) {
     // One line per problem, each escaped on its own.

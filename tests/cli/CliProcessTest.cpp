@@ -2,6 +2,8 @@
 // writes where, and its exit codes.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -568,6 +570,48 @@ TEST(CliProgram, MixedLoad) {
             "  банка 0: 62 мин. (F0 (121.1 °C, z 10 °C): 3.21 мин.)\n"
             "  банка 1: 36 мин. (F0 (121.1 °C, z 10 °C): 3.00 мин.)\n"
             "  банка 2: 76 мин. (F0 (121.1 °C, z 10 °C): 3.25 мин.)\n");
+}
+
+TEST(CliProgram, CurvePointsAsCsv) {
+  jarheat::test::TTempDir folder;
+  const std::string path = folder.Path() + "/curve.csv";
+  const struct {
+    TArgs Args;
+    std::string Csv;
+  } cases[] = {
+      {{}, "jar,curve,minute,jar_temp\n0,heat,23,100\n0,heat,60,109.472\n0,cool,60,109.472\n"
+           "0,cool,123,100\n"},
+      {{"--decimal-symbol", ","},
+       "jar;curve;minute;jar_temp\n0;heat;23;100\n0;heat;60;109,472\n0;cool;60;109,472\n"
+       "0;cool;123;100\n"},
+      {{"--jar", "1", "--jar", "0", "--temp", "125", "--time", "600"},
+       "jar,curve,minute,jar_temp\n1,heat,17,100\n1,heat,52,125\n1,heat,600,125\n"
+       "1,cool,600,125\n1,cool,691,100\n0,heat,23,100\n0,heat,111,125\n0,heat,600,125\n"
+       "0,cool,600,125\n0,cool,750,100\n"},
+  };
+  for (const auto& c : cases) {
+    TArgs args = c.Args;
+    args.insert(args.end(), {"--csv", path});
+    const TProcessResult run = RunCliProgram(args);
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Out, RunCliProgram(c.Args).Out);  // the output as without --csv
+    std::ifstream file(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), c.Csv);
+  }
+  // A file that cannot be written: an error naming it, nothing on standard
+  // output, and the old file left alone.
+  const std::string blocked = path + "/inside.csv";
+  const TProcessResult run = RunCliProgram({"--csv", blocked});
+  EXPECT_EQ(run.ExitCode, 2);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(run.Err.rfind("jarheat-cli: error: " + blocked, 0), 0u) << run.Err;
+  for (const TArgs& args : {TArgs{"--csv", path, "--batch"}, TArgs{"--csv", path, "--solve"},
+                            TArgs{"--csv", path, "--solve-f", "3"},
+                            TArgs{"--csv", path, "--list-jars"}, TArgs{"--csv="}}) {
+    EXPECT_EQ(RunCliProgram(args).ExitCode, 2);
+  }
+  std::ifstream file(path);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), cases[2].Csv);
 }
 
 // The decimal symbol comes from the locale the environment names, with

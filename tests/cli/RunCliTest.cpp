@@ -136,6 +136,37 @@ TEST(RunCli, BatchLineRules) {
   EXPECT_EQ(line(10), 13);
 }
 
+TEST(RunCli, BatchWithoutTraceGivesWhatTheTracedPathGives) {
+  // Every temperature of the tables, every jar, the minutes in steps of 13
+  // and both ends (the calculation's own tests cover every minute).
+  std::string input;
+  for (int temp = 98; temp <= 126; ++temp) {
+    for (int jar = 0; jar < 4; ++jar) {
+      for (int minute = 0; minute <= 600; minute += minute == 598 ? 2 : 13) {
+        input += std::to_string(temp) + " " + std::to_string(minute) + " " +
+                 std::to_string(jar) + "\n";
+      }
+    }
+  }
+  const TRun plain = Batch(input, {"--batch"});
+  const TRun traced = Batch(input, {"--batch", "--trace", "--threads", "1"});
+  ASSERT_EQ(plain.ExitCode, 0) << plain.Err;
+  ASSERT_EQ(traced.ExitCode, 0) << traced.Err;
+  std::istringstream plainLines(plain.Out);
+  std::istringstream tracedLines(traced.Out);
+  std::size_t count = 0;
+  for (std::string line, withTrace; std::getline(plainLines, line);) {
+    ASSERT_TRUE(std::getline(tracedLines, withTrace));
+    // The trace is the last key.
+    const std::size_t trace = withTrace.find(",\"trace\":[");
+    ASSERT_NE(trace, std::string::npos) << withTrace.substr(0, 200);
+    ASSERT_EQ(withTrace.substr(0, trace) + "}", line);
+    ++count;
+  }
+  EXPECT_EQ(count, 29u * 4u * 48u);
+  EXPECT_FALSE(std::getline(tracedLines, input));
+}
+
 TEST(RunCli, BatchOnlyBlankLines) {
   const TRun run = Batch("\n\n   \n");
   EXPECT_EQ(run.ExitCode, 0);

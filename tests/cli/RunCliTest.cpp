@@ -167,6 +167,47 @@ TEST(RunCli, BatchWithoutTraceGivesWhatTheTracedPathGives) {
   EXPECT_FALSE(std::getline(tracedLines, input));
 }
 
+TEST(RunCli, BatchChunksOnManyThreadsComeOutInInputOrder) {
+  // Several chunks of thousands of lines, blank and failing lines among
+  // them, on more threads than cores.
+  std::string input;
+  std::vector<std::string> expected;  // per output line: "line temp" or "line error"
+  for (int i = 1; i <= 30000; ++i) {
+    if (i % 997 == 0) {
+      input += "\n";
+    } else if (i % 1009 == 0) {
+      input += "x 1 1\n";
+      expected.push_back(std::to_string(i) + " error");
+    } else {
+      const int temp = 98 + i % 29;
+      input += std::to_string(temp) + " " + std::to_string(i % 601) + " " +
+               std::to_string(i % 4) + "\n";
+      expected.push_back(std::to_string(i) + " " + std::to_string(temp));
+    }
+  }
+  for (const std::string threads : {"1", "3", "32"}) {
+    SCOPED_TRACE(threads);
+    const TRun run = Batch(input, {"--batch", "--threads", threads});
+    EXPECT_EQ(run.ExitCode, 1);
+    std::istringstream lines(run.Out);
+    std::size_t at = 0;
+    for (std::string line; std::getline(lines, line); ++at) {
+      ASSERT_LT(at, expected.size());
+      // Only the start of each object is read: {"line":N,"temp":T,... or
+      // {"line":N,"error":...
+      const std::size_t comma = line.find(',');
+      ASSERT_EQ(line.rfind("{\"line\":", 0), 0u) << line;
+      const std::string number = line.substr(8, comma - 8);
+      const std::string rest = line.substr(comma + 1);
+      const std::string seen =
+          number + " " +
+          (rest.rfind("\"error\":", 0) == 0 ? "error" : rest.substr(7, rest.find(',') - 7));
+      ASSERT_EQ(seen, expected[at]);
+    }
+    EXPECT_EQ(at, expected.size());
+  }
+}
+
 TEST(RunCli, BatchOnlyBlankLines) {
   const TRun run = Batch("\n\n   \n");
   EXPECT_EQ(run.ExitCode, 0);

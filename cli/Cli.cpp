@@ -25,6 +25,7 @@
 #include "cli/Batch.h"
 #include "cli/Calculation.h"
 #include "cli/JsonWriter.h"
+#include "cli/LogCommand.h"
 #include "cli/Solve.h"
 #include "platform/files/Files.h"
 #include "platform/text/DecimalSymbol.h"
@@ -50,7 +51,8 @@ constexpr std::array<std::string_view, 4> kCaptions = {
     "Эффективность стерилизации:", "Время при Т>100°C в банке:", "Банка достигла температуры:",
     "Банка провела при Т выдержки:"};
 
-// The options. Every one is matched whole (see Arguments.h).
+// The options of the calculations. Every one is matched whole (see
+// Arguments.h).
 constexpr std::array<TArgSpec, 18> kOptions = {{
     {"--temp", TArgKind::Value},
     {"--time", TArgKind::Value},
@@ -73,6 +75,23 @@ constexpr std::array<TArgSpec, 18> kOptions = {{
 }};
 constexpr std::array<std::string_view, 3> kStopAt = {"--help", "-h", "--version"};
 
+// The calculations' options and those of the log command that they do not
+// share.
+const std::vector<TArgSpec>& AllOptions() {
+  static const std::vector<TArgSpec> options = [] {
+    std::vector<TArgSpec> all(kOptions.begin(), kOptions.end());
+    for (const TLogOptionSpec& log : LogOptions()) {
+      const bool known = std::any_of(all.begin(), all.end(),
+                                     [&log](const TArgSpec& spec) { return spec.Name == log.Name; });
+      if (!known) {
+        all.push_back({log.Name, log.ValueName.empty() ? TArgKind::Flag : TArgKind::Value});
+      }
+    }
+    return all;
+  }();
+  return options;
+}
+
 // Options that make no sense together: the first excludes each of the rest.
 struct TExclusion {
   std::string_view Option;
@@ -86,7 +105,7 @@ constexpr std::array<TExclusion, 5> kExclusions = {{
     {"--csv", {"--batch", "--list-jars", "--solve", "--solve-f"}},
 }};
 
-constexpr const char* kHelp = R"(Usage: jarheat-cli [OPTIONS]
+constexpr std::string_view kHelpHead = R"(Usage: jarheat-cli [OPTIONS]
 
 Sterilisation of jars in an autoclave: the minute-by-minute calculation of
 the window «Прогревник», on the command line. Without options it makes the
@@ -146,10 +165,27 @@ Options:
                          jarheat-cli --help
   --version            Show the version and exit.
                          jarheat-cli --version
+)";
 
+constexpr std::string_view kHelpLog = R"(
 Every option is matched whole and takes its value as "--name VALUE" or
 "--name=VALUE"; "--name=" gives the empty text.
 
+A measured run (--log FILE and the options after --version):
+  Reports what a real run achieved: its F-value, the minutes above 100 °C,
+  the peak and the autoclave's holding; --fit fits this program's jar
+  profile to it. The log holds one sample a line: the time, the jar
+  temperature and, optionally, the autoclave temperature, separated by ";",
+  a tab or ","; "#" starts a comment; a header line is allowed. Times are
+  minutes, seconds with --time-unit s, HH:MM[:SS] or YYYY-MM-DD HH:MM[:SS],
+  counted from the heater's switch-on (--start, else the first sample).
+  --tref, --z, --json, --csv and --jars apply to it as well; the options of
+  a calculation (--temp, --time, --jar, --batch, --list-jars, --solve,
+  --solve-f, --trace) do not go with --log.
+    jarheat-cli --log run.csv --fit --cooling-medium 20 --json
+)";
+
+constexpr std::string_view kHelpTail = R"(
 Input texts:
   --temp is read like the window's temperature field: leading spaces or tabs,
   an optional sign, an optional base prefix ($, x, 0x hexadecimal, % binary,
@@ -199,6 +235,55 @@ Exit status:
      be made, or a failed read or write. Nothing is written to standard
      output, except the batch lines written before a failure.
 )";
+
+// The whole --help text: the log command's options listed from its own
+// table, so that they never go missing here.
+std::string HelpText() {
+  std::string help(kHelpHead);
+  for (const TLogOptionSpec& log : LogOptions()) {
+    if (log.Shared) {
+      continue;  // listed above
+    }
+    // The names, then the text from the 24th column (on a line of its own
+    // when the names reach that far).
+    const std::size_t start = help.size();
+    help.append("  ").append(log.Name);
+    if (!log.ValueName.empty()) {
+      help.append(" ").append(log.ValueName);
+    }
+    const std::size_t width = help.size() - start;
+    if (width >= 23) {
+      help.append("\n").append(23, ' ');
+    } else {
+      help.append(23 - width, ' ');
+    }
+    // Words wrapped within 79 columns.
+    std::string_view words = log.Help;
+    std::size_t column = 23;
+    bool first = true;
+    while (!words.empty()) {
+      const std::size_t space = words.find(' ');
+      const std::string_view word = words.substr(0, space);
+      words = space == std::string_view::npos ? std::string_view() : words.substr(space + 1);
+      if (!first && column + 1 + word.size() > 78) {
+        help.append("\n").append(23, ' ');
+        column = 23;
+        first = true;
+      }
+      if (!first) {
+        help += ' ';
+        ++column;
+      }
+      help.append(word);
+      column += word.size();
+      first = false;
+    }
+    help += ".\n";
+  }
+  help += kHelpLog;
+  help += kHelpTail;
+  return help;
+}
 
 // An error for standard error: one line, its user texts escaped there.
 void ReportError(std::ostream& err, std::string_view message) {
@@ -572,6 +657,15 @@ int WriteAll(std::ostream& out, std::ostream& err, std::string_view text, int st
 }
 
 void CheckExclusions(const TArguments& arguments) {
+  // A measured run is no calculation.
+  if (arguments.Has("--log")) {
+    for (const std::string_view option : {"--temp", "--time", "--jar", "--batch", "--list-jars",
+                                          "--solve", "--solve-f", "--trace"}) {
+      if (arguments.Has(option)) {
+        throw EArgumentError(std::string(option) + " excludes --log");
+      }
+    }
+  }
   for (const TExclusion& exclusion : kExclusions) {
     if (!arguments.Has(exclusion.Option)) {
       continue;
@@ -584,12 +678,28 @@ void CheckExclusions(const TArguments& arguments) {
   }
 }
 
+// jarheat-cli --log FILE: the log command reads its options itself.
+int RunLog(const TArguments& arguments, const std::string& symbol, std::istream& in,
+           std::ostream& out, std::ostream& err, const CliEnvironment& environment) {
+  TLogCommand command;
+  command.JarEnvironment = environment.Jars;
+  for (const TLogOptionSpec& log : LogOptions()) {
+    if (arguments.Has(log.Name)) {
+      SetLogOption(command, log.Name, arguments.Value(log.Name));
+    }
+  }
+  return RunLogCommand(std::move(command), symbol, in, out, err);
+}
+
 int Run(const TArguments& arguments, std::istream& in, std::ostream& out, std::ostream& err,
         const CliEnvironment& environment) {
   TRunSettings settings;
   settings.Symbol = arguments.Has("--decimal-symbol")
                         ? CheckedDecimalSymbol(arguments.Value("--decimal-symbol"))
                         : LocaleDecimalSymbol(environment);
+  if (arguments.Has("--log")) {
+    return RunLog(arguments, settings.Symbol, in, out, err, environment);
+  }
   settings.Lethality = LethalityOf(arguments, settings.Symbol);
   const unsigned threads = ThreadsOf(arguments);
   settings.Jars = AllJars(arguments, environment);
@@ -741,14 +851,17 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
            std::ostream& err, const CliEnvironment& environment) {
   TArguments arguments;
   try {
-    arguments = ParseArguments(argc, argv, kOptions, kStopAt);
+    arguments = ParseArguments(argc, argv, AllOptions(), kStopAt);
     if (arguments.Has("--help") || arguments.Has("-h")) {
-      return WriteAll(out, err, kHelp, kExitOk);
+      return WriteAll(out, err, HelpText(), kExitOk);
     }
     if (arguments.Has("--version")) {
       return WriteAll(out, err, std::string(kProgram) + " " + JARHEAT_VERSION + "\n", kExitOk);
     }
     CheckExclusions(arguments);
+    if (const std::optional<std::string> conflict = LogOptionConflict(arguments.Order())) {
+      throw EArgumentError(*conflict);  // a log option without --log
+    }
   } catch (const EArgumentError& error) {
     ReportError(err, error.what());
     err << "Run " << kProgram << " --help for the options.\n";

@@ -48,9 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     at = end + 1;
   }
   // A file named by the input could be anything on this machine, a pipe
-  // that never ends included; the file reader has a target of its own.
+  // that never ends included, and one written could be anywhere: no file
+  // options, but the log from standard input. The readers of jar files and
+  // logs have targets of their own.
   for (const std::string& arg : args) {
-    if (arg.starts_with("--jars")) {
+    if (arg.starts_with("--jars") || arg.starts_with("--csv") || arg.starts_with("--save-jar") ||
+        (arg.starts_with("--log") && arg != "--log=-")) {
       return 0;
     }
   }

@@ -106,6 +106,14 @@ TEST(CliHardening, OptionsAreMatchedWhole) {
       {{"-t", "120"}, "unknown option \"-t\""},
       {{"--", "--help"}, "unexpected argument \"--\" (every value belongs to an option)"},
       {{"--json", "--json"}, "--json is given more than once"},
+      // The log command's options go by the same rules.
+      {{"--log=-", "--fit=yes"}, "--fit takes no value, found \"yes\""},
+      {{"--log"}, "--log needs a value"},
+      {{"--log", "--fit"}, "--log needs a value"},
+      {{"--lo", "-"}, "unknown option \"--lo\""},
+      {{"--columns", "1,2"}, "--columns requires --log"},
+      {{"--log=-", "--solve"}, "--solve excludes --log"},
+      {{"--log=-", "--log=-"}, "--log is given more than once"},
   };
   for (const TRefusal& c : cases) {
     ExpectRefused(c);

@@ -109,13 +109,19 @@ const TFiles& Files() {
   return files;
 }
 
+// Argument: the threads of the batch; 0 for one per core, 2 for what a
+// two-core machine would give it.
 void BatchAgainstCatAndHead(benchmark::State& state) {
   const TFiles& files = Files();
   const std::string bytes = std::to_string(files.OutputBytes);
+  std::vector<std::string> command = {JARHEAT_CLI, "--batch"};
+  if (state.range(0) > 0) {
+    command.insert(command.end(), {"--threads", std::to_string(state.range(0))});
+  }
   double batch = 0.0;
   double floor = 0.0;
   for (auto _ : state) {
-    const double cli = RunTimed({JARHEAT_CLI, "--batch"}, files.Input, files.Output);
+    const double cli = RunTimed(command, files.Input, files.Output);
     floor += RunTimed({"cat"}, files.Input, "/dev/null") +
              RunTimed({"head", "-c", bytes}, "/dev/zero", files.FloorOutput);
     batch += cli;
@@ -126,7 +132,7 @@ void BatchAgainstCatAndHead(benchmark::State& state) {
   state.counters["floor_s"] = floor / static_cast<double>(state.iterations());
   state.counters["ratio"] = batch / floor;
 }
-BENCHMARK(BatchAgainstCatAndHead)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BatchAgainstCatAndHead)->Arg(0)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The heaviest line: the most minutes of the widest range of the tables.
 jarheat::cli::TRunSettings Settings() {

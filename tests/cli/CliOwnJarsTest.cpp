@@ -261,8 +261,11 @@ TEST_F(CliOwnJars, AJarThatLeavesATableIsRefused) {
   const std::string message =
       "Расчёт для температуры выдержки 126 °C выходит за расчётные таблицы: скорость нагрева или "
       "охлаждения банки вне допустимых значений";
+  const std::filesystem::path csv = std::filesystem::path(Home.Path()) / "curve.csv";
   for (const TArgs& args : {TArgs{"--jar", "fast", "--temp", "126"},
                             TArgs{"--jar", "0", "--jar", "6", "--temp", "126", "--json"},
+                            TArgs{"--jar", "0", "--jar", "6", "--temp", "126", "--csv",
+                                  csv.string()},
                             TArgs{"--jar", "6", "--temp", "126", "--solve"}}) {
     SCOPED_TRACE(Shown(args));
     const TProcessResult run = Run(args);
@@ -270,6 +273,7 @@ TEST_F(CliOwnJars, AJarThatLeavesATableIsRefused) {
     EXPECT_EQ(run.Out, "");
     EXPECT_EQ(run.Err, "jarheat-cli: error: " + message + "\n");
   }
+  EXPECT_FALSE(std::filesystem::exists(csv));  // nothing written for the good jar either
   // In a batch it is that line's error, and the run goes on.
   const TProcessResult batch = Run({"--batch"}, "126 60 6\n126 60 4\n");
   EXPECT_EQ(batch.ExitCode, 1);

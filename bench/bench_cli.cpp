@@ -6,7 +6,7 @@
 //
 // And the heaviest line of the window's range (jar 0, 126 °C, heater off at
 // minute 600) repeated: its calculation, its F-value, and the whole batch
-// line, with the F-value's share of the calculation.
+// line, with the F-value's share of the calculation and of the whole line.
 //
 // JARHEAT_BENCH_LINES sets the number of lines (ctest's smoke run uses few).
 #include <benchmark/benchmark.h>
@@ -183,6 +183,12 @@ void HeaviestFValueShare(benchmark::State& state) {
   constexpr int kRounds = 1000;
   double simulate = 0.0;
   double fValue = 0.0;
+  double wholeLine = 0.0;
+  const jarheat::cli::TRunSettings settings = Settings();
+  const std::string text = "126 600 0";
+  const jarheat::cli::TBatchLine line{1, 0, text.size(), false};
+  jarheat::cli::TOutcome outcome;
+  std::string out;
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
     for (int i = 0; i < kRounds; ++i) {
@@ -195,10 +201,18 @@ void HeaviestFValueShare(benchmark::State& state) {
       benchmark::DoNotOptimize(f.Total);
     }
     const Clock::time_point end = Clock::now();
+    for (int i = 0; i < kRounds; ++i) {
+      out.clear();
+      jarheat::cli::AppendBatchLine(out, text, line, settings, false, outcome);
+      benchmark::DoNotOptimize(out.data());
+    }
+    const Clock::time_point lineEnd = Clock::now();
     simulate += std::chrono::duration<double>(middle - start).count();
     fValue += std::chrono::duration<double>(end - middle).count();
+    wholeLine += std::chrono::duration<double>(lineEnd - end).count();
   }
   state.counters["f_share_of_calculation"] = fValue / simulate;
+  state.counters["f_share_of_batch_line"] = fValue / wholeLine;
 }
 BENCHMARK(HeaviestFValueShare);
 

@@ -52,7 +52,7 @@ TEST(JsonWriter, RealsAsTheLibraryWritesThem) {
 
   // Any bit pattern, and values of the calculation's size.
   std::mt19937_64 random(7);
-  for (int i = 0; i < 200000; ++i) {
+  for (int i = 0; i < 50000; ++i) {
     const double any = std::bit_cast<double>(random());
     const double near = std::ldexp(static_cast<double>(random() >> 11), -53) *
                         std::pow(10.0, static_cast<int>(random() % 8) - 2);

@@ -1,6 +1,7 @@
 // RunCli in-process: what needs a chosen environment or failing streams.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
@@ -228,6 +229,69 @@ class TFailingInput : public std::streambuf {
  private:
   std::string Text_;
 };
+
+// A stream that hands out its text a few bytes at a time, as a slow pipe
+// does (a read returns what is there, however much was asked for): every
+// line end, CR LF and byte order mark may be cut anywhere.
+class TTrickle : public std::streambuf {
+ public:
+  TTrickle(std::string text, std::size_t piece) : Text_(std::move(text)), Piece_(piece) {}
+
+ protected:
+  int_type underflow() override {
+    if (At_ >= Text_.size()) {
+      return traits_type::eof();
+    }
+    const std::size_t size = std::min(Piece_, Text_.size() - At_);
+    char* const begin = Text_.data() + At_;
+    setg(begin, begin, begin + size);
+    At_ += size;
+    return traits_type::to_int_type(*begin);
+  }
+
+  std::streamsize xsgetn(char* into, std::streamsize wanted) override {
+    if (gptr() == egptr() && traits_type::eq_int_type(underflow(), traits_type::eof())) {
+      return 0;
+    }
+    const std::streamsize size = std::min<std::streamsize>(wanted, egptr() - gptr());
+    std::copy(gptr(), gptr() + size, into);
+    gbump(static_cast<int>(size));
+    return size;
+  }
+
+ private:
+  std::string Text_;
+  std::size_t Piece_;
+  std::size_t At_ = 0;
+};
+
+TEST(RunCli, BatchReadInSmallPiecesGivesTheSameLines) {
+  const std::string good = "120 60 0";
+  const std::string longest = good + std::string(4096 - good.size(), ' ');
+  const std::string inputs[] = {
+      "\xEF\xBB\xBF" + good + "\r\n\r\n" + longest + "\r\n" + longest + " \n" + good,
+      "\xEF\xBB" + good + "\n",  // half a mark is text
+      "\xEF",
+      good + "\r\r\n" + std::string(10000, 'x') + "\n\n" + good + "\r",
+  };
+  for (const std::string& input : inputs) {
+    const TRun whole = Batch(input);
+    for (const std::size_t piece : {1u, 2u, 3u, 7u, 4097u}) {
+      TTrickle buffer(input, piece);
+      std::istream in(&buffer);
+      const TRun trickled = Invoke({"--batch"}, {}, &in);
+      EXPECT_EQ(trickled.ExitCode, whole.ExitCode) << piece;
+      EXPECT_EQ(trickled.Out, whole.Out) << piece;
+    }
+  }
+  // And what the whole inputs give.
+  EXPECT_EQ(Batch(inputs[0]).Out.substr(0, 10), "{\"line\":1,");
+  EXPECT_NE(Batch(inputs[0]).Out.find("{\"line\":4,\"error\":\"the line is longer than 4096 bytes\"}"),
+            std::string::npos);
+  EXPECT_NE(Batch(inputs[1]).Out.find("is an invalid integer"), std::string::npos);
+  EXPECT_NE(Batch(inputs[2]).Out.find("{\"line\":1,\"error\":\"expected the three fields"),
+            std::string::npos);
+}
 
 TEST(RunCli, BatchReadFailureIsAnError) {
   TFailingInput buffer("120 60 0\n120 60 1\n");

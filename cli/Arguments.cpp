@@ -27,14 +27,14 @@ bool CanBeOptionalValue(std::string_view word) {
 }  // namespace
 
 std::size_t TArguments::Count(std::string_view name) const {
-  const auto it = Given.find(name);
-  return it == Given.end() ? 0 : it->second.size();
+  const auto it = Given_.find(name);
+  return it == Given_.end() ? 0 : it->second.size();
 }
 
 const std::vector<std::string>& TArguments::Values(std::string_view name) const {
   static const std::vector<std::string> kNone;
-  const auto it = Given.find(name);
-  return it == Given.end() ? kNone : it->second;
+  const auto it = Given_.find(name);
+  return it == Given_.end() ? kNone : it->second;
 }
 
 std::string TArguments::Value(std::string_view name, std::string_view otherwise) const {
@@ -78,7 +78,7 @@ TArguments ParseArguments(int argc, const char* const* argv, std::span<const TAr
         arguments.Bare_.push_back(spec->Name);
       }
     }
-    std::vector<std::string>& values = arguments.Given[spec->Name];
+    std::vector<std::string>& values = arguments.Given_[spec->Name];
     if (!values.empty() && !spec->Repeatable) {
       throw EArgumentError(std::string(spec->Name) + " is given more than once");
     }

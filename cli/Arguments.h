@@ -51,7 +51,14 @@ class TArguments {
     return std::find(Bare_.begin(), Bare_.end(), name) != Bare_.end();
   }
 
-  std::map<std::string_view, std::vector<std::string>, std::less<>> Given;
+
+ private:
+  friend TArguments ParseArguments(int argc, const char* const* argv,
+                                   std::span<const TArgSpec> specs,
+                                   std::span<const std::string_view> stopAt);
+
+  // The names point at the specs' names, which must outlive these.
+  std::map<std::string_view, std::vector<std::string>, std::less<>> Given_;
   std::vector<std::string_view> Order_;
   std::vector<std::string_view> Bare_;
 };

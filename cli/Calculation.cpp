@@ -167,24 +167,6 @@ std::string QuoteRaw(std::string_view text) {
   return quoted;
 }
 
-std::vector<std::string_view> SplitFields(std::string_view line) {
-  std::vector<std::string_view> fields;
-  std::size_t at = 0;
-  while (true) {
-    const std::size_t start = line.find_first_not_of(" \t", at);
-    if (start == std::string_view::npos) {
-      break;
-    }
-    const std::size_t stop = line.find_first_of(" \t", start);
-    fields.push_back(line.substr(start, stop == std::string_view::npos ? stop : stop - start));
-    if (stop == std::string_view::npos) {
-      break;
-    }
-    at = stop;
-  }
-  return fields;
-}
-
 std::int32_t ParseTemp(std::string_view text, std::string_view field) {
   const std::optional<std::int32_t> value = jarheat::text::TryStrToInt(text);
   if (!value) {

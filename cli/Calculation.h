@@ -100,9 +100,6 @@ void AppendErrorJson(std::string& out, std::int64_t line, std::string_view messa
 // them, and what goes to standard error is escaped there.
 std::string QuoteRaw(std::string_view text);
 
-// Splits at runs of spaces and tabs.
-std::vector<std::string_view> SplitFields(std::string_view line);
-
 // A holding temperature by the strict integer conversion ("0x78" is 120).
 std::int32_t ParseTemp(std::string_view text, std::string_view field);
 

@@ -2,6 +2,9 @@
 
 #include <langinfo.h>
 #include <locale.h>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -340,11 +343,27 @@ ACalc::TLethality LethalityOf(const TArguments& arguments, const std::string& sy
   return lethality;
 }
 
+// The cores this process may run on (taskset, a container's cpuset), which
+// can be fewer than the machine has.
+unsigned UsableCores() {
+#if defined(__linux__)
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int count = CPU_COUNT(&set);
+    if (count > 0) {
+      return static_cast<unsigned>(count);
+    }
+  }
+#endif
+  return std::thread::hardware_concurrency();
+}
+
 unsigned ThreadsOf(const TArguments& arguments) {
   if (arguments.Has("--threads")) {
     return static_cast<unsigned>(ParseWhole(arguments.Value("--threads"), 1, 256, "--threads"));
   }
-  return std::clamp(std::thread::hardware_concurrency(), 1u, 256u);
+  return std::clamp(UsableCores(), 1u, 256u);
 }
 
 // The built-in catalogue, then the own jars of --jars FILE or of the

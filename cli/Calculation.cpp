@@ -1,5 +1,6 @@
 #include "cli/Calculation.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -77,13 +78,32 @@ void AppendOutcomeJson(std::string& out, const TOutcome& outcome, const TRunSett
                        bool withTrace, std::optional<std::int64_t> line) {
   // Written piece by piece rather than through TJsonWriter: a batch spends
   // much of its time here. The layout is the writer's.
-  const auto points = [&out](ACalc::TCurvePoints list) {
+  // The highest temperature is also a point of both curves: its text is
+  // made once.
+  const double maxTemp = outcome.Result.MaxTemp;
+  char maxTempBuffer[64];
+  std::size_t maxTempLength = 0;
+  {
+    std::string text;
+    AppendJsonReal(text, maxTemp);
+    maxTempLength = std::min(text.size(), sizeof maxTempBuffer);
+    std::memcpy(maxTempBuffer, text.data(), maxTempLength);
+  }
+  const std::string_view maxTempText(maxTempBuffer, maxTempLength);
+  const auto real = [&out, maxTemp, maxTempText](double value) {
+    if (std::memcmp(&value, &maxTemp, sizeof value) == 0) {
+      out += maxTempText;
+    } else {
+      AppendJsonReal(out, value);
+    }
+  };
+  const auto points = [&out, &real](ACalc::TCurvePoints list) {
     out += '[';
     for (std::size_t i = 0; i < list.size(); ++i) {
       out += i == 0 ? "[" : ",[";
       AppendJsonReal(out, list[i].first);
       out += ',';
-      AppendJsonReal(out, list[i].second);
+      real(list[i].second);
       out += ']';
     }
     out += ']';
@@ -105,7 +125,7 @@ void AppendOutcomeJson(std::string& out, const TOutcome& outcome, const TRunSett
   out += ",\"time_over_100\":";
   AppendJsonInt(out, outcome.Result.TimeOver100);
   out += ",\"max_temp\":";
-  AppendJsonReal(out, outcome.Result.MaxTemp);
+  out += maxTempText;
   out += ",\"keep_spent\":";
   AppendJsonInt(out, outcome.Result.KeepSpent);
   out += ",\"f_value\":";

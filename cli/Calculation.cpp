@@ -74,84 +74,105 @@ TFigures CalculateFigures(const TInputs& inputs, const TRunSettings& settings) {
   return {result.Efficiency, ACalc::FValue(heat.Points(), cool.Points(), settings.Lethality)};
 }
 
+namespace {
+
+// Literal pieces of JSON copied at a pointer with their length known at
+// compile time.
+template <std::size_t N>
+char* Put(char* at, const char (&text)[N]) {
+  std::memcpy(at, text, N - 1);
+  return at + N - 1;
+}
+
+char* Put(char* at, std::string_view text) {
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
+
+}  // namespace
+
 void AppendOutcomeJson(std::string& out, const TOutcome& outcome, const TRunSettings& settings,
                        bool withTrace, std::optional<std::int64_t> line) {
-  // Written piece by piece rather than through TJsonWriter: a batch spends
-  // much of its time here. The layout is the writer's.
+  // Written straight into the buffer rather than through TJsonWriter: a
+  // batch spends much of its time here. The layout is the writer's. Room
+  // for the longest text of every piece is made first.
+  const ACalc::TCurvePoints heat = outcome.Heat.Points();
+  const ACalc::TCurvePoints cool = outcome.Cool.Points();
+  const std::string& tref = RealText(settings.Lethality.Tref, 0);
+  const std::string& z = RealText(settings.Lethality.Z, 1);
+  const std::array<const std::string*, 4> texts = {&outcome.Texts.Label11, &outcome.Texts.Label12,
+                                                   &outcome.Texts.Label13, &outcome.Texts.Label14};
+  std::size_t room = 512 + 6 * kMaxJsonIntChars + 6 * kMaxJsonRealChars + tref.size() + z.size() +
+                     (heat.size() + cool.size()) * (2 * kMaxJsonRealChars + 4);
+  for (const std::string* text : texts) {
+    room += JsonStringBound(*text);
+  }
+  const std::size_t old = out.size();
+  out.resize(old + room);
+  char* at = out.data() + old;
+
   // The highest temperature is also a point of both curves: its text is
   // made once.
   const double maxTemp = outcome.Result.MaxTemp;
-  char maxTempBuffer[64];
-  std::size_t maxTempLength = 0;
-  {
-    std::string text;
-    AppendJsonReal(text, maxTemp);
-    maxTempLength = std::min(text.size(), sizeof maxTempBuffer);
-    std::memcpy(maxTempBuffer, text.data(), maxTempLength);
-  }
-  const std::string_view maxTempText(maxTempBuffer, maxTempLength);
-  const auto real = [&out, maxTemp, maxTempText](double value) {
-    if (std::memcmp(&value, &maxTemp, sizeof value) == 0) {
-      out += maxTempText;
-    } else {
-      AppendJsonReal(out, value);
-    }
-  };
-  const auto points = [&out, &real](ACalc::TCurvePoints list) {
-    out += '[';
+  char maxTempText[kMaxJsonRealChars];
+  const std::string_view maxTempView(
+      maxTempText, static_cast<std::size_t>(WriteJsonReal(maxTempText, maxTemp) - maxTempText));
+  const auto points = [&at, maxTemp, maxTempView](ACalc::TCurvePoints list) {
+    *at++ = '[';
     for (std::size_t i = 0; i < list.size(); ++i) {
-      out += i == 0 ? "[" : ",[";
-      AppendJsonReal(out, list[i].first);
-      out += ',';
-      real(list[i].second);
-      out += ']';
+      at = i == 0 ? Put(at, "[") : Put(at, ",[");
+      at = WriteJsonReal(at, list[i].first);
+      *at++ = ',';
+      const double y = list[i].second;
+      at = std::memcmp(&y, &maxTemp, sizeof y) == 0 ? Put(at, maxTempView) : WriteJsonReal(at, y);
+      *at++ = ']';
     }
-    out += ']';
+    *at++ = ']';
   };
-  out += '{';
+  *at++ = '{';
   if (line) {
-    out += "\"line\":";
-    AppendJsonInt(out, *line);
-    out += ',';
+    at = Put(at, "\"line\":");
+    at = WriteJsonInt(at, *line);
+    *at++ = ',';
   }
-  out += "\"temp\":";
-  AppendJsonInt(out, outcome.Inputs.Temp);
-  out += ",\"time\":";
-  AppendJsonInt(out, outcome.Inputs.Time);
-  out += ",\"jar\":";
-  AppendJsonInt(out, static_cast<std::int64_t>(outcome.Inputs.Jar));
-  out += ",\"efficiency\":";
-  AppendJsonReal(out, outcome.Result.Efficiency);
-  out += ",\"time_over_100\":";
-  AppendJsonInt(out, outcome.Result.TimeOver100);
-  out += ",\"max_temp\":";
-  out += maxTempText;
-  out += ",\"keep_spent\":";
-  AppendJsonInt(out, outcome.Result.KeepSpent);
-  out += ",\"f_value\":";
-  AppendJsonReal(out, outcome.F.Total);
-  out += ",\"f_heating\":";
-  AppendJsonReal(out, outcome.F.Heating);
-  out += ",\"f_cooling\":";
-  AppendJsonReal(out, outcome.F.Cooling);
-  out += ",\"tref\":";
-  out += RealText(settings.Lethality.Tref, 0);
-  out += ",\"z\":";
-  out += RealText(settings.Lethality.Z, 1);
-  out += ",\"band\":\"";
-  out += ACalc::BandName(outcome.Band);  // a plain word
-  out += "\",\"texts\":[";
-  AppendJsonString(out, outcome.Texts.Label11);
-  out += ',';
-  AppendJsonString(out, outcome.Texts.Label12);
-  out += ',';
-  AppendJsonString(out, outcome.Texts.Label13);
-  out += ',';
-  AppendJsonString(out, outcome.Texts.Label14);
-  out += "],\"heat\":";
-  points(outcome.Heat.Points());
-  out += ",\"cool\":";
-  points(outcome.Cool.Points());
+  at = Put(at, "\"temp\":");
+  at = WriteJsonInt(at, outcome.Inputs.Temp);
+  at = Put(at, ",\"time\":");
+  at = WriteJsonInt(at, outcome.Inputs.Time);
+  at = Put(at, ",\"jar\":");
+  at = WriteJsonInt(at, static_cast<std::int64_t>(outcome.Inputs.Jar));
+  at = Put(at, ",\"efficiency\":");
+  at = WriteJsonReal(at, outcome.Result.Efficiency);
+  at = Put(at, ",\"time_over_100\":");
+  at = WriteJsonInt(at, outcome.Result.TimeOver100);
+  at = Put(at, ",\"max_temp\":");
+  at = Put(at, maxTempView);
+  at = Put(at, ",\"keep_spent\":");
+  at = WriteJsonInt(at, outcome.Result.KeepSpent);
+  at = Put(at, ",\"f_value\":");
+  at = WriteJsonReal(at, outcome.F.Total);
+  at = Put(at, ",\"f_heating\":");
+  at = WriteJsonReal(at, outcome.F.Heating);
+  at = Put(at, ",\"f_cooling\":");
+  at = WriteJsonReal(at, outcome.F.Cooling);
+  at = Put(at, ",\"tref\":");
+  at = Put(at, tref);
+  at = Put(at, ",\"z\":");
+  at = Put(at, z);
+  at = Put(at, ",\"band\":\"");
+  at = Put(at, ACalc::BandName(outcome.Band));  // a plain word
+  at = Put(at, "\",\"texts\":[");
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (i > 0) {
+      *at++ = ',';
+    }
+    at = WriteJsonString(at, *texts[i]);
+  }
+  at = Put(at, "],\"heat\":");
+  points(heat);
+  at = Put(at, ",\"cool\":");
+  points(cool);
+  out.resize(static_cast<std::size_t>(at - out.data()));
   if (withTrace) {
     out += ",\"trace\":[";
     for (std::size_t i = 0; i < outcome.Result.Log.size(); ++i) {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -51,9 +52,13 @@ TUtf8Prefix Utf8Prefix(std::string_view text) {
 
 }  // namespace
 
-void AppendJsonString(std::string& out, std::string_view text) {
+char* WriteJsonString(char* at, std::string_view text) {
   constexpr std::string_view kHex = "0123456789abcdef";
-  out += '"';
+  const auto put = [&at](std::string_view piece) {
+    std::memcpy(at, piece.data(), piece.size());
+    at += piece.size();
+  };
+  *at++ = '"';
   while (!text.empty()) {
     // Runs of characters that need no escape, well-formed multi-byte ones
     // included, go in one piece.
@@ -73,7 +78,7 @@ void AppendJsonString(std::string& out, std::string_view text) {
       }
       ++plain;
     }
-    out.append(text.substr(0, plain));
+    put(text.substr(0, plain));
     text.remove_prefix(plain);
     if (text.empty()) {
       break;
@@ -83,74 +88,83 @@ void AppendJsonString(std::string& out, std::string_view text) {
       // A broken sequence becomes one U+FFFD for as much of it as could
       // begin a character, and the byte that broke it is read afresh.
       const TUtf8Prefix prefix = Utf8Prefix(text);
-      if (prefix.Complete) {
-        out.append(text.substr(0, prefix.Length));
-      } else {
-        out += "\xEF\xBF\xBD";
-      }
+      put(prefix.Complete ? text.substr(0, prefix.Length) : "\xEF\xBF\xBD");
       text.remove_prefix(prefix.Length);
       continue;
     }
     text.remove_prefix(1);
     switch (byte) {
       case '"':
-        out += "\\\"";
+        put("\\\"");
         break;
       case '\\':
-        out += "\\\\";
+        put("\\\\");
         break;
       case '\b':
-        out += "\\b";
+        put("\\b");
         break;
       case '\f':
-        out += "\\f";
+        put("\\f");
         break;
       case '\n':
-        out += "\\n";
+        put("\\n");
         break;
       case '\r':
-        out += "\\r";
+        put("\\r");
         break;
       case '\t':
-        out += "\\t";
+        put("\\t");
         break;
       default:
-        out += "\\u00";
-        out += kHex[byte >> 4];
-        out += kHex[byte & 0x0F];
+        put("\\u00");
+        *at++ = kHex[byte >> 4];
+        *at++ = kHex[byte & 0x0F];
     }
   }
-  out += '"';
+  *at++ = '"';
+  return at;
 }
 
-void AppendJsonReal(std::string& out, double value) {
+char* WriteJsonReal(char* at, double value) {
   if (!std::isfinite(value)) {
-    out += "null";
-    return;
+    std::memcpy(at, "null", 4);
+    return at + 4;
   }
   // A whole number below 10^15 is its digits and ".0" in the library's
   // layout as well; most curve points are such, and this is much quicker.
   if (value == std::trunc(value) && std::fabs(value) < 1e15) {
-    if (value == 0.0) {
-      out += std::signbit(value) ? "-0.0" : "0.0";
-      return;
+    if (std::signbit(value) && value == 0.0) {
+      *at++ = '-';
     }
-    AppendJsonInt(out, static_cast<std::int64_t>(value));
-    out += ".0";
-    return;
+    at = WriteJsonInt(at, static_cast<std::int64_t>(value));
+    std::memcpy(at, ".0", 2);
+    return at + 2;
   }
   // The JSON library's own conversion, so that every number reads as it
   // did when the library wrote whole objects: it reads back exactly, in the
   // library's layout (1.0, 1e+16, 0.0001).
-  char buffer[64];
-  const char* const end = nlohmann::detail::to_chars(buffer, buffer + sizeof buffer, value);
-  out.append(buffer, static_cast<std::size_t>(end - buffer));
+  return nlohmann::detail::to_chars(at, at + kMaxJsonRealChars, value);
+}
+
+char* WriteJsonInt(char* at, std::int64_t value) {
+  return std::to_chars(at, at + kMaxJsonIntChars, value).ptr;
+}
+
+void AppendJsonString(std::string& out, std::string_view text) {
+  const std::size_t old = out.size();
+  out.resize(old + JsonStringBound(text));
+  char* const end = WriteJsonString(out.data() + old, text);
+  out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+void AppendJsonReal(std::string& out, double value) {
+  char buffer[kMaxJsonRealChars];
+  out.append(buffer, static_cast<std::size_t>(WriteJsonReal(buffer, value) - buffer));
 }
 
 void AppendJsonInt(std::string& out, std::int64_t value) {
-  char buffer[24];
-  const auto [end, status] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out.append(buffer, static_cast<std::size_t>(end - buffer));
+  char buffer[kMaxJsonIntChars];
+  out.append(buffer, static_cast<std::size_t>(WriteJsonInt(buffer, value) - buffer));
 }
 
 void TJsonWriter::BeforeValue() {

@@ -5,6 +5,7 @@
 // allocation beyond the buffer's own. The text is byte for byte what the
 // JSON library wrote for the same values when it built whole objects.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,6 +25,18 @@ void AppendJsonString(std::string& out, std::string_view text);
 void AppendJsonReal(std::string& out, double value);
 
 void AppendJsonInt(std::string& out, std::int64_t value);
+
+// The same, written at `at`, which must have room for the text; each
+// returns the end of what it wrote. A real needs at most kMaxJsonRealChars
+// bytes, an integer kMaxJsonIntChars, a text JsonStringBound(text).
+inline constexpr std::size_t kMaxJsonRealChars = 32;
+inline constexpr std::size_t kMaxJsonIntChars = 20;
+// Every byte becomes at most six ("\u001f"), and a broken sequence one
+// U+FFFD of three bytes for at least one byte.
+constexpr std::size_t JsonStringBound(std::string_view text) { return 6 * text.size() + 2; }
+char* WriteJsonString(char* at, std::string_view text);
+char* WriteJsonReal(char* at, double value);
+char* WriteJsonInt(char* at, std::int64_t value);
 
 // Objects and arrays without indentation, as {"a":1,"b":[2,3]}. The writer
 // only places the commas; the caller keeps the nesting right.

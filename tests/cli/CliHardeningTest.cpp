@@ -80,6 +80,9 @@ TEST(CliHardening, AnEmptyValueAfterTheEqualsSignNeverTakesTheNextWord) {
       {{"--solve-f=", "--temp=110"}, "--solve-f: \"\" is not a number"},
       {{"--solve-f=", "3"}, "unexpected argument \"3\" (every value belongs to an option)"},
       {{"--threads=", "--batch"}, "--threads: \"\" is not a whole number"},
+      {{"--threads", "0", "--batch"}, "--threads: 0 is outside 1 to 256"},
+      {{"--threads", "257", "--batch"}, "--threads: 257 is outside 1 to 256"},
+      {{"--threads", "two", "--batch"}, "--threads: \"two\" is not a whole number"},
       {{"--jars=", "--list-jars"}, "--jars: the file name is empty"},
       // Without "=", a following option means the value is missing.
       {{"--temp", "--time=5"}, "--temp needs a value"},

@@ -153,7 +153,7 @@ Options:
                        JSON Lines.
                          printf '120 60 0\n115 90 2\n' | jarheat-cli --batch
   --threads N          Threads a batch is calculated on, 1 to 256 (default:
-                       one per core).
+                       one per core the program may use).
                          jarheat-cli --batch --threads 1 < in.txt
   --list-jars          List the jar profiles.
                          jarheat-cli --list-jars --json

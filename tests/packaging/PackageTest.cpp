@@ -148,6 +148,15 @@ class Package : public testing::Test {
         ShellLine({"env", "LC_ALL=C.UTF-8", "NO_COLOR=1", File("usr/bin/jarheat-cli").string(), arguments}));
   }
 
+  // A manual page of the package as man shows it, each paragraph on one
+  // line (no hyphenation, no adjusting).
+  static TCommandResult RenderedPage(const std::string& name) {
+    return RunCommand(ShellLine({"env", "LC_ALL=C.UTF-8", "MANWIDTH=4000", "man", "--no-hyphenation",
+                                 "--no-justification", "-l",
+                                 File("usr/share/man/man1/" + name + ".1.gz").string()}) +
+                      " 2>&1");
+  }
+
   static inline fs::path Root;
   static inline std::map<std::string, std::string> Fields;
 };
@@ -273,10 +282,7 @@ TEST_F(Package, DependsOnWhatItLinksAndWhatItLoadsAtRunTime) {
 TEST_F(Package, ManualPageOfTheCliSaysWhatItsHelpSays) {
   const TCommandResult help = Cli("--help");
   ASSERT_EQ(help.ExitCode, 0);
-  const TCommandResult rendered =
-      RunCommand(ShellLine({"env", "LC_ALL=C.UTF-8", "MANWIDTH=4000", "man", "--no-hyphenation",
-                            "--no-justification", "-l", File("usr/share/man/man1/jarheat-cli.1.gz").string()}) +
-                 " 2>&1");
+  const TCommandResult rendered = RenderedPage("jarheat-cli");
   ASSERT_EQ(rendered.ExitCode, 0) << rendered.Out;
   const std::string page = Collapsed(rendered.Out);
 
@@ -341,6 +347,53 @@ TEST_F(Package, ManualPageOfTheCliSaysWhatItsHelpSays) {
     }
     EXPECT_NE(page.find(paragraph), std::string::npos) << page;
   }
+}
+
+// The examples of the manual page are written by hand: each must still be
+// a command line the packaged program carries out.
+TEST_F(Package, ExamplesOfTheCliManualPageRun) {
+  const TCommandResult rendered = RenderedPage("jarheat-cli");
+  ASSERT_EQ(rendered.ExitCode, 0) << rendered.Out;
+  const auto start = rendered.Out.find("\nEXAMPLES\n");
+  ASSERT_NE(start, std::string::npos);
+  const std::regex heading(R"(\n[A-Z])");
+  std::smatch next;
+  const std::string section = rendered.Out.substr(start + 10);
+  const std::string examples =
+      std::regex_search(section, next, heading) ? section.substr(0, static_cast<std::size_t>(next.position()))
+                                                : section;
+
+  char pattern[] = "/tmp/jarheat-examples-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path folder = pattern;
+  fs::create_directories(folder / "config");
+  {
+    std::ofstream runs(folder / "runs.txt");
+    runs << "120 60 0\n115 75 2\n";
+  }
+
+  std::istringstream lines(examples);
+  std::string line;
+  int run = 0;
+  const std::string commandIndent = "       jarheat-cli ";
+  while (std::getline(lines, line)) {
+    if (line.rfind(commandIndent, 0) != 0) {
+      continue;
+    }
+    const std::string command = line.substr(7);
+    SCOPED_TRACE(command);
+    ++run;
+    const TCommandResult result = RunCommand(
+        ShellLine({"env", "-C", folder.string(), "LC_ALL=C.UTF-8", "NO_COLOR=1",
+                   Around("XDG_CONFIG_HOME=", (folder / "config").string(), ""),
+                   Around("PATH=", File("usr/bin").string(), ":/usr/bin:/bin"), "sh", "-c", command}));
+    EXPECT_EQ(result.ExitCode, 0);
+  }
+  EXPECT_GE(run, 2) << "no examples found in:\n" << examples;
+  // The batch example writes its results to a file.
+  EXPECT_GT(ReadBytes(folder / "results.jsonl").size(), 0U);
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
 }
 
 // The completion is made from --help too: it offers every option the

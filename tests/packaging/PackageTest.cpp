@@ -109,6 +109,31 @@ std::string Collapsed(const std::string& text) {
   return out;
 }
 
+// The option names a help text lists: in its "Options:" block, on each
+// line that starts with a dash, before the description (a run of two
+// spaces) and before CLI11's " Excludes:".
+std::set<std::string> ListedOptions(const std::string& help) {
+  std::set<std::string> listed;
+  const std::regex name(R"((?:^|[\s,])(--?[A-Za-z][-A-Za-z0-9]*))");
+  std::istringstream lines(help);
+  std::string line;
+  bool inOptions = false;
+  while (std::getline(lines, line)) {
+    if (line == "Options:") {
+      inOptions = true;
+    } else if (line.empty()) {
+      inOptions = false;
+    } else if (inOptions && line.size() > 2 && line.substr(0, 3) == "  -") {
+      std::string names = line.substr(0, line.find("  ", 2));
+      names = names.substr(0, names.find(" Excludes:"));
+      for (std::sregex_iterator it(names.begin(), names.end(), name), end; it != end; ++it) {
+        listed.insert((*it)[1]);
+      }
+    }
+  }
+  return listed;
+}
+
 // The package unpacked once for all tests, with its control fields.
 class Package : public testing::Test {
  protected:
@@ -334,6 +359,13 @@ TEST_F(Package, ManualPageOfTheCliSaysWhatItsHelpSays) {
   flush();
   ASSERT_GT(paragraphs.size(), 5U);
 
+  // What the page adds by hand names no option the program lacks.
+  const std::set<std::string> listed = ListedOptions(help.Out);
+  const std::regex named(R"((?:^|[^-A-Za-z0-9])(--[A-Za-z][-A-Za-z0-9]*))");
+  for (std::sregex_iterator it(page.begin(), page.end(), named), end; it != end; ++it) {
+    EXPECT_EQ(listed.count((*it)[1]), 1U) << (*it)[1] << " is not an option of jarheat-cli --help";
+  }
+
   for (std::string paragraph : paragraphs) {
     SCOPED_TRACE(paragraph);
     if (paragraph.rfind("Usage: ", 0) == 0) {
@@ -401,25 +433,7 @@ TEST_F(Package, ExamplesOfTheCliManualPageRun) {
 TEST_F(Package, CompletionOfTheCliOffersItsOptions) {
   const TCommandResult help = Cli("--help");
   ASSERT_EQ(help.ExitCode, 0);
-  std::set<std::string> listed;
-  const std::regex name(R"((?:^|[\s,])(--?[A-Za-z][-A-Za-z0-9]*))");
-  std::istringstream lines(help.Out);
-  std::string line;
-  bool inOptions = false;
-  while (std::getline(lines, line)) {
-    if (line == "Options:") {
-      inOptions = true;
-    } else if (line.empty()) {
-      inOptions = false;
-    } else if (inOptions && line.size() > 2 && line.substr(0, 3) == "  -") {
-      // The names come before the first run of two spaces or " Excludes:".
-      std::string names = line.substr(0, line.find("  ", 2));
-      names = names.substr(0, names.find(" Excludes:"));
-      for (std::sregex_iterator it(names.begin(), names.end(), name), end; it != end; ++it) {
-        listed.insert((*it)[1]);
-      }
-    }
-  }
+  const std::set<std::string> listed = ListedOptions(help.Out);
   ASSERT_TRUE(listed.count("--temp") == 1 && listed.count("--batch") == 1) << help.Out;
 
   const std::string completion = File("usr/share/bash-completion/completions/jarheat-cli").string();

@@ -111,10 +111,12 @@ std::string Collapsed(const std::string& text) {
 
 // The option names a help text lists: in its "Options:" block, on each
 // line that starts with a dash, before the description (a run of two
-// spaces) and before CLI11's " Excludes:".
+// spaces) and before CLI11's notes such as " Excludes:".
 std::set<std::string> ListedOptions(const std::string& help) {
   std::set<std::string> listed;
   const std::regex name(R"((?:^|[\s,])(--?[A-Za-z][-A-Za-z0-9]*))");
+  // CLI11's notes on other options: " Excludes: ...", " Needs: ...".
+  const std::regex noteAfterNames(R"( [A-Z][a-z]+:( |$))");
   std::istringstream lines(help);
   std::string line;
   bool inOptions = false;
@@ -125,7 +127,10 @@ std::set<std::string> ListedOptions(const std::string& help) {
       inOptions = false;
     } else if (inOptions && line.size() > 2 && line.substr(0, 3) == "  -") {
       std::string names = line.substr(0, line.find("  ", 2));
-      names = names.substr(0, names.find(" Excludes:"));
+      std::smatch note;
+      if (std::regex_search(names, note, noteAfterNames)) {
+        names.resize(static_cast<std::size_t>(note.position()));
+      }
       for (std::sregex_iterator it(names.begin(), names.end(), name), end; it != end; ++it) {
         listed.insert((*it)[1]);
       }

@@ -1,8 +1,12 @@
 #include "cli/Cli.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <langinfo.h>
 #include <locale.h>
 #include <unistd.h>
+#endif
 
 #include <CLI/CLI.hpp>
 #include <array>
@@ -398,9 +402,17 @@ Batch (--batch):
   {"line": N, "error": "message"} and the run goes on. Blank lines are
   skipped but counted. Output is written in whole lines as it is made.
 
-Texts with decimals use the decimal symbol of the locale named by LC_ALL,
+)"
+#if defined(_WIN32)
+    R"(Texts with decimals use the decimal symbol of the Windows regional
+settings ("." when it cannot be read), or --decimal-symbol.
+)"
+#else
+    R"(Texts with decimals use the decimal symbol of the locale named by LC_ALL,
 LC_NUMERIC or LANG ("." when none can be loaded), or --decimal-symbol.
-The efficiency is coloured by its band on a terminal unless NO_COLOR is set.
+)"
+#endif
+    R"(The efficiency is coloured by its band on a terminal unless NO_COLOR is set.
 
 Exit status: 0 done; 1 some batch line failed, or --solve found no minute;
 2 bad options or input, or a calculation that cannot be made (nothing is
@@ -418,11 +430,21 @@ CliEnvironment CliEnvironment::FromProcess() {
   environment.LcNumeric = get("LC_NUMERIC");
   environment.Lang = get("LANG");
   environment.NoColor = !get("NO_COLOR").empty();
+#if defined(_WIN32)
+  // A console, not merely a character device: the NUL device is one too.
+  DWORD mode = 0;
+  environment.StdoutIsTerminal = GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+  environment.RegionalDecimalPoint = jarheat::text::UserRegionalDecimalPoint();
+#else
   environment.StdoutIsTerminal = isatty(STDOUT_FILENO) == 1;
+#endif
   return environment;
 }
 
 std::string LocaleDecimalSymbol(const CliEnvironment& environment) {
+  if (environment.RegionalDecimalPoint) {
+    return jarheat::text::UsableDecimalSymbolFrom(*environment.RegionalDecimalPoint);
+  }
   const std::string* name = nullptr;
   for (const std::string* candidate :
        {&environment.LcAll, &environment.LcNumeric, &environment.Lang}) {
@@ -434,15 +456,21 @@ std::string LocaleDecimalSymbol(const CliEnvironment& environment) {
   if (name == nullptr) {
     return ".";
   }
+#if defined(_WIN32)
+  // Windows has no locale of that name to load: its regional settings
+  // stand for it, and FromProcess reads them.
+  return ".";
+#else
   // A locale object of its own: the process locale stays "C".
   const locale_t numeric = newlocale(LC_NUMERIC_MASK, name->c_str(), nullptr);
   if (numeric == nullptr) {
     return ".";
   }
   const char* const point = nl_langinfo_l(RADIXCHAR, numeric);
-  std::string symbol = jarheat::text::DecimalSymbolFrom(point == nullptr ? "" : point);
+  std::string symbol = jarheat::text::UsableDecimalSymbolFrom(point == nullptr ? "" : point);
   freelocale(numeric);
   return symbol;
+#endif
 }
 
 int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& out,

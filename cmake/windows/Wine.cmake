@@ -1,0 +1,48 @@
+# A Windows build made on Linux: where its packages come from, and how its
+# tests run (under wine, headless, in a wine prefix of the build's own).
+# Included by the top-level CMakeLists.txt when cross-compiling for Windows.
+
+# Config files of our own for the header-only libraries and GoogleTest,
+# found before anything of the build machine's.
+foreach(package CLI11 nlohmann_json tomlplusplus GTest)
+  set(${package}_DIR "${CMAKE_CURRENT_LIST_DIR}/packages" CACHE PATH
+      "Package files for the Windows build" FORCE)
+endforeach()
+
+find_program(JARHEAT_WINE NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
+find_program(JARHEAT_WINESERVER NAMES wineserver PATHS /usr/lib/wine NO_DEFAULT_PATH)
+set(JARHEAT_WINEPREFIX "${CMAKE_BINARY_DIR}/wine" CACHE PATH
+    "The private wine prefix in which the Windows tests run")
+
+if(JARHEAT_WINE AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  # No display (no window may open), no messages from wine itself, and no
+  # offer to install Mono or Gecko, which the tests never use.
+  set(CMAKE_CROSSCOMPILING_EMULATOR
+      /usr/bin/env -u DISPLAY -u WAYLAND_DISPLAY
+      WINEDEBUG=-all
+      "WINEPREFIX=${JARHEAT_WINEPREFIX}"
+      "WINEDLLOVERRIDES=mscoree,mshtml="
+      "${JARHEAT_WINE}")
+endif()
+
+# jarheat_wine_test(TEST...): the tests run under wine, once the prefix is
+# made. The prefix is made once (a few seconds), later runs find it; its
+# wineserver is kept running between the tests, since starting one for
+# every program would cost more than most tests.
+function(jarheat_wine_test)
+  set_property(TEST ${ARGN} APPEND PROPERTY FIXTURES_REQUIRED wine.prefix)
+endfunction()
+
+function(jarheat_add_wine_fixture)
+  if(TEST wine.prefix.make)
+    return()
+  endif()
+  add_test(NAME wine.prefix.make
+    COMMAND /bin/sh "${PROJECT_SOURCE_DIR}/scripts/wine-prefix.sh" start
+      "${JARHEAT_WINEPREFIX}" "${JARHEAT_WINE}" "${JARHEAT_WINESERVER}")
+  add_test(NAME wine.prefix.stop
+    COMMAND /bin/sh "${PROJECT_SOURCE_DIR}/scripts/wine-prefix.sh" stop
+      "${JARHEAT_WINEPREFIX}" "${JARHEAT_WINE}" "${JARHEAT_WINESERVER}")
+  set_tests_properties(wine.prefix.make PROPERTIES FIXTURES_SETUP wine.prefix)
+  set_tests_properties(wine.prefix.stop PROPERTIES FIXTURES_CLEANUP wine.prefix)
+endfunction()

@@ -40,9 +40,8 @@ struct CliEnvironment {
 // The decimal symbol of the regional settings when the environment has
 // them, otherwise of the numeric locale the environment names (the first
 // non-empty one of LC_ALL, LC_NUMERIC and LANG): the first non-space
-// character of its decimal point, or "." when none is named, the locale
-// cannot be loaded, or that character is a digit, a sign, "e", "E" or a
-// control character. The process locale is left alone.
+// character of its decimal point, or "." when none is named or the locale
+// cannot be loaded. The process locale is left alone.
 std::string LocaleDecimalSymbol(const CliEnvironment& environment);
 
 // Runs the command line; returns the exit code. Output goes to `out` only

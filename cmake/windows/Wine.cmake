@@ -25,12 +25,24 @@ if(JARHEAT_WINE AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
       "${JARHEAT_WINE}")
 endif()
 
+# Wine shows the build machine's root folder as drive Z:. Paths the build
+# hands to a test program (the program under test, sample files) get this
+# in front so that Windows reads them as absolute paths.
+set(JARHEAT_TEST_PATH_PREFIX "Z:")
+
 # jarheat_wine_test(TEST...): the tests run under wine, once the prefix is
 # made. The prefix is made once (a few seconds), later runs find it; its
 # wineserver is kept running between the tests, since starting one for
 # every program would cost more than most tests.
+# Wine takes a program's regional settings from the locale variables it is
+# started with, and the programs a test starts inherit them whatever their
+# own environment says: the tests start under a locale with the decimal
+# symbol "." whatever the developer's is. A test that wants another appends
+# its own ENVIRONMENT_MODIFICATION after this call (the last one counts).
 function(jarheat_wine_test)
   set_property(TEST ${ARGN} APPEND PROPERTY FIXTURES_REQUIRED wine.prefix)
+  set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT_MODIFICATION
+    LC_ALL=unset: LC_CTYPE=unset: LC_MESSAGES=unset: LC_NUMERIC=unset: LANG=set:C.UTF-8)
 endfunction()
 
 function(jarheat_add_wine_fixture)

@@ -33,22 +33,6 @@ std::string DecimalSymbolFrom(std::string_view localeDecimalPoint) {
   return std::string(rest.substr(0, length));
 }
 
-std::string UsableDecimalSymbolFrom(std::string_view localeDecimalPoint) {
-  std::string symbol = DecimalSymbolFrom(localeDecimalPoint);
-  if (symbol.size() == 1) {
-    const char c = symbol[0];
-    const bool refused = static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == ' ' ||
-                         (c >= '0' && c <= '9') || c == '+' || c == '-' || c == 'e' || c == 'E';
-    return refused ? "." : symbol;
-  }
-  // C1 control characters (U+0080 to U+009F) and the no-break space U+00A0.
-  if (symbol.size() == 2 && symbol[0] == '\xC2' &&
-      static_cast<unsigned char>(symbol[1]) <= 0xA0) {
-    return ".";
-  }
-  return symbol;
-}
-
 #if defined(_WIN32)
 std::string UserRegionalDecimalPoint() {
   // The setting may hold up to three characters, and the terminating zero.

@@ -11,12 +11,6 @@ namespace jarheat::text {
 // that is not a space, or "." when there is none.
 std::string DecimalSymbolFrom(std::string_view localeDecimalPoint);
 
-// The symbol a regional setting or locale stands for, as DecimalSymbolFrom
-// reads it, but "." when that character cannot stand between the digits of
-// a number: a digit, a sign, "e" or "E" (which a reader would take for an
-// exponent), a space or a control character.
-std::string UsableDecimalSymbolFrom(std::string_view localeDecimalPoint);
-
 #if defined(_WIN32)
 // The decimal-point text of the user's Windows regional settings
 // (LOCALE_SDECIMAL of the user's default locale), as UTF-8; empty when it

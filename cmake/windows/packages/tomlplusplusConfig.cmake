@@ -1,7 +1,5 @@
-# Header-only: the Linux build links Debian's compiled toml++, which has no
-# Windows counterpart.
+# toml++ for the Windows build: the build machine's headers, used header-only
+# (Debian's shared library is for Linux).
 include("${CMAKE_CURRENT_LIST_DIR}/../HostHeaders.cmake")
-if(NOT TARGET tomlplusplus::tomlplusplus)
-  jarheat_host_headers(tomlplusplus::tomlplusplus toml++)
-  set_property(TARGET tomlplusplus::tomlplusplus PROPERTY INTERFACE_COMPILE_DEFINITIONS TOML_HEADER_ONLY=1)
-endif()
+jarheat_host_headers(tomlplusplus::tomlplusplus toml++)
+set(tomlplusplus_FOUND TRUE)

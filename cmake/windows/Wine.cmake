@@ -22,7 +22,7 @@ if(JARHEAT_WINE AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
       WINEDEBUG=-all
       "WINEPREFIX=${JARHEAT_WINEPREFIX}"
       "WINEDLLOVERRIDES=mscoree,mshtml="
-      "${JARHEAT_WINE}")
+      /bin/sh "${PROJECT_SOURCE_DIR}/scripts/wine-run.sh" "${JARHEAT_WINE}")
 endif()
 
 # Wine shows the build machine's root folder as drive Z:. Paths the build

@@ -156,6 +156,8 @@ TEST(CliProgram, ErrorsGoToStandardErrorWithExitCodeTwo) {
     std::string Message;  // a part of standard error
   } cases[] = {
       {{"--temp", "abc"}, "\"abc\" is an invalid integer"},
+      {{"--temp", "сто двадцать"}, "\"сто двадцать\" is an invalid integer"},
+      {{"--jar", "\"один\\\""}, "--jar: \"\"один\\\"\" is not a whole number"},
       {{"--temp", "120 "}, "\"120 \" is an invalid integer"},
       {{"--temp", ""}, "--temp: \"\" is an invalid integer"},
       {{"--temp="}, "--temp"},

@@ -58,3 +58,24 @@ function(jarheat_add_wine_fixture)
   set_tests_properties(wine.prefix.make PROPERTIES FIXTURES_SETUP wine.prefix)
   set_tests_properties(wine.prefix.stop PROPERTIES FIXTURES_CLEANUP wine.prefix)
 endfunction()
+
+# jarheat_wine_console_test(NAME TARGET ARGUMENT...): TARGET run under wine
+# with a console, as when it is started from a Windows command prompt.
+# `script` gives wine a pseudo-terminal, which wine turns into the
+# program's console; what the console shows comes back on that terminal.
+# The caller sets the expectations (PASS_REGULAR_EXPRESSION and the like).
+find_program(JARHEAT_SCRIPT NAMES script)
+function(jarheat_wine_console_test name target)
+  if(NOT JARHEAT_SCRIPT)
+    message(FATAL_ERROR "The console tests need `script` (Debian package bsdutils)")
+  endif()
+  set(command "'${JARHEAT_WINE}' '${JARHEAT_TEST_PATH_PREFIX}$<TARGET_FILE:${target}>'")
+  foreach(argument IN LISTS ARGN)
+    string(APPEND command " '${argument}'")
+  endforeach()
+  add_test(NAME ${name} COMMAND "${JARHEAT_SCRIPT}" -q -e -c "${command}" /dev/null)
+  jarheat_wine_test(${name})
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT_MODIFICATION
+    DISPLAY=unset: WAYLAND_DISPLAY=unset: WINEDEBUG=set:-all
+    "WINEPREFIX=set:${JARHEAT_WINEPREFIX}" "WINEDLLOVERRIDES=set:mscoree,mshtml=")
+endfunction()

@@ -17,6 +17,7 @@
 
 #include "calc/ACalc.h"
 #include "calc/ResultText.h"
+#include "cli/System.h"
 #include "platform/text/DecimalSymbol.h"
 #include "platform/text/NumberText.h"
 #include "platform/text/StrToInt.h"
@@ -411,6 +412,43 @@ Exit status: 0 done; 1 some batch line failed, or --solve found no minute;
 written to standard output).)";
 
 }  // namespace
+
+CliEnvironment CliEnvironment::FromProcess() {
+  const auto get = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : std::string(value);
+  };
+  CliEnvironment environment;
+  environment.LcAll = get("LC_ALL");
+  environment.LcNumeric = get("LC_NUMERIC");
+  environment.Lang = get("LANG");
+  environment.NoColor = !get("NO_COLOR").empty();
+  environment.StdoutIsTerminal = system::StdoutIsTerminal();
+  environment.RegionalDecimalPoint = system::RegionalDecimalPoint();
+  return environment;
+}
+
+std::string LocaleDecimalSymbol(const CliEnvironment& environment) {
+  if (environment.RegionalDecimalPoint) {
+    return jarheat::text::DecimalSymbolFrom(*environment.RegionalDecimalPoint);
+  }
+  const std::string* name = nullptr;
+  for (const std::string* candidate :
+       {&environment.LcAll, &environment.LcNumeric, &environment.Lang}) {
+    if (!candidate->empty()) {
+      name = candidate;
+      break;
+    }
+  }
+  if (name == nullptr) {
+    return ".";
+  }
+  const std::optional<std::string> point = system::NamedLocaleDecimalPoint(*name);
+  if (!point) {
+    return ".";
+  }
+  return jarheat::text::DecimalSymbolFrom(*point);
+}
 
 int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& out,
            std::ostream& err, const CliEnvironment& environment) {

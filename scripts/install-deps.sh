@@ -40,6 +40,8 @@ lintian
 appstream
 desktop-file-utils
 help2man
+man-db
+debootstrap
 dpkg-dev
 fakeroot
 file

@@ -9,7 +9,7 @@ export WINEPREFIX="$2"
 wine=$3
 wineserver=$4
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
 
 case $action in

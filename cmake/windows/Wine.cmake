@@ -15,14 +15,9 @@ set(JARHEAT_WINEPREFIX "${CMAKE_BINARY_DIR}/wine" CACHE PATH
     "The private wine prefix in which the Windows tests run")
 
 if(JARHEAT_WINE AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
-  # No display (no window may open), no messages from wine itself, and no
-  # offer to install Mono or Gecko, which the tests never use.
+  # scripts/wine-run.sh says how the programs run.
   set(CMAKE_CROSSCOMPILING_EMULATOR
-      /usr/bin/env -u DISPLAY -u WAYLAND_DISPLAY
-      WINEDEBUG=-all
-      "WINEPREFIX=${JARHEAT_WINEPREFIX}"
-      "WINEDLLOVERRIDES=mscoree,mshtml="
-      /bin/sh "${PROJECT_SOURCE_DIR}/scripts/wine-run.sh" "${JARHEAT_WINE}")
+      /bin/sh "${PROJECT_SOURCE_DIR}/scripts/wine-run.sh" "${JARHEAT_WINEPREFIX}" "${JARHEAT_WINE}")
 endif()
 
 # Wine shows the build machine's root folder as drive Z:. Paths the build
@@ -69,13 +64,12 @@ function(jarheat_wine_console_test name target)
   if(NOT JARHEAT_SCRIPT)
     message(FATAL_ERROR "The console tests need `script` (Debian package bsdutils)")
   endif()
-  set(command "'${JARHEAT_WINE}' '${JARHEAT_TEST_PATH_PREFIX}$<TARGET_FILE:${target}>'")
+  set(command "/bin/sh '${PROJECT_SOURCE_DIR}/scripts/wine-run.sh' --console")
+  string(APPEND command " '${JARHEAT_WINEPREFIX}' '${JARHEAT_WINE}'")
+  string(APPEND command " '${JARHEAT_TEST_PATH_PREFIX}$<TARGET_FILE:${target}>'")
   foreach(argument IN LISTS ARGN)
     string(APPEND command " '${argument}'")
   endforeach()
   add_test(NAME ${name} COMMAND "${JARHEAT_SCRIPT}" -q -e -c "${command}" /dev/null)
   jarheat_wine_test(${name})
-  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT_MODIFICATION
-    DISPLAY=unset: WAYLAND_DISPLAY=unset: WINEDEBUG=set:-all
-    "WINEPREFIX=set:${JARHEAT_WINEPREFIX}" "WINEDLLOVERRIDES=set:mscoree,mshtml=")
 endfunction()

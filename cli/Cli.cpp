@@ -17,6 +17,7 @@
 
 #include "calc/ACalc.h"
 #include "calc/ResultText.h"
+#include "cli/LogCommand.h"
 #include "cli/System.h"
 #include "platform/text/DecimalSymbol.h"
 #include "platform/text/NumberText.h"
@@ -506,6 +507,8 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
       ->excludes(traceOption)
       ->excludes(batchOption)
       ->excludes(listOption);
+  TLogCommand logCommand;
+  AddLogOptions(app, logCommand);
 
   try {
     app.parse(argc, argv);
@@ -526,6 +529,9 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
   try {
     const std::string symbol = symbolOption->count() > 0 ? CheckedDecimalSymbol(symbolText)
                                                          : LocaleDecimalSymbol(environment);
+    if (logCommand.Log) {
+      return RunLogCommand(std::move(logCommand), symbol, in, out, err);
+    }
     if (batch) {
       status = RunBatch(in, out, err, symbol, trace);
       out.flush();

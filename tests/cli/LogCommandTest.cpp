@@ -275,8 +275,8 @@ INSTANTIATE_TEST_SUITE_P(
         TErrorCase{"csv_to_stdout", kFitLog, {{"--csv", "-"}},
                    "--csv: \"-\" is not a file name: the report goes to standard output"},
         TErrorCase{"save_jar_nowhere", kFitLog, {{"--save-jar", "mine"}},
-                   "--save-jar: no place for the own-jar file (neither XDG_CONFIG_HOME nor HOME "
-                   "is an absolute path): give --jars FILE"}));
+                   "--save-jar: no place for the own-jar file (" +
+                       std::string(jars::NoDefaultPlaceReason()) + "): give --jars FILE"}));
 
 TEST(LogCommand, ReadsAFileAndNamesItInMessages) {
   TTestFolder folder;
@@ -393,6 +393,7 @@ TEST(LogOptionConflict, NamesTheOptionsThatDoNotGoTogether) {
 jars::TJarEnvironment ConfigIn(const TTestFolder& folder) {
   jars::TJarEnvironment environment;
   environment.XdgConfigHome = folder.File("config");
+  environment.AppData = folder.File("config");
   return environment;
 }
 
@@ -409,7 +410,7 @@ TEST(LogCommandSaveJar, CreatesTheDefaultFileAndItsFolder) {
   const TRun run = RunLog(kFitLog, {{"--save-jar", "Банка 0,5 л, мой автоклав"}}, ",",
                        ConfigIn(folder));
   ASSERT_EQ(run.Status, kExitOk) << run.Err;
-  const std::string file = folder.File("config") + "/jarheat/jars.toml";
+  const std::string file = *jars::DefaultJarFilePath(ConfigIn(folder));
   const jars::TJarList list = jars::ReadJarFile(file);
   ASSERT_EQ(list.Jars.size(), 1u);
   const ACalc::TModel expected = FittedModel("Банка 0,5 л, мой автоклав");

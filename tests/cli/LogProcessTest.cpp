@@ -1,6 +1,6 @@
 // jarheat-cli --log as a program: standard input, the options that go with
 // --log and those that do not, exit codes, and the own-jar file's default
-// place taken from XDG_CONFIG_HOME.
+// place taken from XDG_CONFIG_HOME (APPDATA on Windows).
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -22,12 +22,22 @@ using TArgs = std::vector<std::string>;
 const char* const kLog = "minute;jar\n0;20\n10;100\n11;103\n12;106\n13;108\n14;109,2\n15;110\n"
                          "16;110\n17;108\n18;106\n19;104,5\n20;102\n21;99\n";
 
-// Every run has a configuration folder of its own.
+// Every run has a configuration folder of its own (APPDATA on Windows).
 TProcessResult RunLog(const TArgs& args, const std::string& config, const std::string& input = kLog) {
   return RunProgram(JARHEAT_CLI_PATH, args,
                     {"LANG=C.UTF-8", "PATH=/usr/bin:/bin", "XDG_CONFIG_HOME=" + config,
-                     "HOME=" + config},
+                     "HOME=" + config, "APPDATA=" + config},
                     input);
+}
+
+// The own-jar file's default place in the configuration folder `config`,
+// as the program names it.
+std::string DefaultJarFile(const std::string& config) {
+#if defined(_WIN32)
+  return config + "\\jarheat\\jars.toml";
+#else
+  return config + "/jarheat/jars.toml";
+#endif
 }
 
 TEST(LogProgram, ReadsStandardInput) {
@@ -76,7 +86,7 @@ TEST(LogProgram, SavesTheProfileWhereXdgConfigHomeSays) {
   TTempDir config;
   const TProcessResult run = RunLog({"--log", "-", "--save-jar", "my jar"}, config.Path());
   ASSERT_EQ(run.ExitCode, 0) << run.Err;
-  const std::string file = config.Path() + "/jarheat/jars.toml";
+  const std::string file = DefaultJarFile(config.Path());
   const std::string saved = FileBytes(file);
   EXPECT_EQ(saved.substr(0, 37), "[[jar]]\nname = \"my jar\"\ntime100 = 10\n") << saved;
   // The same name again: refused, the file as it was.

@@ -5,8 +5,6 @@
 // of an axis, the place of the plot area and the legend, and the cutting of
 // a curve segment at the plot area. Everything here is in device pixels.
 
-#include "calc/ACalc.h"
-
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -29,13 +27,17 @@ inline constexpr int kLegendSample = 20;    // length of the line sample
 inline constexpr int kMaxMarkDistance = 50; // marks at most this far apart
 inline constexpr int kMinMarkDistance = 10; // round steps at least this far
 
-// One point of a curve: minutes, °C, a label and a colour that are kept but
-// never shown (the line is drawn in the series pen).
+// The colour value a point is handed with, as the program that fills the
+// series encodes it. The chart keeps it with the point and never reads it.
+using TPointColor = std::uint32_t;
+
+// One point of a curve: x, y, a label and a colour that are kept but never
+// shown (the line is drawn in the series pen).
 struct TChartPoint {
   double X = 0.0;
   double Y = 0.0;
   std::string Label;
-  ACalc::TColor Color = ACalc::clDefault;
+  TPointColor Color = 0;
 };
 
 struct TRange {
@@ -100,6 +102,9 @@ struct TMark {
   double Value = 0.0;
   int Pixel = 0;
   std::string Text;
+  // False when the label is left out because it would touch or overlap a
+  // neighbour's; the tick and the grid line stay.
+  bool Labelled = true;
 };
 
 // The marks of an axis whose frame edges are the pixels frameAtMin (where

@@ -13,7 +13,7 @@ void TLineSeries::Clear() {
   m_chart.update();
 }
 
-int TLineSeries::AddXY(double x, double y, std::string_view label, ACalc::TColor color) {
+int TLineSeries::AddXY(double x, double y, std::string_view label, TPointColor color) {
   constexpr auto kMaxIndex = static_cast<std::size_t>(std::numeric_limits<int>::max());
   const int index = static_cast<int>(std::min(m_points.size(), kMaxIndex));
   m_points.push_back(TChartPoint{x, y, std::string(label), color});

@@ -3,7 +3,6 @@
 // One curve of the chart: a list of points kept in the order they were
 // appended, drawn as a polyline in the series pen.
 
-#include "calc/ACalc.h"
 #include "platform/chart/ChartLayout.h"
 
 #include <QColor>
@@ -18,7 +17,7 @@ namespace jarheat::chart {
 
 class TChart;
 
-class TLineSeries final : public ACalc::TCurveSeries {
+class TLineSeries final {
 public:
   TLineSeries(const TLineSeries&) = delete;
   TLineSeries& operator=(const TLineSeries&) = delete;
@@ -26,8 +25,9 @@ public:
 
   // Both only ask the chart for a repaint; painting happens later, from the
   // event loop, so a batch of changes is painted once.
-  void Clear() override;
-  int AddXY(double x, double y, std::string_view label, ACalc::TColor color) override;
+  void Clear();
+  // Returns the new point's index: the number of points before the call.
+  int AddXY(double x, double y, std::string_view label, TPointColor color);
 
   // The points in append order; no point is ever sorted, merged or dropped.
   const std::vector<TChartPoint>& Points() const noexcept { return m_points; }

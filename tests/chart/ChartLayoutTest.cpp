@@ -15,7 +15,7 @@ namespace {
 
 std::vector<TChartPoint> Points(std::initializer_list<std::pair<double, double>> xy) {
   std::vector<TChartPoint> points;
-  for (const auto& [x, y] : xy) points.push_back(TChartPoint{x, y, {}, ACalc::clDefault});
+  for (const auto& [x, y] : xy) points.push_back(TChartPoint{x, y, {}, 0});
   return points;
 }
 

@@ -42,7 +42,9 @@ void ConfigureLikeTheWindow(TChart& chart) {
 
 void Calculate(TChart& chart, int keepTemp, int keepTime) {
   ACalc::TCalcResult result;
-  ACalc::Simulate(ACalc::CalcFor(ACalc::Catalogue[0], keepTemp, keepTime), result, chart.Series(0), chart.Series(1), ",");
+  Unit1::TChartCurve heat(chart.Series(0));
+  Unit1::TChartCurve cool(chart.Series(1));
+  ACalc::Simulate(ACalc::CalcFor(ACalc::Catalogue[0], keepTemp, keepTime), result, heat, cool, ",");
 }
 
 std::vector<std::pair<double, double>> XY(const TLineSeries& series) {

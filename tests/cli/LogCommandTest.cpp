@@ -392,8 +392,8 @@ TEST(LogOptionConflict, NamesTheOptionsThatDoNotGoTogether) {
 
 jars::TJarEnvironment ConfigIn(const TTestFolder& folder) {
   jars::TJarEnvironment environment;
-  environment.XdgConfigHome = folder.File("config");
-  environment.AppData = folder.File("config");
+  environment.XdgConfigHome = folder.File("настройки");
+  environment.AppData = folder.File("настройки");
   return environment;
 }
 
@@ -410,7 +410,10 @@ TEST(LogCommandSaveJar, CreatesTheDefaultFileAndItsFolder) {
   const TRun run = RunLog(kFitLog, {{"--save-jar", "Банка 0,5 л, мой автоклав"}}, ",",
                        ConfigIn(folder));
   ASSERT_EQ(run.Status, kExitOk) << run.Err;
-  const std::string file = *jars::DefaultJarFilePath(ConfigIn(folder));
+  // $XDG_CONFIG_HOME/jarheat/jars.toml (on Windows under APPDATA), in a
+  // folder with a Cyrillic name.
+  const std::string file = *jars::JarFilePath(std::nullopt, ConfigIn(folder));
+  EXPECT_TRUE(file.starts_with(folder.File("настройки"))) << file;
   const jars::TJarList list = jars::ReadJarFile(file);
   ASSERT_EQ(list.Jars.size(), 1u);
   const ACalc::TModel expected = FittedModel("Банка 0,5 л, мой автоклав");

@@ -1,11 +1,8 @@
 #include "cli/Cli.h"
 
-#include <langinfo.h>
-#include <locale.h>
 #if defined(__linux__)
 #include <sched.h>
 #endif
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -30,6 +27,7 @@
 #include "cli/JsonWriter.h"
 #include "cli/LogCommand.h"
 #include "cli/Solve.h"
+#include "cli/System.h"
 #include "platform/files/Files.h"
 #include "platform/text/DecimalSymbol.h"
 #include "platform/text/MessageText.h"
@@ -171,8 +169,8 @@ Options:
 )";
 
 constexpr std::string_view kHelpLog = R"(
-Every option is matched whole and takes its value as "--name VALUE" or
-"--name=VALUE"; "--name=" gives the empty text.
+Every option is matched whole and takes its value as "--temp 115" or
+"--temp=115"; "--temp=" gives the empty text.
 
 A measured run (--log FILE and the options after --version):
   Reports what a real run achieved: its F-value, the minutes above 100 °C,
@@ -225,10 +223,19 @@ Batch (--batch):
   the lines written so far stay written;
   the run stops at the first failed write.
 
-Texts with decimals use the decimal symbol of the locale named by LC_ALL,
+)"
+#if defined(_WIN32)
+    R"(Texts with decimals use the decimal symbol of the Windows regional
+settings ("." when it cannot be read or is a digit, a sign, "e", a space or
+a control character), or --decimal-symbol.
+)"
+#else
+    R"(Texts with decimals use the decimal symbol of the locale named by LC_ALL,
 LC_NUMERIC or LANG ("." when none can be loaded or its symbol is a digit, a
 sign, "e", a space or a control character), or --decimal-symbol.
-The efficiency is coloured by its band on a terminal unless NO_COLOR is set.
+)"
+#endif
+    R"(The efficiency is coloured by its band on a terminal unless NO_COLOR is set.
 Control characters of your input are shown escaped (\x1b) in messages.
 
 Exit status:
@@ -837,12 +844,20 @@ CliEnvironment CliEnvironment::FromProcess() {
   environment.LcNumeric = get("LC_NUMERIC");
   environment.Lang = get("LANG");
   environment.NoColor = !get("NO_COLOR").empty();
-  environment.StdoutIsTerminal = isatty(STDOUT_FILENO) == 1;
+  environment.StdoutIsTerminal = system::StdoutIsTerminal();
+  environment.RegionalDecimalPoint = system::RegionalDecimalPoint();
   environment.Jars = jarheat::jars::TJarEnvironment::FromProcess();
   return environment;
 }
 
 std::string LocaleDecimalSymbol(const CliEnvironment& environment) {
+  // A symbol that would make numbers unreadable is not used.
+  const auto usable = [](std::string symbol) {
+    return UsableDecimalSymbol(symbol) ? symbol : std::string(".");
+  };
+  if (environment.RegionalDecimalPoint) {
+    return usable(jarheat::text::DecimalSymbolFrom(*environment.RegionalDecimalPoint));
+  }
   const std::string* name = nullptr;
   for (const std::string* candidate :
        {&environment.LcAll, &environment.LcNumeric, &environment.Lang}) {
@@ -854,16 +869,11 @@ std::string LocaleDecimalSymbol(const CliEnvironment& environment) {
   if (name == nullptr) {
     return ".";
   }
-  // A locale object of its own: the process locale stays "C".
-  const locale_t numeric = newlocale(LC_NUMERIC_MASK, name->c_str(), nullptr);
-  if (numeric == nullptr) {
+  const std::optional<std::string> point = system::NamedLocaleDecimalPoint(*name);
+  if (!point) {
     return ".";
   }
-  const char* const point = nl_langinfo_l(RADIXCHAR, numeric);
-  std::string symbol = jarheat::text::DecimalSymbolFrom(point == nullptr ? "" : point);
-  freelocale(numeric);
-  // A locale's symbol that would make numbers unreadable is not used.
-  return UsableDecimalSymbol(symbol) ? symbol : ".";
+  return usable(jarheat::text::DecimalSymbolFrom(*point));
 }
 
 int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& out,

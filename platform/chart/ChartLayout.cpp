@@ -315,6 +315,7 @@ TChartLayout LayOutChart(const TLayoutInput& input) {
     const int left = Clamp(mark.Pixel - w / 2, areaLeft, areaRight - w + 1);
     layout.BottomLabels.push_back(TRect{left, bottomTop, left + w - 1, bottomTop + textHeight - 1});
   }
+  LeaveOutCrowdedLabels(layout.BottomMarks, layout.BottomLabels);
   const int leftRight = layout.Frame.Left - kTickLength - kMarkLabelGap - 1;
   for (std::size_t i = 0; i < layout.LeftMarks.size(); ++i) {
     const int w = leftWidths[i];
@@ -323,6 +324,79 @@ TChartLayout LayOutChart(const TLayoutInput& input) {
     layout.LeftLabels.push_back(TRect{leftRight - w + 1, top, leftRight, top + textHeight - 1});
   }
   return layout;
+}
+
+void LeaveOutCrowdedLabels(std::vector<TMark>& marks, const std::vector<TRect>& labels) {
+  const std::size_t count = std::min(marks.size(), labels.size());
+  if (count == 0) return;
+  // A label of no width draws nothing and crowds nothing.
+  const auto clear = [](const TRect& a, const TRect& b) {
+    return a.Right < a.Left || b.Right < b.Left || b.Left > a.Right + 1;
+  };
+  const std::size_t last = count - 1;
+  if (last > 0 && !clear(labels[0], labels[last])) marks[last].Labelled = false;
+  std::size_t kept = 0;
+  for (std::size_t i = 1; i < last; ++i) {
+    const bool room = clear(labels[kept], labels[i]) &&
+                      (!marks[last].Labelled || clear(labels[i], labels[last]));
+    marks[i].Labelled = room;
+    if (room) kept = i;
+  }
+}
+
+std::vector<TPlotPoint> ThinToColumns(std::span<const TChartPoint> points, const TAxisMap& x,
+                                      const TAxisMap& y, TRange columns) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  // One point of the column being walked, with its place in the polyline.
+  struct TPick {
+    std::size_t Index = 0;
+    TPlotPoint At;
+  };
+  // The first, the lowest on screen (largest row), the highest (smallest
+  // row) and the last point of that column.
+  struct TColumn {
+    std::int64_t Pixel = 0;
+    TPick First, Low, High, Last;
+  };
+  std::vector<TPlotPoint> thinned;
+  std::optional<TColumn> column;
+  const auto flush = [&thinned, &column] {
+    if (!column) return;
+    const bool lowFirst = column->Low.Index < column->High.Index;
+    const TPick* picks[] = {&column->First, lowFirst ? &column->Low : &column->High,
+                            lowFirst ? &column->High : &column->Low, &column->Last};
+    // In polyline order, so equal picks stand next to each other.
+    const TPick* previous = nullptr;
+    for (const TPick* pick : picks) {
+      if (previous == nullptr || pick->Index != previous->Index) thinned.push_back(pick->At);
+      previous = pick;
+    }
+    column.reset();
+  };
+  const double lowColumn = columns.Min - 1.0;
+  const double highColumn = columns.Max + 1.0;
+  for (std::size_t index = 0; index < points.size(); ++index) {
+    const TChartPoint& point = points[index];
+    const TPlotPoint at{x.Position(point.X), y.Position(point.Y)};
+    if (!std::isfinite(point.X) || !std::isfinite(point.Y) || !std::isfinite(at.X) ||
+        !std::isfinite(at.Y)) {
+      flush();
+      if (thinned.empty() || !std::isnan(thinned.back().X)) thinned.push_back(TPlotPoint{kNaN, kNaN});
+      continue;
+    }
+    const std::int64_t pixel = text::RoundHalfEven(std::clamp(at.X, lowColumn, highColumn));
+    const TPick pick{index, at};
+    if (column && column->Pixel == pixel) {
+      column->Last = pick;
+      if (at.Y < column->High.At.Y) column->High = pick;
+      if (at.Y > column->Low.At.Y) column->Low = pick;
+      continue;
+    }
+    flush();
+    column = TColumn{pixel, pick, pick, pick, pick};
+  }
+  flush();
+  return thinned;
 }
 
 std::optional<TSegment> VisibleSegment(double x0, double y0, double x1, double y1,

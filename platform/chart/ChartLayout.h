@@ -175,7 +175,16 @@ struct TChartLayout {
 // (centred, its height plus 8 pixels taken off the bottom), the room the
 // marks need on the left and at the bottom, and the plot area in what
 // remains, with the data range inset kInnerMargin pixels from the frame.
+// Bottom labels are centred on their marks and kept inside the outer
+// margins; one that would then touch or overlap a neighbour is left out
+// (see LeaveOutCrowdedLabels).
 TChartLayout LayOutChart(const TLayoutInput& input);
+
+// Clears Labelled on the marks whose labels (placed at `labels`, one per
+// mark, left to right) would touch or overlap another: every label kept
+// has at least one free pixel on each side before the next one kept. The
+// first label and the last one show the ends of the axis and go last.
+void LeaveOutCrowdedLabels(std::vector<TMark>& marks, const std::vector<TRect>& labels);
 
 struct TSegment {
   std::int64_t X0, Y0, X1, Y1;
@@ -187,5 +196,22 @@ struct TSegment {
 // an end is not a number, or when both ends fall on the same pixel.
 std::optional<TSegment> VisibleSegment(double x0, double y0, double x1, double y1,
                                        const TRect& clip);
+
+// A position in device pixels, before rounding; NaN in both marks a break
+// in the line.
+struct TPlotPoint {
+  double X = 0.0;
+  double Y = 0.0;
+};
+
+// The points of a long polyline, mapped to pixels and thinned to what can
+// be seen: consecutive points that fall on the same pixel column (columns
+// beyond `columns` count as one on each side) are replaced by the first,
+// the lowest, the highest and the last of them, in their order. Joined in
+// order, the result covers exactly the pixels the whole polyline covers,
+// so no peak is ever lost; it has at most four points per column. A point
+// that cannot be placed breaks the line, as it does when drawn whole.
+std::vector<TPlotPoint> ThinToColumns(std::span<const TChartPoint> points, const TAxisMap& x,
+                                      const TAxisMap& y, TRange columns);
 
 }  // namespace jarheat::chart

@@ -1,8 +1,12 @@
 #include "platform/chart/TChart.h"
 
 #include "platform/text/DecimalSymbol.h"
+#include "platform/text/NumberText.h"
 #include "platform/text/Rounding.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QBuffer>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
@@ -10,6 +14,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
+#include <QPolygon>
+#include <QSvgGenerator>
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +49,45 @@ void DotLine(QPainter& painter, QPoint from, QPoint to) {
   painter.drawPoints(dots.data(), static_cast<int>(dots.size()));
 }
 
+// Screen readers meet the control as a chart; its name and description are
+// the widget's accessible name and description.
+QAccessibleInterface* ChartAccessible(const QString& className, QObject* object) {
+  if (className == QLatin1String(TChart::staticMetaObject.className()) && object != nullptr &&
+      object->isWidgetType()) {
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Chart);
+  }
+  return nullptr;
+}
+
+// More points than this per pixel column of the plot, or a pen that is not
+// solid, and a series is drawn as thinned polylines (ThinToColumns) instead
+// of segment by segment: the picture is the same, the work bounded by the
+// plot's width.
+constexpr std::size_t kPointsPerColumn = 4;
+
+std::int64_t Rounded(double position) {
+  return text::RoundHalfEven(std::clamp(position, -static_cast<double>(kPixelLimit),
+                                        static_cast<double>(kPixelLimit)));
+}
+
+bool OnePixel(const TPlotPoint& a, const TPlotPoint& b) {
+  return std::isfinite(a.X) && std::isfinite(a.Y) && std::isfinite(b.X) && std::isfinite(b.Y) &&
+         Rounded(a.X) == Rounded(b.X) && Rounded(a.Y) == Rounded(b.Y);
+}
+
+std::string CsvField(std::string_view field, char separator) {
+  if (field.find_first_of(std::string{separator, '"', '\n', '\r'}) == std::string_view::npos) {
+    return std::string(field);
+  }
+  std::string quoted = "\"";
+  for (const char c : field) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  quoted += '"';
+  return quoted;
+}
+
 }  // namespace
 
 TChart::TChart(QWidget* parent)
@@ -50,6 +95,11 @@ TChart::TChart(QWidget* parent)
   // Every paint fills the whole control, so whatever lies behind it never
   // needs painting first.
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // A right click opens the context menu on release, when it is known not
+  // to be the start of a pan (ContextMenuRequested).
+  setContextMenuPolicy(Qt::PreventContextMenu);
+  static const bool accessible = (QAccessible::installFactory(&ChartAccessible), true);
+  static_cast<void>(accessible);
 }
 
 TChart::~TChart() = default;
@@ -59,6 +109,14 @@ TLineSeries& TChart::AddSeries() {
   m_series.push_back(std::unique_ptr<TLineSeries>(new TLineSeries(*this)));
   update();
   return *m_series.back();
+}
+
+void TChart::RemoveSeries(const TLineSeries& series) {
+  const auto found = std::find_if(m_series.begin(), m_series.end(),
+                                  [&series](const auto& own) { return own.get() == &series; });
+  if (found == m_series.end()) throw std::invalid_argument("chart: not a series of this chart");
+  m_series.erase(found);
+  update();
 }
 
 TLineSeries& TChart::Series(std::size_t index) {
@@ -111,17 +169,48 @@ void TChart::SetDecimalSymbol(std::string_view localeDecimalPoint) {
   update();
 }
 
+void TChart::SetFaceColor(std::optional<QColor> face) {
+  if (face && !face->isValid()) throw std::invalid_argument("chart: the face colour is not valid");
+  m_face = face;
+  update();
+}
+
+QColor TChart::FaceColor() const {
+  return m_face ? *m_face : palette().color(QPalette::Button);
+}
+
+void TChart::FollowData() {
+  m_fixedExtent.reset();
+  update();
+}
+
+// DataExtent over every series' points, from the ranges each series keeps
+// as its points arrive.
 TExtent TChart::PlottedExtent() const {
   if (m_fixedExtent) return *m_fixedExtent;
-  std::vector<std::span<const TChartPoint>> lists;
-  lists.reserve(m_series.size());
-  for (const auto& series : m_series) lists.emplace_back(series->Points());
-  return DataExtent(lists);
+  std::optional<TRange> x;
+  std::optional<TRange> y;
+  for (const auto& series : m_series) {
+    if (!series->XRange()) continue;
+    if (!x) {
+      x = series->XRange();
+      y = series->YRange();
+      continue;
+    }
+    x->Min = std::min(x->Min, series->XRange()->Min);
+    x->Max = std::max(x->Max, series->XRange()->Max);
+    y->Min = std::min(y->Min, series->YRange()->Min);
+    y->Max = std::max(y->Max, series->YRange()->Max);
+  }
+  return TExtent{CompleteRange(x), CompleteRange(y)};
 }
 
 TChartLayout TChart::CurrentLayout() const {
-  const double ratio = devicePixelRatioF();
-  return LayoutFor(ratio, DeviceFont(ratio));
+  return LayoutAt(devicePixelRatioF());
+}
+
+TChartLayout TChart::LayoutAt(double pixelRatio) const {
+  return LayoutFor(pixelRatio, DeviceFont(pixelRatio));
 }
 
 // The chart draws in device pixels so that its margins, ticks and pens keep
@@ -155,25 +244,70 @@ TChartLayout TChart::LayoutFor(double pixelRatio, const QFont& deviceFont) const
 }
 
 void TChart::paintEvent(QPaintEvent* /*event*/) {
-  const double ratio = devicePixelRatioF();
-  const QFont deviceFont = DeviceFont(ratio);
-  const TChartLayout layout = LayoutFor(ratio, deviceFont);
-
   // Painted 1:1 into an image of the device size, then handed over
   // unscaled.
-  QImage image(std::max(1, DevicePixels(width(), ratio)), std::max(1, DevicePixels(height(), ratio)),
-               QImage::Format_RGB32);
-  {
-    QPainter imagePainter(&image);
-    Paint(imagePainter, layout, deviceFont);
-  }
-  image.setDevicePixelRatio(ratio);
+  const QImage image = PictureAt(devicePixelRatioF());
   QPainter painter(this);
   painter.drawImage(QPoint(0, 0), image);
 }
 
+QImage TChart::Picture() const {
+  return PictureAt(devicePixelRatioF());
+}
+
+QImage TChart::PictureAt(double pixelRatio) const {
+  const QFont deviceFont = DeviceFont(pixelRatio);
+  const TChartLayout layout = LayoutFor(pixelRatio, deviceFont);
+  QImage image(std::max(1, DevicePixels(width(), pixelRatio)),
+               std::max(1, DevicePixels(height(), pixelRatio)), QImage::Format_RGB32);
+  {
+    QPainter imagePainter(&image);
+    Paint(imagePainter, layout, deviceFont);
+  }
+  image.setDevicePixelRatio(pixelRatio);
+  return image;
+}
+
+QByteArray TChart::SvgPicture() const {
+  const double ratio = devicePixelRatioF();
+  const QFont deviceFont = DeviceFont(ratio);
+  const TChartLayout layout = LayoutFor(ratio, deviceFont);
+  const QSize size(std::max(1, DevicePixels(width(), ratio)),
+                   std::max(1, DevicePixels(height(), ratio)));
+  QByteArray document;
+  QBuffer buffer(&document);
+  QSvgGenerator generator;
+  generator.setOutputDevice(&buffer);
+  generator.setSize(size);
+  generator.setViewBox(QRect(QPoint(0, 0), size));
+  generator.setTitle(accessibleName());
+  {
+    QPainter painter(&generator);
+    Paint(painter, layout, deviceFont);
+  }
+  return document;
+}
+
+std::string TChart::DataCsv(const TCsvHeaders& headers) const {
+  const char separator = m_decimalSymbol == "." ? ',' : ';';
+  const auto line = [separator](std::string_view a, std::string_view b, std::string_view c) {
+    return CsvField(a, separator) + separator + CsvField(b, separator) + separator +
+           CsvField(c, separator) + '\n';
+  };
+  std::string csv = line(headers.Series, headers.X, headers.Y);
+  for (const auto& series : m_series) {
+    const QByteArray title = series->Title().toUtf8();
+    const std::string_view name(title.constData(), static_cast<std::size_t>(title.size()));
+    for (const TChartPoint& point : series->Points()) {
+      csv += line(name, text::FormatGeneral(point.X, 15, m_decimalSymbol),
+                  text::FormatGeneral(point.Y, 15, m_decimalSymbol));
+    }
+  }
+  return csv;
+}
+
 void TChart::Paint(QPainter& painter, const TChartLayout& layout, const QFont& deviceFont) const {
-  const QColor face = palette().color(QPalette::Button);
+  const QColor face = FaceColor();
   const QColor ink = palette().color(QPalette::WindowText);
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.fillRect(QRect(0, 0, painter.device()->width(), painter.device()->height()), face);
@@ -203,6 +337,7 @@ void TChart::Paint(QPainter& painter, const TChartLayout& layout, const QFont& d
 
     painter.setPen(ink);
     for (std::size_t i = 0; i < layout.BottomMarks.size(); ++i) {
+      if (!layout.BottomMarks[i].Labelled) continue;
       painter.drawText(ToQRect(layout.BottomLabels[i]), Qt::AlignCenter | Qt::TextDontClip,
                        QString::fromStdString(layout.BottomMarks[i].Text));
     }
@@ -226,12 +361,17 @@ void TChart::DrawSeries(QPainter& painter, const TChartLayout& layout,
   const auto& points = series.Points();
   if (points.size() < 2) return;
   const int width = series.LineWidth();
-  painter.setPen(QPen(series.LineColor(), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  painter.setPen(QPen(series.LineColor(), width, series.LineStyle(), Qt::RoundCap, Qt::RoundJoin));
   // Cut each segment a pen width outside the plot area before it reaches
   // the painter, so that far-away points never become huge coordinates;
   // the clip rectangle does the exact cut at the frame.
   const TRect& f = layout.Frame;
   const TRect reach{f.Left - width, f.Top - width, f.Right + width, f.Bottom + width};
+  const auto columns = static_cast<std::size_t>(f.Right - f.Left + 1);
+  if (series.LineStyle() != Qt::SolidLine || points.size() > kPointsPerColumn * columns) {
+    DrawThinned(painter, layout, points, reach);
+    return;
+  }
   for (std::size_t i = 1; i < points.size(); ++i) {
     const TChartPoint& a = points[i - 1];
     const TChartPoint& b = points[i];
@@ -241,6 +381,40 @@ void TChart::DrawSeries(QPainter& painter, const TChartLayout& layout,
     painter.drawLine(ToInt(segment->X0), ToInt(segment->Y0), ToInt(segment->X1),
                      ToInt(segment->Y1));
   }
+}
+
+// A long or patterned curve: thinned to the pixel columns and drawn as a
+// few polylines, so that a dash pattern runs on along the curve instead of
+// starting anew at every short segment.
+void TChart::DrawThinned(QPainter& painter, const TChartLayout& layout,
+                         const std::vector<TChartPoint>& points, const TRect& reach) const {
+  const std::vector<TPlotPoint> thinned =
+      ThinToColumns(points, layout.X, layout.Y,
+                    TRange{static_cast<double>(reach.Left), static_cast<double>(reach.Right)});
+  QPolygon run;
+  const auto finish = [&painter, &run] {
+    if (run.size() >= 2) painter.drawPolyline(run);
+    run.clear();
+  };
+  for (std::size_t i = 1; i < thinned.size(); ++i) {
+    const TPlotPoint& a = thinned[i - 1];
+    const TPlotPoint& b = thinned[i];
+    const auto segment = VisibleSegment(a.X, a.Y, b.X, b.Y, reach);
+    if (!segment) {
+      // Both ends on one pixel: nothing to draw, but the line goes on.
+      // Anything else (a break, a piece wholly outside) ends the run.
+      if (!OnePixel(a, b)) finish();
+      continue;
+    }
+    const QPoint from(ToInt(segment->X0), ToInt(segment->Y0));
+    const QPoint to(ToInt(segment->X1), ToInt(segment->Y1));
+    if (run.isEmpty() || run.back() != from) {
+      finish();
+      run.append(from);
+    }
+    run.append(to);
+  }
+  finish();
 }
 
 void TChart::DrawLegend(QPainter& painter, const TChartLayout& layout) const {
@@ -258,7 +432,7 @@ void TChart::DrawLegend(QPainter& painter, const TChartLayout& layout) const {
   for (std::size_t i = 0; i < layout.LegendEntries.size() && i < m_series.size(); ++i) {
     const TLegendEntryLayout& entry = layout.LegendEntries[i];
     const TLineSeries& series = *m_series[i];
-    painter.setPen(QPen(series.LineColor(), series.LineWidth(), Qt::SolidLine, Qt::FlatCap));
+    painter.setPen(QPen(series.LineColor(), series.LineWidth(), series.LineStyle(), Qt::FlatCap));
     painter.drawLine(entry.SampleLeft, entry.SampleY, entry.SampleLeft + kLegendSample,
                      entry.SampleY);
     painter.setPen(ink);
@@ -292,6 +466,7 @@ void TChart::mouseMoveEvent(QMouseEvent* event) {
   if (!m_pan || !(event->buttons() & Qt::RightButton)) return;
   const QPoint delta = event->position().toPoint() - m_pan->Start;
   if (delta.isNull() && !m_fixedExtent) return;
+  if (!delta.isNull()) m_pan->Moved = true;
   // Dragging to the right moves the picture right, that is the view left
   // along the data; dragging down moves the view up.
   const double dx = -delta.x() * m_pan->PixelRatio * m_pan->XPerPixel;
@@ -311,8 +486,10 @@ void TChart::mouseMoveEvent(QMouseEvent* event) {
 void TChart::mouseReleaseEvent(QMouseEvent* event) {
   event->accept();
   if (event->button() != Qt::RightButton || !m_pan) return;
+  const bool moved = m_pan->Moved || event->position().toPoint() != m_pan->Start;
   m_pan.reset();
   unsetCursor();
+  if (!moved) emit ContextMenuRequested(event->position().toPoint());
 }
 
 }  // namespace jarheat::chart

@@ -236,6 +236,12 @@ TChartLayout LayOutChart(const TLayoutInput& input) {
     return input.TextWidth ? std::max(0, input.TextWidth(s)) : 0;
   };
   const int textHeight = std::max(0, input.TextHeight);
+  // Where a label's glyphs fall once it is written into its box.
+  const auto ink = [&input](const std::string& s, const TRect& box) {
+    if (!input.TextInk) return box;
+    const TRect r = input.TextInk(s);
+    return TRect{box.Left + r.Left, box.Top + r.Top, box.Left + r.Right, box.Top + r.Bottom};
+  };
 
   int regionBottom = areaBottom;
   const int entries = static_cast<int>(input.LegendTitleWidths.size());
@@ -314,31 +320,60 @@ TChartLayout LayOutChart(const TLayoutInput& input) {
     const int w = width(mark.Text);
     const int left = Clamp(mark.Pixel - w / 2, areaLeft, areaRight - w + 1);
     layout.BottomLabels.push_back(TRect{left, bottomTop, left + w - 1, bottomTop + textHeight - 1});
+    layout.BottomInk.push_back(ink(mark.Text, layout.BottomLabels.back()));
   }
-  LeaveOutCrowdedLabels(layout.BottomMarks, layout.BottomLabels);
+  layout.LabelGap = std::max(1, input.LabelGap);
+  LeaveOutCrowdedLabels(layout.BottomMarks, layout.BottomInk, {}, layout.LabelGap);
   const int leftRight = layout.Frame.Left - kTickLength - kMarkLabelGap - 1;
   for (std::size_t i = 0; i < layout.LeftMarks.size(); ++i) {
     const int w = leftWidths[i];
     const int top =
         Clamp(layout.LeftMarks[i].Pixel - textHeight / 2, areaTop, regionBottom - textHeight + 1);
     layout.LeftLabels.push_back(TRect{leftRight - w + 1, top, leftRight, top + textHeight - 1});
+    layout.LeftInk.push_back(ink(layout.LeftMarks[i].Text, layout.LeftLabels.back()));
   }
+  // With a large font the lowest left label reaches down beside the first
+  // bottom one; the bottom axis keeps its label there.
+  std::vector<TRect> bottomKept;
+  for (std::size_t j = 0; j < layout.BottomMarks.size(); ++j) {
+    if (layout.BottomMarks[j].Labelled) bottomKept.push_back(layout.BottomInk[j]);
+  }
+  LeaveOutCrowdedLabels(layout.LeftMarks, layout.LeftInk, bottomKept, layout.LabelGap);
   return layout;
 }
 
-void LeaveOutCrowdedLabels(std::vector<TMark>& marks, const std::vector<TRect>& labels) {
-  const std::size_t count = std::min(marks.size(), labels.size());
-  if (count == 0) return;
-  // A label of no width draws nothing and crowds nothing.
-  const auto clear = [](const TRect& a, const TRect& b) {
-    return a.Right < a.Left || b.Right < b.Left || b.Left > a.Right + 1;
+bool LabelsCrowd(const TRect& a, const TRect& b, int columnGap) {
+  // A label of no width or height draws nothing and crowds nothing.
+  if (a.Right < a.Left || a.Bottom < a.Top || b.Right < b.Left || b.Bottom < b.Top) return false;
+  const int gap = std::max(1, columnGap);
+  return a.Left <= b.Right + gap && b.Left <= a.Right + gap && a.Top <= b.Bottom + 1 &&
+         b.Top <= a.Bottom + 1;
+}
+
+void LeaveOutCrowdedLabels(std::vector<TMark>& marks, const std::vector<TRect>& labels,
+                           std::span<const TRect> keepClearOf, int columnGap) {
+  const auto crowd = [columnGap](const TRect& a, const TRect& b) {
+    return LabelsCrowd(a, b, columnGap);
   };
-  const std::size_t last = count - 1;
-  if (last > 0 && !clear(labels[0], labels[last])) marks[last].Labelled = false;
-  std::size_t kept = 0;
-  for (std::size_t i = 1; i < last; ++i) {
-    const bool room = clear(labels[kept], labels[i]) &&
-                      (!marks[last].Labelled || clear(labels[i], labels[last]));
+  const std::size_t count = std::min(marks.size(), labels.size());
+  std::vector<std::size_t> free;
+  free.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const bool blocked = std::any_of(keepClearOf.begin(), keepClearOf.end(),
+                                     [&](const TRect& other) { return crowd(labels[i], other); });
+    marks[i].Labelled = false;
+    if (!blocked) free.push_back(i);
+  }
+  if (free.empty()) return;
+  const std::size_t first = free.front();
+  const std::size_t last = free.back();
+  marks[first].Labelled = true;
+  marks[last].Labelled = last == first || !crowd(labels[first], labels[last]);
+  std::size_t kept = first;
+  for (std::size_t k = 1; k + 1 < free.size(); ++k) {
+    const std::size_t i = free[k];
+    const bool room = !crowd(labels[kept], labels[i]) &&
+                      (!marks[last].Labelled || !crowd(labels[i], labels[last]));
     marks[i].Labelled = room;
     if (room) kept = i;
   }

@@ -143,6 +143,13 @@ struct TLayoutInput {
   int Height = 0;
   int TextHeight = 0;
   std::function<int(const std::string&)> TextWidth;
+  // The pixels a text's glyphs cover when it is written into a box of its
+  // width and TextHeight with the box's top left corner at 0, 0 (empty when
+  // it has none). Without it the whole box counts as ink.
+  std::function<TRect(const std::string&)> TextInk;
+  // Free columns two labels side by side keep between their glyphs: the
+  // width of a space.
+  int LabelGap = 1;
   TExtent Extent;  // the ranges to plot, before the inner margins
   TAxisOptions LeftAxis;
   TAxisOptions BottomAxis;
@@ -166,6 +173,10 @@ struct TChartLayout {
   std::vector<TMark> LeftMarks;
   std::vector<TRect> BottomLabels;  // one per bottom mark
   std::vector<TRect> LeftLabels;    // one per left mark
+  // Where the glyphs of each label fall inside its box.
+  std::vector<TRect> BottomInk;
+  std::vector<TRect> LeftInk;
+  int LabelGap = 1;  // as in the input, at least 1
   bool HasLegend = false;
   TRect Legend;
   std::vector<TLegendEntryLayout> LegendEntries;
@@ -175,16 +186,28 @@ struct TChartLayout {
 // (centred, its height plus 8 pixels taken off the bottom), the room the
 // marks need on the left and at the bottom, and the plot area in what
 // remains, with the data range inset kInnerMargin pixels from the frame.
-// Bottom labels are centred on their marks and kept inside the outer
-// margins; one that would then touch or overlap a neighbour is left out
-// (see LeaveOutCrowdedLabels).
+// Labels are centred on their marks and kept inside the outer margins; one
+// whose glyphs would then crowd a neighbour's on its axis is left out (see
+// LeaveOutCrowdedLabels, with LabelGap columns between labels side by
+// side), and so is a left label that crowds a bottom one.
 TChartLayout LayOutChart(const TLayoutInput& input);
 
-// Clears Labelled on the marks whose labels (placed at `labels`, one per
-// mark, left to right) would touch or overlap another: every label kept
-// has at least one free pixel on each side before the next one kept. The
-// first label and the last one show the ends of the axis and go last.
-void LeaveOutCrowdedLabels(std::vector<TMark>& marks, const std::vector<TRect>& labels);
+// True when two label boxes overlap or touch: when, one beside the other,
+// fewer than `columnGap` (at least 1) free columns lie between them, or,
+// one above the other, not one free row. Numbers side by side need the
+// room of a space to read as two; lines need no more than a line's own
+// spacing. An empty box crowds nothing.
+bool LabelsCrowd(const TRect& a, const TRect& b, int columnGap = 1);
+
+// Sets Labelled on the marks of one axis (the glyphs of their labels
+// covering `labels`, one per mark, in axis order) so that no two labels
+// kept crowd each other and none crowds a box of `keepClearOf`. Of the
+// labels not kept out by those boxes the first is always kept, the last
+// unless it crowds the first, and each one between when it crowds neither
+// the last one kept before it nor the last label. The ends of the axis are
+// what a reader needs most.
+void LeaveOutCrowdedLabels(std::vector<TMark>& marks, const std::vector<TRect>& labels,
+                           std::span<const TRect> keepClearOf = {}, int columnGap = 1);
 
 struct TSegment {
   std::int64_t X0, Y0, X1, Y1;

@@ -230,6 +230,14 @@ TChartLayout TChart::LayoutFor(double pixelRatio, const QFont& deviceFont) const
   input.TextWidth = [&metrics](const std::string& s) {
     return metrics.horizontalAdvance(QString::fromStdString(s));
   };
+  // Written centred into a box of its advance and the font's height, a
+  // text's baseline lies the ascent below the box's top.
+  input.TextInk = [&metrics](const std::string& s) {
+    const QRect r = metrics.tightBoundingRect(QString::fromStdString(s));
+    if (r.isEmpty()) return TRect{0, 0, -1, -1};
+    return TRect{r.left(), metrics.ascent() + r.top(), r.right(), metrics.ascent() + r.bottom()};
+  };
+  input.LabelGap = metrics.horizontalAdvance(QLatin1Char(' '));
   input.Extent = PlottedExtent();
   input.LeftAxis = m_left;
   input.BottomAxis = m_bottom;
@@ -342,6 +350,7 @@ void TChart::Paint(QPainter& painter, const TChartLayout& layout, const QFont& d
                        QString::fromStdString(layout.BottomMarks[i].Text));
     }
     for (std::size_t i = 0; i < layout.LeftMarks.size(); ++i) {
+      if (!layout.LeftMarks[i].Labelled) continue;
       painter.drawText(ToQRect(layout.LeftLabels[i]), Qt::AlignCenter | Qt::TextDontClip,
                        QString::fromStdString(layout.LeftMarks[i].Text));
     }

@@ -99,8 +99,10 @@ public:
   // The same at another device pixel ratio (the screen's scale factor).
   TChartLayout LayoutAt(double pixelRatio) const;
 
-  // The chart as it paints itself, at its current device pixel ratio.
+  // The chart as it paints itself, at its current device pixel ratio, or
+  // at another one (the labels that no longer fit left out).
   QImage Picture() const;
+  QImage PictureAt(double pixelRatio) const;
   // The same picture as an SVG document, in device pixels.
   QByteArray SvgPicture() const;
 
@@ -142,7 +144,6 @@ private:
 
   QFont DeviceFont(double pixelRatio) const;
   TChartLayout LayoutFor(double pixelRatio, const QFont& font) const;
-  QImage PictureAt(double pixelRatio) const;
   void Paint(QPainter& painter, const TChartLayout& layout, const QFont& font) const;
   void DrawSeries(QPainter& painter, const TChartLayout& layout, const TLineSeries& series) const;
   void DrawThinned(QPainter& painter, const TChartLayout& layout,

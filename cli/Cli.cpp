@@ -21,6 +21,7 @@
 
 #include "calc/ACalc.h"
 #include "calc/ResultText.h"
+#include "cli/LogCommand.h"
 #include "platform/text/DecimalSymbol.h"
 #include "platform/text/NumberText.h"
 #include "platform/text/StrToInt.h"
@@ -501,6 +502,8 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
       ->excludes(traceOption)
       ->excludes(batchOption)
       ->excludes(listOption);
+  TLogCommand logCommand;
+  AddLogOptions(app, logCommand);
 
   try {
     app.parse(argc, argv);
@@ -521,6 +524,9 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
   try {
     const std::string symbol = symbolOption->count() > 0 ? CheckedDecimalSymbol(symbolText)
                                                          : LocaleDecimalSymbol(environment);
+    if (logCommand.Log) {
+      return RunLogCommand(std::move(logCommand), symbol, in, out, err);
+    }
     if (batch) {
       status = RunBatch(in, out, err, symbol, trace);
       out.flush();

@@ -68,18 +68,56 @@ bool Sync(Handle fd) { return ::fsync(fd) == 0; }
 bool Close(Handle fd) { return ::close(fd) == 0; }
 #endif
 
+// Whether a character of a native name continues the one before it: a UTF-8
+// continuation byte, or the low half of a UTF-16 surrogate pair.
+constexpr bool ContinuesCharacter(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+constexpr bool ContinuesCharacter(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
 // A name for the temporary file next to `target` that no other writer
-// picks: the target's name, a dot and random letters.
+// picks: the target's name, a dot and random letters. A name near the
+// longest the system allows (255 bytes, or UTF-16 units on Windows) is cut,
+// between two characters, to make room for the letters.
 fs::path TemporaryNameFor(const fs::path& target) {
   static thread_local std::mt19937_64 random{std::random_device{}()};
   constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
+  constexpr std::size_t kLongestName = 255;
   std::string suffix = ".tmp-";
   for (int i = 0; i < 10; ++i) {
     suffix += kLetters[random() % kLetters.size()];
   }
-  fs::path name = target;
-  name += PathFromUtf8(suffix);
-  return name;
+  fs::path::string_type name = target.filename().native();
+  if (name.size() + suffix.size() > kLongestName) {
+    std::size_t keep = kLongestName - suffix.size();
+    while (keep > 0 && ContinuesCharacter(name[keep])) {
+      --keep;
+    }
+    name.resize(keep);
+  }
+  fs::path temporary = target.parent_path() / name;
+  temporary += PathFromUtf8(suffix);
+  return temporary;
+}
+
+// The file that `path` names once its links are followed, so that a link
+// stays a link; a link may point to a file that does not exist yet.
+fs::path FollowedLinks(const fs::path& path) {
+  // As many links as the systems themselves follow before giving up.
+  constexpr int kMostLinks = 40;
+  fs::path target = path;
+  for (int hop = 0; hop < kMostLinks; ++hop) {
+    std::error_code status;
+    if (!fs::is_symlink(target, status)) {
+      return target;
+    }
+    const fs::path next = fs::read_symlink(target, status);
+    if (status) {
+      Fail(path, "cannot follow the link", status.value());
+    }
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  Fail(path, "cannot follow the link", ELOOP);
 }
 
 }  // namespace
@@ -130,14 +168,7 @@ std::string ReadWholeFile(const fs::path& path, std::size_t maxBytes) {
 
 void WriteFileAtomically(const fs::path& path, std::string_view content) {
   std::error_code status;
-  fs::path target = path;
-  if (fs::is_symlink(path, status)) {
-    const fs::path resolved = fs::weakly_canonical(path, status);
-    if (status) {
-      Fail(path, "cannot follow the link", status.value());
-    }
-    target = resolved;
-  }
+  const fs::path target = FollowedLinks(path);
   const fs::path folder = target.parent_path();
   if (!folder.empty() && !fs::exists(folder, status)) {
     fs::create_directories(folder, status);

@@ -34,9 +34,10 @@ std::string ReadWholeFile(const std::filesystem::path& path, std::size_t maxByte
 // temporary file in the same folder, are flushed to the disk, and the
 // temporary file is then renamed over `path`. When anything fails the old
 // file is untouched, the temporary file is removed and EFileError is
-// raised. A symbolic link is followed, so the link stays a link. A new
-// file gets the usual permissions (0666 less the umask); a replaced one
-// keeps its own. Missing parent folders are created.
+// raised. A symbolic link is followed, so the link stays a link (also one
+// whose file does not exist yet). A new file gets the usual permissions
+// (0666 less the umask); a replaced one keeps its own. Missing parent
+// folders are created.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view content);
 
 }  // namespace jarheat::files

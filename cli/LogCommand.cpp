@@ -1,0 +1,473 @@
+#include "cli/LogCommand.h"
+
+#include <CLI/CLI.hpp>
+#include <array>
+#include <cstdint>
+#include <exception>
+#include <istream>
+#include <new>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <stdexcept>
+
+#include "calc/ACalc.h"
+#include "cli/Cli.h"
+#include "logs/LogAnalysis.h"
+#include "logs/LogReader.h"
+#include "platform/files/Files.h"
+#include "platform/text/MessageText.h"
+#include "platform/text/NumberText.h"
+
+namespace jarheat::cli {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using jarheat::logs::ELogError;
+using jarheat::logs::TLog;
+using jarheat::logs::TLogReport;
+using jarheat::logs::TTempUnit;
+using jarheat::text::FormatFixed;
+using jarheat::text::FormatGeneral;
+using jarheat::text::FormatInt;
+
+constexpr std::string_view kProgram = "jarheat-cli";
+
+constexpr std::array<TLogOptionSpec, 17> kLogOptions = {{
+    {"--log", "FILE",
+     "Read a temperature log of a real run (\"-\": standard input) and report what it achieved"},
+    {"--columns", "TIME,JAR[,AUTOCLAVE]",
+     "Columns of the log by 1-based number or header name (default: the first ones)"},
+    {"--time-unit", "min|s", "Unit of numeric times in the log (default min)"},
+    {"--start", "TIME", "Time of the heater's switch-on, in the form of the log's times"},
+    {"--unit", "C|F", "Temperatures of the log and of every temperature option (default C)"},
+    {"--skip-bad-lines", "", "Skip and report log lines that cannot be read"},
+    {"--fit", "", "Fit this program's jar profile (time100, speeds) to the log"},
+    {"--save-jar", "NAME", "Add the fitted profile to the own-jar file under NAME"},
+    {"--retort-temp", "T", "Autoclave holding temperature for Ball's factors (default: from the log)"},
+    {"--cooling-medium", "T", "Temperature of the cooling water or air: Ball's fc and jc"},
+    {"--fit-heating", "FROM:TO", "Minutes of the heating line of Ball's factors"},
+    {"--fit-cooling", "FROM:TO", "Minutes of the cooling line of Ball's factors"},
+    {"--tref", "T", "Reference temperature of the F-value (default 121.1 °C, 250 °F)", true},
+    {"--z", "Z", "z-value of the F-value (default 10 °C, 18 °F)", true},
+    {"--jars", "FILE", "Own-jar file (default: the usual place in the configuration folder)",
+     true},
+    {"--csv", "FILE", "Write the samples with their lethal rate and running F-value as CSV",
+     true},
+    {"--json", "", "Write JSON instead of text", true},
+}};
+
+// The calculation's options, which make no sense beside --log.
+constexpr std::array<std::string_view, 8> kCalculationOptions = {
+    "--temp", "--time", "--jar", "--batch", "--list-jars", "--solve", "--solve-f", "--trace"};
+
+constexpr const char* kLogFooter = R"(
+
+A measured run (--log FILE):
+  One sample a line: the time, the jar temperature and, optionally, the
+  autoclave temperature, separated by ";", a tab or ","; "#" starts a
+  comment; a header line is allowed. Times are minutes, seconds with
+  --time-unit s, HH:MM[:SS] or YYYY-MM-DD HH:MM[:SS], counted from the
+  heater's switch-on (--start, else the first sample). Example:
+    jarheat-cli --log run.csv --fit --cooling-medium 20 --json)";
+
+// A bad option, file or line: the message is complete.
+class ECommandError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+std::string ReadAll(std::istream& in) {
+  std::string bytes;
+  std::array<char, 1 << 16> chunk{};
+  while (in) {
+    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    const auto got = static_cast<std::size_t>(in.gcount());
+    if (bytes.size() + got > logs::kMaxLogBytes) {
+      throw ECommandError("-: standard input holds more than " +
+                          FormatInt(static_cast<std::int64_t>(logs::kMaxLogBytes)) +
+                          " bytes, more than a log may");
+    }
+    bytes.append(chunk.data(), got);
+  }
+  if (in.bad()) {
+    throw ECommandError("-: reading standard input failed");
+  }
+  return bytes;
+}
+
+// What the options say, checked, in the order a user reads them.
+struct TParsed {
+  logs::TReadOptions Read;
+  logs::TAnalysisOptions Analysis;
+};
+
+TParsed Parse(const TLogCommand& command) {
+  TParsed parsed;
+  if (command.Unit) {
+    parsed.Read.Unit = logs::ParseUnitOption(*command.Unit);
+  }
+  const TTempUnit unit = parsed.Read.Unit;
+  if (command.Columns) {
+    parsed.Read.Columns = logs::ParseColumnsOption(*command.Columns);
+  }
+  if (command.TimeUnit) {
+    parsed.Read.TimeUnit = logs::ParseTimeUnitOption(*command.TimeUnit);
+  }
+  if (command.Start) {
+    parsed.Read.Start = logs::ParseStartOption(*command.Start);
+  }
+  parsed.Read.SkipBadLines = command.SkipBadLines;
+
+  logs::TAnalysisOptions& analysis = parsed.Analysis;
+  if (command.Tref) {
+    analysis.Tref = logs::ParseTrefOption(*command.Tref);
+  }
+  if (command.Z) {
+    analysis.Z = logs::ParseZOption(*command.Z);
+  }
+  logs::LethalityFor(analysis, unit);  // refuses a --tref or --z no log can take
+  if (command.RetortTemp) {
+    analysis.RetortTemp = logs::ParseTemperatureOption(*command.RetortTemp, "--retort-temp", unit);
+  }
+  if (command.CoolingMedium) {
+    analysis.CoolingMedium =
+        logs::ParseTemperatureOption(*command.CoolingMedium, "--cooling-medium", unit);
+  }
+  if (command.FitHeating) {
+    analysis.HeatingRange = logs::ParseRangeOption(*command.FitHeating, "--fit-heating");
+  }
+  if (command.FitCooling) {
+    analysis.CoolingRange = logs::ParseRangeOption(*command.FitCooling, "--fit-cooling");
+  }
+  // The profile saved is the fitted one.
+  analysis.Fit = command.Fit || command.SaveJar.has_value();
+  if (command.Csv && *command.Csv == "-") {
+    throw ECommandError("--csv: \"-\" is not a file name: the report goes to standard output");
+  }
+  if (command.Csv && command.Csv->empty()) {
+    throw ECommandError("--csv: the file name is empty");
+  }
+  return parsed;
+}
+
+std::string UnitName(TTempUnit unit) { return unit == TTempUnit::Fahrenheit ? "F" : "C"; }
+
+Json RangeJson(const logs::TMinuteRange& range) { return Json::array({range.From, range.To}); }
+
+Json ReportJson(const TLogReport& report, bool withSkipped, std::string_view decimalSymbol) {
+  Json object = Json::object();
+  object["samples"] = report.Samples;
+  object["f_value"] = report.FValue;
+  object["f_heating"] = report.FHeating;
+  object["f_cooling"] = report.FCooling;
+  object["tref"] = report.Tref;
+  object["z"] = report.Z;
+  object["unit"] = UnitName(report.Unit);
+  object["time_over_100"] = report.TimeOver100;
+  object["max_temp"] = report.MaxTemp;
+  object["max_temp_minute"] = report.MaxTempMinute;
+  if (report.TimeAtHolding) {
+    object["time_at_holding"] = *report.TimeAtHolding;
+  }
+  if (withSkipped) {
+    Json skipped = Json::object();
+    skipped["count"] = report.SkippedCount;
+    skipped["lines"] = report.SkippedLines;
+    object["skipped_lines"] = std::move(skipped);
+  }
+  if (report.Fit) {
+    const logs::TFitReport& fit = *report.Fit;
+    Json f = Json::object();
+    f["time100"] = fit.Time100;
+    f["heat_speed"] = fit.HeatSpeed;
+    f["cool_speed"] = fit.CoolSpeed;
+    f["rms_heating"] = fit.RmsHeating;
+    f["rms_cooling"] = fit.RmsCooling;
+    f["f_value_model"] = fit.FValueModel;
+    f["warning"] = fit.Warning ? Json(logs::FitWarningText(fit, report.FValue, decimalSymbol))
+                               : Json(nullptr);
+    object["fit"] = std::move(f);
+  }
+  if (report.Ball) {
+    const logs::TBallReport& ball = *report.Ball;
+    Json b = Json::object();
+    b["fh"] = ball.Fh;
+    b["jh"] = ball.Jh;
+    if (ball.Fc) {
+      b["fc"] = *ball.Fc;
+      b["jc"] = *ball.Jc;
+    }
+    b["come_up"] = ball.ComeUp;
+    b["heating_off"] = ball.HeatingOff;
+    b["retort_temp"] = ball.RetortTemp;
+    b["heating_range"] = RangeJson(ball.HeatingRange);
+    if (ball.CoolingRange) {
+      b["cooling_range"] = RangeJson(*ball.CoolingRange);
+    }
+    b["r2_heating"] = ball.R2Heating;
+    if (ball.R2Cooling) {
+      b["r2_cooling"] = *ball.R2Cooling;
+    }
+    object["ball"] = std::move(b);
+  } else if (!report.BallRefusal.empty()) {
+    object["ball"] = nullptr;
+  }
+  return object;
+}
+
+// The F-value line in the form of a calculation's: "F0 (121,1 °C, z 10 °C)"
+// at the defaults of the unit, "F (115 °C, z 8,5 °C)" otherwise.
+std::string FValueLine(const TLogReport& report, std::string_view symbol) {
+  const std::string degrees = " " + std::string(logs::UnitSymbol(report.Unit));
+  const bool f0 =
+      report.Tref == logs::DefaultTref(report.Unit) && report.Z == logs::DefaultZ(report.Unit);
+  return std::string(f0 ? "F0" : "F") + " (" + FormatGeneral(report.Tref, 15, symbol) + degrees +
+         ", z " + FormatGeneral(report.Z, 15, symbol) + degrees + "): " +
+         FormatFixed(report.FValue, 2, symbol) + " мин. (нагрев " +
+         FormatFixed(report.FHeating, 2, symbol) + ", охлаждение " +
+         FormatFixed(report.FCooling, 2, symbol) + ")\n";
+}
+
+std::string ReportText(const TLogReport& report, bool withSkipped, std::string_view symbol) {
+  const std::string degrees = " " + std::string(logs::UnitSymbol(report.Unit));
+  const auto minutes = [symbol](double value) { return FormatFixed(value, 2, symbol); };
+  const auto general = [symbol](double value, int digits) {
+    return FormatGeneral(value, digits, symbol);
+  };
+  std::string text = "Образцов в журнале: " + FormatInt(static_cast<std::int64_t>(report.Samples));
+  if (withSkipped) {
+    text += ", пропущено строк: " + FormatInt(static_cast<std::int64_t>(report.SkippedCount));
+    if (!report.SkippedLines.empty()) {
+      text += " (";
+      for (std::size_t i = 0; i < report.SkippedLines.size(); ++i) {
+        text += (i == 0 ? "" : ", ") + FormatInt(static_cast<std::int64_t>(report.SkippedLines[i]));
+      }
+      text += report.SkippedCount > report.SkippedLines.size() ? ", …)" : ")";
+    }
+  }
+  text += '\n';
+  text += FValueLine(report, symbol);
+  text += "Время при Т>100°C в банке: " + minutes(report.TimeOver100) + " мин.\n";
+  text += "Банка достигла температуры: " + general(report.MaxTemp, 15) + degrees + " на " +
+          general(report.MaxTempMinute, 15) + " мин.\n";
+  if (report.TimeAtHolding) {
+    text += "Автоклав при Т выдержки: " + minutes(*report.TimeAtHolding) + " мин.\n";
+  }
+  if (report.Fit) {
+    const logs::TFitReport& fit = *report.Fit;
+    text += "Профиль банки: 100 °C через " + FormatInt(fit.Time100) + " мин., нагрев " +
+            general(fit.HeatSpeed, 4) + " °C/мин., охлаждение " + general(fit.CoolSpeed, 4) +
+            " °C/мин.\n";
+    text += "  отклонение прямых: нагрев " + general(fit.RmsHeating, 3) + degrees +
+            ", охлаждение " + general(fit.RmsCooling, 3) + degrees + "; F профиля " +
+            FormatFixed(fit.FValueModel, 2, symbol) + " мин.\n";
+    if (fit.Warning) {
+      text += "  " + logs::FitWarningText(fit, report.FValue, symbol) + "\n";
+    }
+  }
+  if (report.Ball) {
+    const logs::TBallReport& ball = *report.Ball;
+    text += "Факторы Болла: fh " + general(ball.Fh, 4) + " мин., jh " + general(ball.Jh, 4);
+    if (ball.Fc) {
+      text += ", fc " + general(*ball.Fc, 4) + " мин., jc " + general(*ball.Jc, 4);
+    }
+    text += "\n  Tr " + general(ball.RetortTemp, 15) + degrees + ", выход на режим " +
+            general(ball.ComeUp, 15) + " мин., отключение нагрева " +
+            general(ball.HeatingOff, 15) + " мин.\n";
+    const auto range = [&](const logs::TMinuteRange& r, double r2) {
+      return general(r.From, 15) + "–" + general(r.To, 15) + " мин. (r² " +
+             FormatFixed(r2, 4, symbol) + ")";
+    };
+    text += "  прямая нагрева " + range(ball.HeatingRange, ball.R2Heating);
+    if (ball.CoolingRange) {
+      text += ", прямая охлаждения " + range(*ball.CoolingRange, *ball.R2Cooling);
+    }
+    text += '\n';
+  } else if (!report.BallRefusal.empty()) {
+    text += "Факторы Болла не определены: " + report.BallRefusal + "\n";
+  }
+  return text;
+}
+
+void TakeBorrowed(TLogCommand& command) {
+  for (const auto& [name, option] : command.Borrowed) {
+    if (option->count() == 0) {
+      continue;
+    }
+    const std::vector<std::string>& results = option->results();
+    SetLogOption(command, name, results.empty() ? std::string_view() : results.back());
+  }
+  command.Borrowed.clear();
+}
+
+}  // namespace
+
+std::span<const TLogOptionSpec> LogOptions() { return kLogOptions; }
+
+bool SetLogOption(TLogCommand& command, std::string_view name, std::string_view value) {
+  const std::pair<std::string_view, std::optional<std::string> TLogCommand::*> texts[] = {
+      {"--log", &TLogCommand::Log},
+      {"--columns", &TLogCommand::Columns},
+      {"--time-unit", &TLogCommand::TimeUnit},
+      {"--start", &TLogCommand::Start},
+      {"--unit", &TLogCommand::Unit},
+      {"--retort-temp", &TLogCommand::RetortTemp},
+      {"--cooling-medium", &TLogCommand::CoolingMedium},
+      {"--fit-heating", &TLogCommand::FitHeating},
+      {"--fit-cooling", &TLogCommand::FitCooling},
+      {"--save-jar", &TLogCommand::SaveJar},
+      {"--tref", &TLogCommand::Tref},
+      {"--z", &TLogCommand::Z},
+      {"--jars", &TLogCommand::Jars},
+      {"--csv", &TLogCommand::Csv},
+  };
+  for (const auto& [option, field] : texts) {
+    if (option == name) {
+      command.*field = std::string(value);
+      return true;
+    }
+  }
+  const std::pair<std::string_view, bool TLogCommand::*> flags[] = {
+      {"--skip-bad-lines", &TLogCommand::SkipBadLines},
+      {"--fit", &TLogCommand::Fit},
+      {"--json", &TLogCommand::Json},
+  };
+  for (const auto& [option, field] : flags) {
+    if (option == name) {
+      command.*field = true;
+      return true;
+    }
+  }
+  return false;
+}
+
+void AddLogOptions(CLI::App& app, TLogCommand& command) {
+  CLI::Option* log = nullptr;
+  std::vector<CLI::Option*> needingLog;
+  for (const TLogOptionSpec& spec : kLogOptions) {
+    const std::string name(spec.Name);
+    if (spec.Shared) {
+      if (const CLI::Option* existing = app.get_option_no_throw(name)) {
+        command.Borrowed.emplace_back(spec.Name, existing);
+        continue;
+      }
+    }
+    CLI::Option* option = nullptr;
+    const std::string_view key = spec.Name;
+    if (spec.ValueName.empty()) {
+      option = app.add_flag_callback(
+          name, [&command, key] { SetLogOption(command, key, {}); }, std::string(spec.Help));
+    } else {
+      option = app.add_option_function<std::string>(
+                      name,
+                      [&command, key](const std::string& value) {
+                        SetLogOption(command, key, value);
+                      },
+                      std::string(spec.Help))
+                   ->option_text(std::string(spec.ValueName));
+    }
+    if (key == "--log") {
+      log = option;
+    } else {
+      needingLog.push_back(option);
+    }
+  }
+  for (CLI::Option* option : needingLog) {
+    option->needs(log);
+  }
+  for (const std::string_view name : kCalculationOptions) {
+    if (CLI::Option* other = app.get_option_no_throw(std::string(name))) {
+      log->excludes(other);
+    }
+  }
+  app.footer(app.get_footer() + kLogFooter);
+}
+
+int RunLogCommand(TLogCommand command, std::string_view decimalSymbol, std::istream& in,
+                  std::ostream& out, std::ostream& err) {
+  TakeBorrowed(command);
+  std::string output;
+  std::string savedNote;
+  try {
+    if (!command.Log) {
+      throw ECommandError("--log: no log given");
+    }
+    const TParsed parsed = Parse(command);
+    const std::string& path = *command.Log;
+    const std::string bytes =
+        path == "-" ? ReadAll(in)
+                    : files::ReadWholeFile(files::PathFromUtf8(path), logs::kMaxLogBytes);
+    const TLog log = logs::ReadLog(bytes, path, parsed.Read);
+    const TLogReport report = logs::AnalyseLog(log, parsed.Analysis);
+    const bool withSkipped = command.SkipBadLines;
+    output = command.Json ? ReportJson(report, withSkipped, decimalSymbol)
+                                    .dump(-1, ' ', false, Json::error_handler_t::replace) +
+                                '\n'
+                          : ReportText(report, withSkipped, decimalSymbol);
+    std::string csv;
+    if (command.Csv) {
+      csv = logs::LogCsv(log, logs::LethalityFor(parsed.Analysis, log.Unit), decimalSymbol);
+    }
+    // The profile first: a name already taken refuses the run before any
+    // file is written.
+    if (command.SaveJar) {
+      const jars::TJarEnvironment environment =
+          command.JarEnvironment ? *command.JarEnvironment : jars::TJarEnvironment::FromProcess();
+      const std::optional<std::string> jarFile = jars::JarFilePath(command.Jars, environment);
+      if (!jarFile) {
+        throw ECommandError(
+            "--save-jar: no place for the own-jar file (neither XDG_CONFIG_HOME nor HOME is an "
+            "absolute path): give --jars FILE");
+      }
+      ACalc::TModel model;
+      model.Name = *command.SaveJar;
+      model.Time100 = report.Fit->Time100;
+      model.HeatSpeed = report.Fit->HeatSpeed;
+      model.CoolSpeed = report.Fit->CoolSpeed;
+      const std::size_t position = jars::AppendJar(*jarFile, model);
+      savedNote = "the profile " + text::QuoteInput(model.Name) + " was added to " +
+                  text::EscapeControls(*jarFile) + " as jar " +
+                  FormatInt(static_cast<std::int64_t>(ACalc::kModelCount + position));
+      if (!command.Json) {
+        output += "Профиль " + text::QuoteInput(model.Name) + " добавлен в " + *jarFile +
+                  " (банка " + FormatInt(static_cast<std::int64_t>(ACalc::kModelCount + position)) +
+                  ")\n";
+      }
+    }
+    if (command.Csv) {
+      try {
+        files::WriteFileAtomically(files::PathFromUtf8(*command.Csv), csv);
+      } catch (const files::EFileError& error) {
+        throw ECommandError("--csv: " + std::string(error.what()) +
+                            (savedNote.empty() ? "" : " (" + savedNote + ")"));
+      }
+    }
+  } catch (const ELogError& error) {
+    err << kProgram << ": error: " << error.what() << '\n';
+    return kExitError;
+  } catch (const ECommandError& error) {
+    err << kProgram << ": error: " << error.what() << '\n';
+    return kExitError;
+  } catch (const files::EFileError& error) {
+    err << kProgram << ": error: " << error.what() << '\n';
+    return kExitError;
+  } catch (const jars::EJarFileError& error) {
+    err << kProgram << ": error: " << error.what() << '\n';
+    return kExitError;
+  } catch (const std::bad_alloc&) {
+    err << kProgram << ": error: out of memory\n";
+    return kExitError;
+  } catch (const std::exception& error) {
+    err << kProgram << ": internal error: " << error.what() << '\n';
+    return kExitError;
+  }
+  out.write(output.data(), static_cast<std::streamsize>(output.size()));
+  out.flush();
+  if (!out) {
+    err << kProgram << ": error: writing standard output failed\n";
+    return kExitError;
+  }
+  return kExitOk;
+}
+
+}  // namespace jarheat::cli

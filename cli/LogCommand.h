@@ -1,0 +1,93 @@
+#pragma once
+
+// jarheat-cli --log FILE: what a measured run achieved (its F-value, the
+// minutes above 100 °C, the peak, the autoclave's holding), the jar profile
+// of this program fitted to it (--fit, --save-jar NAME) and Ball's factors,
+// as text or JSON, and its samples as CSV (--csv FILE).
+//
+// The command does not depend on how the command line is read: a reader
+// fills a TLogCommand with SetLogOption (or, with CLI11, AddLogOptions does
+// it) and hands it to RunLogCommand once "--log" was given.
+
+#include <iosfwd>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "jars/OwnJars.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
+
+namespace jarheat::cli {
+
+// The options of one run, as texts exactly as given; each is checked only
+// when the command runs, so that every message can name its option.
+struct TLogCommand {
+  std::optional<std::string> Log;  // --log FILE; "-" is standard input
+  std::optional<std::string> Columns;        // --columns TIME,JAR[,AUTOCLAVE]
+  std::optional<std::string> TimeUnit;       // --time-unit min|s
+  std::optional<std::string> Start;          // --start TIME
+  std::optional<std::string> Unit;           // --unit C|F
+  std::optional<std::string> RetortTemp;     // --retort-temp T
+  std::optional<std::string> CoolingMedium;  // --cooling-medium T
+  std::optional<std::string> FitHeating;     // --fit-heating FROM:TO
+  std::optional<std::string> FitCooling;     // --fit-cooling FROM:TO
+  std::optional<std::string> SaveJar;        // --save-jar NAME
+  bool SkipBadLines = false;                 // --skip-bad-lines
+  bool Fit = false;                          // --fit
+  // Options the calculations of the command line have as well.
+  std::optional<std::string> Tref;  // --tref T, in the log's unit
+  std::optional<std::string> Z;     // --z Z, in the log's unit
+  std::optional<std::string> Jars;  // --jars FILE, the own-jar file of --save-jar
+  std::optional<std::string> Csv;   // --csv FILE
+  bool Json = false;                // --json
+
+  // Where the own-jar file is looked for; unset: this process's
+  // environment.
+  std::optional<jarheat::jars::TJarEnvironment> JarEnvironment;
+
+  // Options that were on the command line before AddLogOptions (such as
+  // --json or --tref), read when the command runs.
+  std::vector<std::pair<std::string_view, const CLI::Option*>> Borrowed;
+};
+
+struct TLogOptionSpec {
+  std::string_view Name;
+  std::string_view ValueName;  // empty for a flag
+  std::string_view Help;
+  // An option that other commands of the command line have too.
+  bool Shared = false;
+};
+
+// The options of the log command, in the order --help lists them.
+std::span<const TLogOptionSpec> LogOptions();
+
+// Sets the option `name` (a name of LogOptions()) of `command`: a value
+// option to `value`, a flag to true (`value` unused). False for any other
+// name.
+bool SetLogOption(TLogCommand& command, std::string_view name, std::string_view value);
+
+// Adds the options of LogOptions() to a CLI11 command line, writing into
+// `command` (which must outlive the parse). A shared option the command
+// line already has is borrowed instead of added; every other option needs
+// --log, and --log excludes the calculation's options (--temp, --time,
+// --jar, --batch, --list-jars, --solve, --solve-f, --trace) that are
+// present. Call it after all other options have been added.
+void AddLogOptions(CLI::App& app, TLogCommand& command);
+
+// Runs the command; returns the exit code of jarheat-cli (Cli.h). Text
+// output uses `decimalSymbol`, and so does the CSV. On success the report
+// goes to `out` and, with --csv, the CSV to its file (replaced in one
+// step); with --save-jar the fitted profile is appended to the own-jar
+// file. Any bad option, file or line gives one message on `err` naming
+// it, exit 2, nothing on `out` and no file changed.
+int RunLogCommand(TLogCommand command, std::string_view decimalSymbol, std::istream& in,
+                  std::ostream& out, std::ostream& err);
+
+}  // namespace jarheat::cli

@@ -1,0 +1,119 @@
+// Where the own-jar file is looked for.
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "jars/OwnJars.h"
+#include "platform/files/Files.h"
+
+namespace jarheat::jars {
+namespace {
+
+constexpr std::string_view kFolder = "jarheat";
+constexpr std::string_view kFileName = "jars.toml";
+
+// `base` and `parts` joined by `separator`, without doubling a separator
+// that `base` already ends with.
+std::string Joined(std::string_view base, std::string_view separator,
+                   std::initializer_list<std::string_view> parts) {
+  std::string path(base);
+  for (const std::string_view part : parts) {
+    if (!path.ends_with('/') && !path.ends_with(separator)) {
+      path += separator;
+    }
+    path += part;
+  }
+  return path;
+}
+
+bool IsAbsolutePosixPath(const std::optional<std::string>& path) {
+  return path && path->starts_with('/');
+}
+
+#if defined(_WIN32)
+std::optional<std::string> Variable(const wchar_t* name) {
+  const wchar_t* value = _wgetenv(name);
+  if (value == nullptr) {
+    return std::nullopt;
+  }
+  return files::PathToUtf8(std::filesystem::path(value));
+}
+#else
+std::optional<std::string> Variable(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) {
+    return std::nullopt;
+  }
+  return std::string(value);
+}
+#endif
+
+}  // namespace
+
+TJarEnvironment TJarEnvironment::FromProcess() {
+  TJarEnvironment environment;
+#if defined(_WIN32)
+  environment.AppData = Variable(L"APPDATA");
+#else
+  environment.XdgConfigHome = Variable("XDG_CONFIG_HOME");
+  environment.Home = Variable("HOME");
+#endif
+  return environment;
+}
+
+std::optional<std::string> XdgJarFilePath(const TJarEnvironment& environment) {
+  // The XDG rules: a relative path in the variable is to be ignored.
+  if (IsAbsolutePosixPath(environment.XdgConfigHome)) {
+    return Joined(*environment.XdgConfigHome, "/", {kFolder, kFileName});
+  }
+  // A relative HOME would make the file depend on the working folder.
+  if (IsAbsolutePosixPath(environment.Home)) {
+    return Joined(*environment.Home, "/", {".config", kFolder, kFileName});
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> WindowsJarFilePath(const TJarEnvironment& environment) {
+  if (!environment.AppData || environment.AppData->empty()) {
+    return std::nullopt;
+  }
+  return Joined(*environment.AppData, "\\", {kFolder, kFileName});
+}
+
+std::optional<std::string> DefaultJarFilePath(const TJarEnvironment& environment) {
+#if defined(_WIN32)
+  return WindowsJarFilePath(environment);
+#else
+  return XdgJarFilePath(environment);
+#endif
+}
+
+std::optional<std::string> JarFilePath(std::optional<std::string_view> explicitPath,
+                                       const TJarEnvironment& environment) {
+  if (explicitPath) {
+    return std::string(*explicitPath);
+  }
+  return DefaultJarFilePath(environment);
+}
+
+TJarList LoadOwnJars(std::optional<std::string_view> explicitPath,
+                     const TJarEnvironment& environment) {
+  if (explicitPath) {
+    return ReadJarFile(*explicitPath);
+  }
+  const std::optional<std::string> path = DefaultJarFilePath(environment);
+  if (!path) {
+    return {};
+  }
+  // Only a file that is not there is no file: one that cannot be looked at
+  // (a folder without access, say) is read and so reported.
+  std::error_code status;
+  if (std::filesystem::status(files::PathFromUtf8(*path), status).type() ==
+      std::filesystem::file_type::not_found) {
+    return {};
+  }
+  return ReadJarFile(*path);
+}
+
+}  // namespace jarheat::jars

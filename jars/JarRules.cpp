@@ -1,0 +1,162 @@
+#include "jars/JarRules.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/text/MessageText.h"
+#include "platform/text/NumberText.h"
+#include "platform/text/Utf8.h"
+
+namespace jarheat::jars {
+
+namespace detail {
+namespace {
+
+using text::FormatGeneral;
+using text::FormatInt;
+using text::QuoteInput;
+
+// C0, DEL and C1: a name shows in a one-line selector and on terminals,
+// where any of them would break the line or drive the terminal. Tab is one
+// of them too, as it lines nothing up in a selector.
+bool HasControlCharacter(std::string_view utf8) {
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    if (byte < 0x20 || byte == 0x7F) {
+      return true;
+    }
+    if (byte == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) < 0xA0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string NameRule() {
+  return std::string(kNameKey) + ": must be a non-empty text of at most " +
+         FormatInt(static_cast<std::int64_t>(kMaxNameLength)) + " characters";
+}
+
+std::string Time100Rule() {
+  return std::string(kTime100Key) + ": must be a whole number from 0 to " + FormatInt(kMaxTime100);
+}
+
+std::string SpeedRule(std::string_view key) {
+  return std::string(key) + ": must be a number above 0 and at most " +
+         FormatGeneral(kMaxSpeed, 15, ".");
+}
+
+std::optional<std::string> NameProblem(std::string_view name) {
+  const std::optional<std::size_t> length = text::Utf8CodePoints(name);
+  if (!length) {
+    return std::string(kNameKey) + ": must be well-formed UTF-8 text";
+  }
+  if (*length == 0 || *length > kMaxNameLength) {
+    return NameRule();
+  }
+  if (HasControlCharacter(name)) {
+    return std::string(kNameKey) + ": must not contain control characters";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> Time100Problem(std::int64_t minutes) {
+  if (minutes < 0 || minutes > kMaxTime100) {
+    return Time100Rule();
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> SpeedProblem(std::string_view key, double speed) {
+  // Written so that NaN fails as well.
+  if (!(speed > 0.0 && speed <= kMaxSpeed)) {
+    return SpeedRule(key);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> BuiltInNameProblem(std::string_view name) {
+  for (std::size_t i = 0; i < ACalc::Catalogue.size(); ++i) {
+    if (ACalc::Catalogue[i].Name == name) {
+      return std::string(kNameKey) + ": " + QuoteInput(name) + " is the name of built-in jar " +
+             FormatInt(static_cast<std::int64_t>(i));
+    }
+  }
+  return std::nullopt;
+}
+
+std::string DuplicateNameProblem(std::string_view name, std::size_t line) {
+  return std::string(kNameKey) + ": " + QuoteInput(name) +
+         " is already the name of the jar on line " + FormatInt(static_cast<std::int64_t>(line));
+}
+
+std::string At(std::string_view fileName, std::size_t line) {
+  return std::string(fileName) + ":" + FormatInt(static_cast<std::int64_t>(line)) + ": ";
+}
+
+std::string At(std::string_view fileName) { return std::string(fileName) + ": "; }
+
+}  // namespace detail
+
+namespace {
+
+std::vector<std::string> Capped(std::string_view fileName,
+                                const std::vector<std::string>& problems) {
+  if (problems.size() <= kMaxReportedProblems + 1) {
+    return problems;
+  }
+  std::vector<std::string> kept(problems.begin(),
+                                problems.begin() + static_cast<std::ptrdiff_t>(kMaxReportedProblems));
+  kept.push_back(detail::At(fileName) +
+                 text::FormatInt(static_cast<std::int64_t>(problems.size() - kMaxReportedProblems)) +
+                 " more problems");
+  return kept;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) {
+    if (!out.empty()) {
+      out += '\n';
+    }
+    out += line;
+  }
+  return out;
+}
+
+}  // namespace
+
+EJarFileError::EJarFileError(std::string_view fileName, const std::vector<std::string>& problems)
+    : std::runtime_error(Joined(Capped(fileName, problems))),
+      Problems_(Capped(fileName, problems)) {}
+
+std::vector<std::string> ProfileProblems(const ACalc::TModel& jar,
+                                         const std::vector<TOwnJar>& taken) {
+  std::vector<std::string> problems;
+  if (auto problem = detail::NameProblem(jar.Name)) {
+    problems.push_back(std::move(*problem));
+  } else if (auto builtIn = detail::BuiltInNameProblem(jar.Name)) {
+    problems.push_back(std::move(*builtIn));
+  } else {
+    const auto same = std::find_if(taken.begin(), taken.end(), [&jar](const TOwnJar& own) {
+      return own.Model.Name == jar.Name;
+    });
+    if (same != taken.end()) {
+      problems.push_back(detail::DuplicateNameProblem(jar.Name, same->Line));
+    }
+  }
+  if (auto problem = detail::Time100Problem(jar.Time100)) {
+    problems.push_back(std::move(*problem));
+  }
+  if (auto problem = detail::SpeedProblem(detail::kHeatSpeedKey, jar.HeatSpeed)) {
+    problems.push_back(std::move(*problem));
+  }
+  if (auto problem = detail::SpeedProblem(detail::kCoolSpeedKey, jar.CoolSpeed)) {
+    problems.push_back(std::move(*problem));
+  }
+  return problems;
+}
+
+}  // namespace jarheat::jars

@@ -1,0 +1,120 @@
+// Appending a jar to the own-jar file.
+
+#include <array>
+#include <charconv>
+#include <filesystem>
+#include <system_error>
+
+#include "jars/JarRules.h"
+#include "jars/OwnJars.h"
+#include "platform/files/Files.h"
+#include "platform/text/NumberText.h"
+
+namespace jarheat::jars {
+namespace {
+
+using detail::At;
+
+// A TOML basic string. The rules keep control characters out of names, but
+// the escapes make any text safe.
+std::string TomlString(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20 || byte == 0x7F) {
+      constexpr std::string_view kDigits = "0123456789ABCDEF";
+      out += "\\u00";
+      out += kDigits[byte >> 4];
+      out += kDigits[byte & 0x0F];
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+  return out;
+}
+
+// The shortest text that reads back to exactly `value`, kept a TOML float
+// by a decimal point or an exponent.
+std::string TomlFloat(double value) {
+  std::array<char, 64> buffer{};
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  std::string out(buffer.data(), result.ptr);
+  if (out.find_first_of(".e") == std::string::npos) {
+    out += ".0";
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string WithJarAppended(std::string_view content, const ACalc::TModel& jar) {
+  const std::size_t firstBreak = content.find('\n');
+  const bool crlf = firstBreak != std::string_view::npos && firstBreak > 0 &&
+                    content[firstBreak - 1] == '\r';
+  const std::string_view eol = crlf ? "\r\n" : "\n";
+
+  std::string out(content);
+  if (!out.empty()) {
+    if (!out.ends_with('\n')) {
+      out += eol;
+    }
+    out += eol;
+  }
+  out += "[[jar]]";
+  out += eol;
+  out += "name = " + TomlString(jar.Name);
+  out += eol;
+  out += "time100 = " + text::FormatInt(jar.Time100);
+  out += eol;
+  out += "heat_speed = " + TomlFloat(jar.HeatSpeed);
+  out += eol;
+  out += "cool_speed = " + TomlFloat(jar.CoolSpeed);
+  out += eol;
+  return out;
+}
+
+std::size_t AppendJar(std::string_view path, const ACalc::TModel& jar) {
+  const std::filesystem::path file = files::PathFromUtf8(path);
+  std::string content;
+  std::error_code status;
+  if (std::filesystem::status(file, status).type() != std::filesystem::file_type::not_found) {
+    try {
+      content = files::ReadWholeFile(file, kMaxFileBytes);
+    } catch (const files::EFileError& error) {
+      throw EJarFileError(path, {error.what()});
+    }
+  }
+  const TJarList list = ParseJarText(content, path);
+
+  std::vector<std::string> problems = ProfileProblems(jar, list.Jars);
+  if (list.Jars.size() >= kMaxJars) {
+    problems.push_back(std::string(detail::kJarKey) + ": the file already holds " +
+                       text::FormatInt(static_cast<std::int64_t>(kMaxJars)) +
+                       " jars, the most one file may");
+  }
+  for (std::string& problem : problems) {
+    problem.insert(0, At(path));
+  }
+  if (!problems.empty()) {
+    throw EJarFileError(path, problems);
+  }
+
+  const std::string grown = WithJarAppended(content, jar);
+  if (grown.size() > kMaxFileBytes) {
+    throw EJarFileError(path, {At(path) + "would grow beyond " +
+                               text::FormatInt(static_cast<std::int64_t>(kMaxFileBytes)) +
+                               " bytes, the most one file may"});
+  }
+  try {
+    files::WriteFileAtomically(file, grown);
+  } catch (const files::EFileError& error) {
+    throw EJarFileError(path, {error.what()});
+  }
+  return list.Jars.size();
+}
+
+}  // namespace jarheat::jars

@@ -1,0 +1,217 @@
+#pragma once
+
+// What a measured run achieved: its F-value by the General Method (split at
+// the heating-off), the minutes above 100 °C, the peak, the minutes the
+// autoclave held its temperature; the jar profile of this program fitted to
+// the log; and Ball's heat-penetration factors.
+//
+// Everything inside is in °C and minutes. Temperatures given in options and
+// handed back in reports are in the log's unit (TLog::Unit); the fitted
+// profile is always in °C per minute, the unit of a jar profile. The
+// tolerances of the method (within 0.5 °C of the holding temperature,
+// within 1 °C of a maximum or a peak) are in °C whatever the unit.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calc/FValue.h"
+#include "logs/LogReader.h"
+
+namespace jarheat::logs {
+
+// A refusal of the fit or of Ball's factors: the log does not allow them.
+class EFitRefused : public ELogError {
+ public:
+  using ELogError::ELogError;
+};
+class EBallRefused : public ELogError {
+ public:
+  using ELogError::ELogError;
+};
+
+// Minutes from switch-on, both ends included.
+struct TMinuteRange {
+  double From = 0.0;
+  double To = 0.0;
+  bool operator==(const TMinuteRange&) const = default;
+};
+
+// The option texts; each raises ELogError with a message that begins with
+// `option`. Numbers take "." or "," as the decimal symbol.
+// "FROM:TO", finite minutes with FROM <= TO.
+TMinuteRange ParseRangeOption(std::string_view text, std::string_view option);
+// A temperature a log can hold (-50 to 400 °C, -58 to 752 °F) in `unit`:
+// --retort-temp, --cooling-medium.
+double ParseTemperatureOption(std::string_view text, std::string_view option, TTempUnit unit);
+// --tref: any finite temperature. --z: finite and above 0.
+double ParseTrefOption(std::string_view text);
+double ParseZOption(std::string_view text);
+
+// The reference temperature and z-value in `unit` by default: F0, 121.1 °C
+// and 10 °C, or 250 °F and 18 °F.
+double DefaultTref(TTempUnit unit) noexcept;
+double DefaultZ(TTempUnit unit) noexcept;
+
+struct TAnalysisOptions {
+  std::optional<double> Tref;  // --tref, in the log's unit; none: DefaultTref
+  std::optional<double> Z;     // --z, in the log's unit; none: DefaultZ
+  std::optional<double> RetortTemp;     // --retort-temp, in the log's unit
+  std::optional<double> CoolingMedium;  // --cooling-medium, in the log's unit
+  std::optional<TMinuteRange> HeatingRange;  // --fit-heating
+  std::optional<TMinuteRange> CoolingRange;  // --fit-cooling
+  bool Fit = false;                          // --fit
+
+  // Any option of Ball's factors given: their refusal is then an error.
+  bool AsksForBall() const noexcept {
+    return RetortTemp || CoolingMedium || HeatingRange || CoolingRange;
+  }
+};
+
+// The lethality in °C of the options for a log in `unit`. Raises ELogError
+// naming --tref or --z for a value CheckLethality would refuse.
+ACalc::TLethality LethalityFor(const TAnalysisOptions& options, TTempUnit unit);
+
+// The autoclave's holding: Tr, and the samples that first and last come
+// within 0.5 °C of it (the come-up and the heating-off).
+struct THolding {
+  double RetortTemp = 0.0;        // °C
+  double RetortTempAsRead = 0.0;  // in the log's unit, as given or as the median came out
+  std::size_t ComeUp = 0;      // sample index
+  std::size_t HeatingOff = 0;  // sample index
+};
+
+// Tr is `retortTemp` (°C) when given, else the median of the autoclave
+// samples within 1 °C of their maximum. Raises ELogError naming
+// --retort-temp when no sample comes within 0.5 °C of a given Tr. The log
+// must have an autoclave column.
+THolding FindHolding(const TLog& log, std::optional<double> retortTempAsRead);
+
+// The F-value of samples by the General Method: trapezoids of the lethal
+// rate between samples over their real time, the whole run counted. The
+// pieces that end at or before sample `split` are the heating part, the
+// rest the cooling part.
+ACalc::TFValue LogFValue(std::span<const TSample> samples, const ACalc::TLethality& lethality,
+                         std::size_t split) noexcept;
+
+// The minutes during which the linear interpolation of the jar (or, with
+// `autoclave`, the autoclave) temperature lies within [low, high] °C.
+double MinutesWithin(std::span<const TSample> samples, double low, double high,
+                     bool autoclave) noexcept;
+
+// The profile fitted to a log.
+struct TFitReport {
+  std::int32_t Time100 = 0;  // minute of reaching 100 °C, rounded half to even
+  double HeatSpeed = 0.0;    // °C per minute
+  double CoolSpeed = 0.0;    // °C per minute
+  double RmsHeating = 0.0;   // degrees of the log's unit
+  double RmsCooling = 0.0;
+  double FValueModel = 0.0;  // minutes, the fitted profile's F for the log's run
+  bool Warning = false;      // FValueModel above the measured F-value
+
+  double Time100Exact = 0.0;  // the interpolated minute before rounding
+  // The samples of the two straight parts, as indices into the log.
+  std::size_t HeatingFirst = 0;
+  std::size_t HeatingLast = 0;
+  std::size_t CoolingFirst = 0;
+  std::size_t CoolingLast = 0;
+  // The run the model was calculated for: holding temperature (°C) and
+  // switch-off minute, each rounded half to even (TCalc holds integers).
+  std::int32_t KeepTemp = 0;
+  std::int32_t KeepTime = 0;
+};
+
+// Fits time100, heat_speed and cool_speed: time100 the minute the jar first
+// reaches 100 °C, interpolated, rounded half to even; heat_speed the
+// least-squares slope of the samples from there until the jar first comes
+// within 1 °C of its peak; cool_speed minus the slope of the samples after
+// its last peak sample while it stays at or above 100 °C. The model's
+// F-value is that of Simulate for the run: Tr and the heating-off from
+// `holding`, or else the peak and the minute of its first sample. Raises
+// EFitRefused for a log that does not allow it (never at 100 °C, already
+// there at its first sample, fewer than 3 samples in a part, a part that
+// does not rise or fall, a time100 outside 0 to 1440, or the model
+// refusing the profile, whose message it passes on).
+TFitReport FitProfile(const TLog& log, const std::optional<THolding>& holding,
+                      const ACalc::TLethality& lethality, double measuredFValue);
+
+// The warning text for a fit whose model promises more than the log got.
+std::string FitWarningText(const TFitReport& fit, double measuredFValue,
+                           std::string_view decimalSymbol);
+
+// The threshold of a straight part when no range is given.
+inline constexpr double kStraightR2 = 0.995;
+
+struct TBallReport {
+  double Fh = 0.0;  // minutes
+  double Jh = 0.0;  // a ratio
+  std::optional<double> Fc;
+  std::optional<double> Jc;
+  double ComeUp = 0.0;      // minutes
+  double HeatingOff = 0.0;  // minutes
+  double RetortTemp = 0.0;  // in the log's unit
+  TMinuteRange HeatingRange;
+  std::optional<TMinuteRange> CoolingRange;
+  double R2Heating = 0.0;
+  std::optional<double> R2Cooling;
+};
+
+// Ball's factors of a log with an autoclave column. Heating: the
+// least-squares line of log10(Tr - T) against time over the samples in
+// HeatingRange, or else the longest run of consecutive samples from the
+// come-up to the heating-off whose line falls with r² >= 0.995; fh =
+// -1/slope; jh = 10^(the line at 0.58 × the come-up) / (Tr - the first
+// sample). Cooling, with CoolingMedium Tw: log10(T - Tw) against minutes
+// after the heating-off, over CoolingRange or else the longest such run
+// from the heating-off on; fc = -1/slope; jc = 10^(the line at 0) / (T at
+// the heating-off - Tw). Raises EBallRefused when a sample in a range has no
+// logarithm (naming its line), a range holds fewer than 3 samples, a line
+// does not fall, no run is straight enough, or a denominator is not above 0.
+TBallReport BallFactors(const TLog& log, const THolding& holding, const TAnalysisOptions& options);
+
+struct TLogReport {
+  TTempUnit Unit = TTempUnit::Celsius;
+  std::size_t Samples = 0;
+  double FValue = 0.0;
+  double FHeating = 0.0;
+  double FCooling = 0.0;
+  double Tref = 0.0;  // in Unit
+  double Z = 0.0;     // in Unit
+  double TimeOver100 = 0.0;
+  double MaxTemp = 0.0;  // in Unit, as read
+  double MaxTempMinute = 0.0;
+  std::size_t MaxTempLine = 0;
+  std::optional<double> TimeAtHolding;  // with an autoclave column
+  std::size_t SkippedCount = 0;
+  std::vector<std::size_t> SkippedLines;  // the first kSkippedListed
+  std::optional<TFitReport> Fit;          // with options.Fit
+  std::optional<TBallReport> Ball;
+  // Why Ball's factors are missing from a log with an autoclave column when
+  // no option asked for them (then a refusal is not an error).
+  std::string BallRefusal;
+};
+
+// All of it. Raises ELogError for options the log cannot take (an option of
+// Ball's factors without an autoclave column, a --retort-temp the autoclave
+// never comes near, a lethality that is not finite), EFitRefused with
+// options.Fit, EBallRefused when options.AsksForBall().
+TLogReport AnalyseLog(const TLog& log, const TAnalysisOptions& options);
+
+// The samples as CSV text with a header line: line, minute, jar_temp,
+// autoclave_temp (with an autoclave column), lethal_rate, f_value (the
+// running F-value by trapezoids). Temperatures as read, in the log's unit;
+// numbers in their shortest exact form with `decimalSymbol`; fields
+// separated by ";" when the decimal symbol is ",", else by ",".
+std::string LogCsv(const TLog& log, const ACalc::TLethality& lethality,
+                   std::string_view decimalSymbol);
+
+// The shortest text that reads back as exactly `value` (std::to_chars),
+// with `decimalSymbol` in place of "."; "0" for either zero. `value` must
+// be finite.
+std::string ShortestNumber(double value, std::string_view decimalSymbol);
+
+}  // namespace jarheat::logs

@@ -1,0 +1,185 @@
+// Ball's heat-penetration factors of a measured run.
+#include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "logs/LeastSquares.h"
+#include "logs/LogAnalysis.h"
+#include "logs/LogMessages.h"
+
+namespace jarheat::logs {
+namespace {
+
+// The corrected zero of the heating line, as a part of the come-up time:
+// the come-up counts as 42 % heating.
+constexpr double kCorrectedZero = 0.58;
+constexpr std::size_t kMinLinePoints = 3;
+
+[[noreturn]] void Refuse(const TLog& log, std::size_t line, const std::string& what) {
+  throw EBallRefused(Where(log, line) + what, line);
+}
+
+// One straight part of Ball's method: the jar's distance from a medium
+// (the autoclave while heating, the cooling water after), on a log scale.
+struct TPart {
+  const char* Name;    // "heating" or "cooling", for messages
+  const char* Option;  // the option of its range
+  double Origin;       // the minute its x counts from
+  // The distance of sample i from the medium, in the log's unit; not above
+  // 0 where the sample has no logarithm.
+  std::function<double(std::size_t)> Distance;
+  std::function<std::string(std::size_t)> NoLogarithm;
+};
+
+struct TPartFit {
+  TLineFit Line;
+  TMinuteRange Range;
+};
+
+TLineFit LineOver(const TLog& log, const TPart& part, std::size_t first, std::size_t last) {
+  std::vector<double> x;
+  std::vector<double> y;
+  for (std::size_t i = first; i <= last; ++i) {
+    x.push_back(log.Samples[i].Minute - part.Origin);
+    y.push_back(std::log10(part.Distance(i)));
+  }
+  return FitLine(x, y);
+}
+
+// The line over the samples whose minute lies in `range`.
+TPartFit FitRange(const TLog& log, const TPart& part, const TMinuteRange& range) {
+  const std::vector<TSample>& s = log.Samples;
+  std::size_t first = s.size();
+  std::size_t last = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i].Minute >= range.From && s[i].Minute <= range.To) {
+      if (first == s.size()) {
+        first = i;
+      }
+      last = i;
+      if (!(part.Distance(i) > 0.0)) {
+        Refuse(log, s[i].Line, std::string(part.Option) + ": " + part.NoLogarithm(i));
+      }
+    }
+  }
+  const std::size_t count = first == s.size() ? 0 : last - first + 1;
+  if (count < kMinLinePoints) {
+    Refuse(log, 0, std::string(part.Option) + ": " + SampleCount(count) +
+                       " from minute " + Real(range.From) + " to " + Real(range.To) +
+                       ": a straight line needs at least " + Number(kMinLinePoints));
+  }
+  TPartFit fit{LineOver(log, part, first, last), range};
+  if (!(fit.Line.Slope < 0.0)) {
+    Refuse(log, 0, std::string(part.Option) + ": the " + part.Name + " line from minute " +
+                       Real(range.From) + " to " + Real(range.To) +
+                       " does not fall towards the medium");
+  }
+  return fit;
+}
+
+// The longest straight run among samples first..last (inclusive), split
+// where a sample has no logarithm.
+TPartFit FitLongestRun(const TLog& log, const TPart& part, std::size_t first, std::size_t last) {
+  const std::vector<TSample>& s = log.Samples;
+  std::vector<double> x(s.size(), 0.0);
+  std::vector<double> y(s.size(), 0.0);
+  std::vector<std::pair<std::size_t, std::size_t>> segments;
+  std::size_t begin = first;
+  for (std::size_t i = first; i <= last; ++i) {
+    if (part.Distance(i) > 0.0) {
+      x[i] = s[i].Minute - part.Origin;
+      y[i] = std::log10(part.Distance(i));
+      continue;
+    }
+    if (i > begin) {
+      segments.emplace_back(begin, i);
+    }
+    begin = i + 1;
+  }
+  if (last + 1 > begin) {
+    segments.emplace_back(begin, last + 1);
+  }
+  const TRunSearch search = LongestStraightRun(x, y, segments, kMinLinePoints, kStraightR2);
+  if (!search.Run) {
+    Refuse(log, 0, std::string("no ") + Number(kMinLinePoints) + " or more consecutive samples of the " +
+                       part.Name + " from line " + Number(s[first].Line) + " to line " +
+                       Number(s[last].Line) + " lie on a falling straight line with r² >= " +
+                       Real(kStraightR2) + (search.GaveUp ? " that could be found in time" : "") +
+                       ": give " + part.Option + " FROM:TO");
+  }
+  TPartFit fit;
+  fit.Line = LineOver(log, part, search.Run->First, search.Run->Last);
+  fit.Range = {s[search.Run->First].Minute, s[search.Run->Last].Minute};
+  return fit;
+}
+
+}  // namespace
+
+TBallReport BallFactors(const TLog& log, const THolding& holding, const TAnalysisOptions& options) {
+  const std::vector<TSample>& s = log.Samples;
+  const TTempUnit unit = log.Unit;
+  // In the log's own unit: the logarithms of a difference in °F and in °C
+  // differ by a constant, which changes neither a slope nor a ratio, and a
+  // sample compares with Tr exactly as written.
+  const double retort = holding.RetortTempAsRead;
+
+  TBallReport report;
+  report.RetortTemp = retort;
+  report.ComeUp = s[holding.ComeUp].Minute;
+  report.HeatingOff = s[holding.HeatingOff].Minute;
+
+  TPart heating{"heating", "--fit-heating", 0.0,
+                [&](std::size_t i) { return retort - log.JarAsRead(i); },
+                [&](std::size_t i) {
+                  return "the jar at " + Degrees(log.JarAsRead(i), unit) +
+                         " is not below the autoclave's " + Degrees(retort, unit) +
+                         ": log10(Tr - T) has no value";
+                }};
+  const TPartFit heat = options.HeatingRange
+                            ? FitRange(log, heating, *options.HeatingRange)
+                            : FitLongestRun(log, heating, holding.ComeUp, holding.HeatingOff);
+  report.Fh = -1.0 / heat.Line.Slope;
+  report.HeatingRange = heat.Range;
+  report.R2Heating = heat.Line.R2;
+  const double initial = retort - log.JarAsRead(0);
+  if (!(initial > 0.0)) {
+    Refuse(log, s[0].Line, "the jar starts at " + Degrees(log.JarAsRead(0), unit) +
+                               ", not below the autoclave's " + Degrees(retort, unit) + ": no jh");
+  }
+  report.Jh = std::pow(10.0, heat.Line.At(kCorrectedZero * report.ComeUp)) / initial;
+
+  if (options.CoolingMedium) {
+    const double water = *options.CoolingMedium;
+    TPart cooling{"cooling", "--fit-cooling", report.HeatingOff,
+                  [&](std::size_t i) { return log.JarAsRead(i) - water; },
+                  [&](std::size_t i) {
+                    return "the jar at " + Degrees(log.JarAsRead(i), unit) +
+                           " is not above the cooling medium's " + Degrees(water, unit) +
+                           ": log10(T - Tw) has no value";
+                  }};
+    const TPartFit cool = options.CoolingRange
+                              ? FitRange(log, cooling, *options.CoolingRange)
+                              : FitLongestRun(log, cooling, holding.HeatingOff, s.size() - 1);
+    const double atOff = log.JarAsRead(holding.HeatingOff) - water;
+    if (!(atOff > 0.0)) {
+      Refuse(log, s[holding.HeatingOff].Line,
+             "the jar at the heating-off is at " + Degrees(log.JarAsRead(holding.HeatingOff), unit) +
+                 ", not above the cooling medium's " + Degrees(water, unit) + ": no jc");
+    }
+    report.Fc = -1.0 / cool.Line.Slope;
+    report.Jc = std::pow(10.0, cool.Line.At(0.0)) / atOff;
+    report.CoolingRange = cool.Range;
+    report.R2Cooling = cool.Line.R2;
+  } else if (options.CoolingRange) {
+    throw ELogError(Where(log, 0) + "--fit-cooling: needs --cooling-medium, the temperature of the "
+                                    "water or air the jar cools in");
+  }
+  if (!std::isfinite(report.Fh) || !std::isfinite(report.Jh) ||
+      (report.Fc && (!std::isfinite(*report.Fc) || !std::isfinite(*report.Jc)))) {
+    Refuse(log, 0, "the factors are beyond the range of numbers");
+  }
+  return report;
+}
+
+}  // namespace jarheat::logs

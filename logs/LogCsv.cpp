@@ -1,0 +1,70 @@
+// A log's samples as CSV, with their lethal rate and running F-value.
+#include <charconv>
+#include <cmath>
+
+#include "logs/LogAnalysis.h"
+
+namespace jarheat::logs {
+
+std::string ShortestNumber(double value, std::string_view decimalSymbol) {
+  if (value == 0.0) {
+    return "0";  // also for -0
+  }
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  std::string text(buffer, result.ptr);
+  if (decimalSymbol != ".") {
+    const std::size_t point = text.find('.');
+    if (point != std::string::npos) {
+      text.replace(point, 1, decimalSymbol);
+    }
+  }
+  return text;
+}
+
+std::string LogCsv(const TLog& log, const ACalc::TLethality& lethality,
+                   std::string_view decimalSymbol) {
+  // A comma as decimal symbol cannot also separate the fields.
+  const char separator = decimalSymbol == "." ? ',' : ';';
+  const auto field = [&](std::string& out, double value) {
+    out += separator;
+    out += ShortestNumber(value, decimalSymbol);
+  };
+  std::string out;
+  out.reserve(64 * (log.Samples.size() + 1));
+  out += "line";
+  for (const char* name : {"minute", "jar_temp"}) {
+    out += separator;
+    out += name;
+  }
+  if (log.HasAutoclave()) {
+    out += separator;
+    out += "autoclave_temp";
+  }
+  out += separator;
+  out += "lethal_rate";
+  out += separator;
+  out += "f_value\n";
+  double f = 0.0;
+  double previousRate = 0.0;
+  for (std::size_t i = 0; i < log.Samples.size(); ++i) {
+    const TSample& sample = log.Samples[i];
+    const double rate = ACalc::LethalRate(sample.Jar, lethality);
+    if (i > 0) {
+      f += (previousRate + rate) / 2.0 * (sample.Minute - log.Samples[i - 1].Minute);
+    }
+    previousRate = rate;
+    out += std::to_string(sample.Line);
+    field(out, sample.Minute);
+    field(out, log.JarAsRead(i));
+    if (log.HasAutoclave()) {
+      field(out, log.AutoclaveAsRead(i));
+    }
+    field(out, rate);
+    field(out, f);
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace jarheat::logs

@@ -1,0 +1,207 @@
+// The option texts of a measured run.
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "logs/LogAnalysis.h"
+#include "logs/LogFields.h"
+#include "logs/LogReader.h"
+#include "platform/text/MessageText.h"
+#include "platform/text/NumberText.h"
+
+namespace jarheat::logs {
+namespace {
+
+using jarheat::text::FormatInt;
+using jarheat::text::QuoteInput;
+
+// Column numbers beyond this are surely a typo.
+constexpr std::size_t kMaxColumn = 10000;
+
+std::string Option(std::string_view option) { return std::string(option) + ": "; }
+
+[[noreturn]] void Refuse(std::string_view option, const std::string& what) {
+  throw ELogError(Option(option) + what);
+}
+
+// A real with "." or ",".
+double OptionNumber(std::string_view text, std::string_view option, const char* what) {
+  double value = 0.0;
+  if (!ReadLogNumber(TrimField(text, false), true, value)) {
+    Refuse(option, QuoteInput(text) + " is not " + what);
+  }
+  return value;
+}
+
+bool AllDigits(std::string_view text) {
+  if (text.empty()) {
+    return false;
+  }
+  for (const char c : text) {
+    if (c < '0' || c > '9') {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+TColumnChoice ParseColumnsOption(std::string_view text) {
+  constexpr std::string_view option = "--columns";
+  std::vector<std::string_view> items;
+  std::size_t begin = 0;
+  while (true) {
+    const std::size_t comma = text.find(',', begin);
+    items.push_back(TrimField(text.substr(begin, comma == std::string_view::npos
+                                                     ? std::string_view::npos
+                                                     : comma - begin),
+                              false));
+    if (comma == std::string_view::npos || items.size() > 3) {
+      break;
+    }
+    begin = comma + 1;
+  }
+  if (items.size() < 2 || items.size() > 3) {
+    Refuse(option, "expected TIME,JAR or TIME,JAR,AUTOCLAVE, got " + QuoteInput(text));
+  }
+  static constexpr const char* kRoles[] = {"time", "jar", "autoclave"};
+  std::vector<TColumnRef> refs;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const std::string_view item = items[i];
+    TColumnRef ref;
+    if (item.empty()) {
+      Refuse(option, std::string("the ") + kRoles[i] + " column is empty in " + QuoteInput(text));
+    }
+    if (AllDigits(item)) {
+      std::size_t number = 0;
+      for (const char c : item) {
+        number = number * 10 + static_cast<std::size_t>(c - '0');
+        if (number > kMaxColumn) {
+          break;
+        }
+      }
+      if (number < 1 || number > kMaxColumn) {
+        Refuse(option, std::string("the ") + kRoles[i] + " column " + QuoteInput(item) +
+                           " is not a number from 1 to " +
+                           FormatInt(static_cast<std::int64_t>(kMaxColumn)));
+      }
+      ref.Number = number;
+    } else {
+      ref.Name = std::string(item);
+    }
+    for (std::size_t j = 0; j < refs.size(); ++j) {
+      if (refs[j] == ref) {
+        Refuse(option, std::string("the ") + kRoles[j] + " and the " + kRoles[i] +
+                           " are the same column " + QuoteInput(item));
+      }
+    }
+    refs.push_back(ref);
+  }
+  TColumnChoice choice;
+  choice.Time = refs[0];
+  choice.Jar = refs[1];
+  if (refs.size() == 3) {
+    choice.Autoclave = refs[2];
+  }
+  return choice;
+}
+
+TTimeUnit ParseTimeUnitOption(std::string_view text) {
+  if (text == "min") {
+    return TTimeUnit::Minutes;
+  }
+  if (text == "s") {
+    return TTimeUnit::Seconds;
+  }
+  Refuse("--time-unit", QuoteInput(text) + " is not min or s");
+}
+
+TTempUnit ParseUnitOption(std::string_view text) {
+  if (text == "C") {
+    return TTempUnit::Celsius;
+  }
+  if (text == "F") {
+    return TTempUnit::Fahrenheit;
+  }
+  Refuse("--unit", QuoteInput(text) + " is not C or F");
+}
+
+std::string ParseStartOption(std::string_view text) {
+  const std::string_view trimmed = TrimField(text, false);
+  double number = 0.0;
+  std::int64_t seconds = 0;
+  if (!ReadLogNumber(trimmed, true, number) && !ReadClock(trimmed, seconds) &&
+      !ReadDateTime(trimmed, seconds)) {
+    Refuse("--start", QuoteInput(text) +
+                          " is not a time: a number, H:MM, HH:MM[:SS] or YYYY-MM-DD HH:MM[:SS]");
+  }
+  return std::string(trimmed);
+}
+
+TMinuteRange ParseRangeOption(std::string_view text, std::string_view option) {
+  const std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos || text.find(':', colon + 1) != std::string_view::npos) {
+    Refuse(option, "expected FROM:TO in minutes, got " + QuoteInput(text));
+  }
+  TMinuteRange range;
+  if (!ReadLogNumber(TrimField(text.substr(0, colon), false), true, range.From) ||
+      !ReadLogNumber(TrimField(text.substr(colon + 1), false), true, range.To)) {
+    Refuse(option, "expected FROM:TO in minutes, got " + QuoteInput(text));
+  }
+  if (!(range.From <= range.To)) {
+    Refuse(option, "FROM is after TO in " + QuoteInput(text));
+  }
+  return range;
+}
+
+double ParseTemperatureOption(std::string_view text, std::string_view option, TTempUnit unit) {
+  const double value = OptionNumber(text, option, "a temperature");
+  if (!(value >= MinLogTemp(unit) && value <= MaxLogTemp(unit))) {
+    Refuse(option, QuoteInput(text) + " is outside " +
+                       FormatInt(static_cast<std::int64_t>(MinLogTemp(unit))) + " to " +
+                       FormatInt(static_cast<std::int64_t>(MaxLogTemp(unit))) + " " +
+                       std::string(UnitSymbol(unit)));
+  }
+  return value;
+}
+
+double ParseTrefOption(std::string_view text) {
+  return OptionNumber(text, "--tref", "a temperature");
+}
+
+double ParseZOption(std::string_view text) {
+  const double value = OptionNumber(text, "--z", "a number");
+  if (!(value > 0.0)) {
+    Refuse("--z", QuoteInput(text) + " is not above 0");
+  }
+  return value;
+}
+
+double DefaultTref(TTempUnit unit) noexcept {
+  return unit == TTempUnit::Fahrenheit ? 250.0 : ACalc::kF0Tref;
+}
+
+double DefaultZ(TTempUnit unit) noexcept {
+  return unit == TTempUnit::Fahrenheit ? 18.0 : ACalc::kF0Z;
+}
+
+ACalc::TLethality LethalityFor(const TAnalysisOptions& options, TTempUnit unit) {
+  const double tref = options.Tref.value_or(DefaultTref(unit));
+  const double z = options.Z.value_or(DefaultZ(unit));
+  if (!std::isfinite(tref)) {
+    Refuse("--tref", "must be a finite temperature");
+  }
+  if (!std::isfinite(z) || !(z > 0.0)) {
+    Refuse("--z", "must be a finite number above 0");
+  }
+  ACalc::TLethality lethality;
+  lethality.Tref = ToCelsius(tref, unit);
+  lethality.Z = DifferenceToCelsius(z, unit);
+  if (!(lethality.Z > 0.0)) {
+    Refuse("--z", "must be a finite number above 0");  // a z so small that °C makes it 0
+  }
+  return lethality;
+}
+
+}  // namespace jarheat::logs

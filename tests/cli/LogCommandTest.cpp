@@ -1,0 +1,422 @@
+// jarheat-cli --log run in-process: the options, the report's keys and
+// texts, the CSV file and the profile saved to the own-jar file.
+#include "cli/LogCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cli/Cli.h"
+#include "jars/OwnJars.h"
+#include "logs/LogAnalysis.h"
+#include "platform/text/NumberText.h"
+#include "tests/files/FileTesting.h"
+
+namespace jarheat::cli {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using jarheat::test::FileBytes;
+using jarheat::test::FolderListing;
+using jarheat::test::PutFile;
+using jarheat::test::TTestFolder;
+using TOptions = std::vector<std::pair<std::string, std::string>>;
+
+// The log of Ball's factors solved by hand in the logs' tests: Tr 120 °C
+// after an overshoot, come-up at 10, heating-off at 40.
+const char* const kBallLog =
+    "minute;jar;autoclave\n"
+    "0;20;20\n"
+    "5;30;120,6\n"
+    "10;100;120\n"
+    "20;118;120,2\n"
+    "30;119,8;119,8\n"
+    "40;119,98;120\n"
+    "50;119,5;100\n"
+    "60;35;30\n"
+    "80;21,5;20\n"
+    "100;20,15;20\n";
+
+// A jar without an autoclave column whose profile fits: time100 10,
+// heat_speed 2.34, cool_speed 1.95.
+const char* const kFitLog =
+    "0,20\n10,100\n11,103\n12,106\n13,108\n14,109.2\n15,110\n16,110\n17,108\n18,106\n"
+    "19,104.5\n20,102\n21,99\n";
+
+struct TRun {
+  int Status = -1;
+  std::string Out;
+  std::string Err;
+};
+
+// Runs the command on `log` given on standard input, with the options set
+// by name as a command line would set them.
+TRun RunLog(const std::string& log, const TOptions& options, std::string_view symbol = ".",
+         std::optional<jars::TJarEnvironment> environment = std::nullopt) {
+  TLogCommand command;
+  command.Log = "-";
+  for (const auto& [name, value] : options) {
+    EXPECT_TRUE(SetLogOption(command, name, value)) << name;
+  }
+  // No test may see the user's own-jar file.
+  command.JarEnvironment = environment ? *environment : jars::TJarEnvironment{};
+  std::istringstream in(log);
+  std::ostringstream out;
+  std::ostringstream err;
+  TRun run;
+  run.Status = RunLogCommand(command, symbol, in, out, err);
+  run.Out = out.str();
+  run.Err = err.str();
+  return run;
+}
+
+std::vector<std::string> Keys(const Json& object) {
+  std::vector<std::string> keys;
+  for (const auto& item : object.items()) {
+    keys.push_back(item.key());
+  }
+  return keys;
+}
+
+const std::vector<std::string> kBaseKeys = {
+    "samples", "f_value", "f_heating", "f_cooling", "tref", "z", "unit",
+    "time_over_100", "max_temp", "max_temp_minute"};
+
+std::vector<std::string> BaseAnd(std::vector<std::string> more) {
+  std::vector<std::string> keys = kBaseKeys;
+  keys.insert(keys.end(), more.begin(), more.end());
+  return keys;
+}
+
+struct TKeysCase {
+  const char* Name;
+  std::string Log;
+  TOptions Options;
+  std::vector<std::string> Keys;
+  std::vector<std::string> BallKeys;  // empty: no "ball" object
+};
+
+void PrintTo(const TKeysCase& c, std::ostream* os) { *os << c.Name; }
+
+class LogCommandJson : public testing::TestWithParam<TKeysCase> {};
+
+TEST_P(LogCommandJson, HasTheKeysOfWhatWasAsked) {
+  const TKeysCase& c = GetParam();
+  TOptions options = c.Options;
+  options.emplace_back("--json", "");
+  const TRun run = RunLog(c.Log, options);
+  ASSERT_EQ(run.Status, kExitOk) << run.Err;
+  EXPECT_EQ(run.Err, "");
+  ASSERT_FALSE(run.Out.empty());
+  EXPECT_EQ(run.Out.back(), '\n');
+  EXPECT_EQ(run.Out.find('\n'), run.Out.size() - 1) << "one line";
+  const Json report = Json::parse(run.Out);
+  EXPECT_EQ(Keys(report), c.Keys);
+  if (!c.BallKeys.empty()) {
+    EXPECT_EQ(Keys(report.at("ball")), c.BallKeys);
+  }
+}
+
+const std::vector<std::string> kBallHeatingKeys = {"fh", "jh", "come_up", "heating_off",
+                                                   "retort_temp", "heating_range", "r2_heating"};
+const std::vector<std::string> kBallAllKeys = {
+    "fh", "jh", "fc", "jc", "come_up", "heating_off", "retort_temp",
+    "heating_range", "cooling_range", "r2_heating", "r2_cooling"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, LogCommandJson,
+    testing::Values(
+        TKeysCase{"jar_only", "0,20\n1,30\n2,40\n", {}, kBaseKeys, {}},
+        TKeysCase{"skipped_lines", "0,20\n1,x\n2,40\n3,50\n", {{"--skip-bad-lines", ""}},
+                  BaseAnd({"skipped_lines"}), {}},
+        TKeysCase{"fit", kFitLog, {{"--fit", ""}}, BaseAnd({"fit"}), {}},
+        TKeysCase{"autoclave_heating_only", kBallLog, {},
+                  BaseAnd({"time_at_holding", "ball"}), kBallHeatingKeys},
+        TKeysCase{"autoclave_with_cooling", kBallLog, {{"--cooling-medium", "20"}},
+                  BaseAnd({"time_at_holding", "ball"}), kBallAllKeys},
+        // No straight heating line and nobody asked: "ball" is null.
+        TKeysCase{"ball_not_found", "0,20,20\n5,121,121\n10,121,121\n15,121,121\n20,60,40\n", {},
+                  BaseAnd({"time_at_holding", "ball"}), {}}));
+
+TEST(LogCommand, JsonValuesOfTheHandSolvedLog) {
+  const TRun run = RunLog(kBallLog, {{"--json", ""}, {"--cooling-medium", "20"}});
+  ASSERT_EQ(run.Status, kExitOk) << run.Err;
+  const Json report = Json::parse(run.Out);
+  EXPECT_EQ(report.at("samples"), 10);
+  EXPECT_EQ(report.at("unit"), "C");
+  EXPECT_EQ(report.at("tref"), 121.1);
+  EXPECT_EQ(report.at("z"), 10.0);
+  EXPECT_EQ(report.at("max_temp"), 119.98);
+  EXPECT_EQ(report.at("max_temp_minute"), 40.0);
+  const Json& ball = report.at("ball");
+  EXPECT_NEAR(ball.at("fh").get<double>(), 10.0, 1e-9);
+  EXPECT_NEAR(ball.at("jh").get<double>(), 0.52605359837907, 1e-9);
+  EXPECT_NEAR(ball.at("fc").get<double>(), 20.0, 1e-9);
+  EXPECT_NEAR(ball.at("jc").get<double>(), 1.50030006001200, 1e-9);
+  EXPECT_EQ(ball.at("retort_temp"), 120.0);
+  EXPECT_EQ(ball.at("come_up"), 10.0);
+  EXPECT_EQ(ball.at("heating_off"), 40.0);
+  EXPECT_EQ(ball.at("heating_range"), Json::array({10.0, 40.0}));
+  EXPECT_EQ(ball.at("cooling_range"), Json::array({60.0, 100.0}));
+  // The doubles are written in full: they read back as the library's.
+  const logs::TLog log = logs::ReadLog(kBallLog, "-", {});
+  const logs::TLogReport direct = logs::AnalyseLog(log, {});
+  EXPECT_EQ(report.at("f_value").get<double>(), direct.FValue);
+  EXPECT_EQ(report.at("time_over_100").get<double>(), direct.TimeOver100);
+  EXPECT_EQ(report.at("time_at_holding").get<double>(), *direct.TimeAtHolding);
+}
+
+TEST(LogCommand, JsonOfFitSkippedLinesAndFahrenheit) {
+  std::string log = "t,jar\n";
+  for (int i = 0; i < 12; ++i) {
+    log += "x,1\n";  // lines 2..13
+  }
+  log += kFitLog;
+  const TRun run = RunLog(log, {{"--json", ""}, {"--skip-bad-lines", ""}, {"--fit", ""}});
+  ASSERT_EQ(run.Status, kExitOk) << run.Err;
+  const Json report = Json::parse(run.Out);
+  EXPECT_EQ(report.at("skipped_lines"),
+            Json::parse(R"({"count": 12, "lines": [2, 3, 4, 5, 6, 7, 8, 9, 10, 11]})"));
+  const Json& fit = report.at("fit");
+  EXPECT_EQ(Keys(fit), (std::vector<std::string>{"time100", "heat_speed", "cool_speed",
+                                                  "rms_heating", "rms_cooling", "f_value_model",
+                                                  "warning"}));
+  EXPECT_EQ(fit.at("time100"), 10);
+  EXPECT_NEAR(fit.at("heat_speed").get<double>(), 2.34, 1e-9);
+  EXPECT_NEAR(fit.at("cool_speed").get<double>(), 1.95, 1e-9);
+  EXPECT_TRUE(fit.at("warning").is_null() || fit.at("warning").is_string());
+
+  const TRun f = RunLog("0,212\n10,249.98\n15,231.98\n", {{"--json", ""}, {"--unit", "F"}});
+  ASSERT_EQ(f.Status, kExitOk) << f.Err;
+  const Json fahrenheit = Json::parse(f.Out);
+  EXPECT_EQ(fahrenheit.at("unit"), "F");
+  EXPECT_EQ(fahrenheit.at("tref"), 250.0);
+  EXPECT_EQ(fahrenheit.at("z"), 18.0);
+  EXPECT_EQ(fahrenheit.at("max_temp"), 249.98);
+}
+
+TEST(LogCommand, TextReportInTheDecimalSymbolInForce) {
+  const TRun run = RunLog(kBallLog, {{"--cooling-medium", "20"}, {"--tref", "121,1"}}, ",");
+  ASSERT_EQ(run.Status, kExitOk) << run.Err;
+  const std::string expected =
+      "Образцов в журнале: 10\n"
+      "F0 (121,1 °C, z 10 °C): " +
+      text::FormatFixed(logs::AnalyseLog(logs::ReadLog(kBallLog, "-", {}), {}).FValue, 2, ",");
+  EXPECT_EQ(run.Out.substr(0, expected.size()), expected) << run.Out;
+  EXPECT_NE(run.Out.find("Автоклав при Т выдержки: 34,47 мин.\n"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("Факторы Болла: fh 10 мин., jh 0,5261, fc 20 мин., jc 1,5\n"),
+            std::string::npos)
+      << run.Out;
+  EXPECT_NE(run.Out.find("прямая нагрева 10–40 мин."), std::string::npos) << run.Out;
+  // Another reference temperature is an F, not an F0.
+  const TRun other = RunLog(kBallLog, {{"--tref", "115"}, {"--z", "8,5"}}, ",");
+  EXPECT_NE(other.Out.find("\nF (115 °C, z 8,5 °C): "), std::string::npos) << other.Out;
+}
+
+struct TErrorCase {
+  const char* Name;
+  std::string Log;
+  TOptions Options;
+  std::string Message;
+};
+
+void PrintTo(const TErrorCase& c, std::ostream* os) { *os << c.Name; }
+
+class LogCommandErrors : public testing::TestWithParam<TErrorCase> {};
+
+TEST_P(LogCommandErrors, ExitTwoWithOneMessageAndNothingOnStdout) {
+  const TErrorCase& c = GetParam();
+  for (const bool json : {false, true}) {
+    TOptions options = c.Options;
+    if (json) {
+      options.emplace_back("--json", "");
+    }
+    const TRun run = RunLog(c.Log, options);
+    EXPECT_EQ(run.Status, kExitError);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "jarheat-cli: error: " + c.Message + "\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, LogCommandErrors,
+    testing::Values(
+        TErrorCase{"bad_line", "0,20\n1,30\n2,x\n", {},
+                   "-:3: jar temperature (column 2): \"x\" is not a number"},
+        TErrorCase{"unit", kFitLog, {{"--unit", "K"}}, "--unit: \"K\" is not C or F"},
+        TErrorCase{"time_unit", kFitLog, {{"--time-unit", "h"}}, "--time-unit: \"h\" is not min or s"},
+        TErrorCase{"columns", kFitLog, {{"--columns", "1"}},
+                   "--columns: expected TIME,JAR or TIME,JAR,AUTOCLAVE, got \"1\""},
+        TErrorCase{"start", kFitLog, {{"--start", "noon"}},
+                   "--start: \"noon\" is not a time: a number, H:MM, HH:MM[:SS] or YYYY-MM-DD "
+                   "HH:MM[:SS]"},
+        TErrorCase{"tref", kFitLog, {{"--tref", "hot"}}, "--tref: \"hot\" is not a temperature"},
+        TErrorCase{"z", kFitLog, {{"--z", "-1"}}, "--z: \"-1\" is not above 0"},
+        TErrorCase{"retort_temp_in_fahrenheit", kFitLog,
+                   {{"--unit", "F"}, {"--retort-temp", "800"}},
+                   "--retort-temp: \"800\" is outside -58 to 752 °F"},
+        TErrorCase{"range", kBallLog, {{"--fit-heating", "40:10"}},
+                   "--fit-heating: FROM is after TO in \"40:10\""},
+        TErrorCase{"ball_option_without_autoclave", kFitLog, {{"--cooling-medium", "20"}},
+                   "-: --cooling-medium: the log has no autoclave column (see --columns)"},
+        TErrorCase{"fit_refused", "0,20\n1,50\n2,99\n", {{"--fit", ""}},
+                   "-: --fit: the jar never reaches 100 °C (its highest is 99 °C on line 3)"},
+        TErrorCase{"save_jar_refused_fit", "0,20\n1,50\n2,99\n", {{"--save-jar", "mine"}},
+                   "-: --fit: the jar never reaches 100 °C (its highest is 99 °C on line 3)"},
+        TErrorCase{"asked_ball_refused", kBallLog, {{"--fit-heating", "12:30"}},
+                   "-: --fit-heating: 2 samples from minute 12 to 30: a straight line needs at "
+                   "least 3"},
+        TErrorCase{"csv_to_stdout", kFitLog, {{"--csv", "-"}},
+                   "--csv: \"-\" is not a file name: the report goes to standard output"},
+        TErrorCase{"save_jar_nowhere", kFitLog, {{"--save-jar", "mine"}},
+                   "--save-jar: no place for the own-jar file (neither XDG_CONFIG_HOME nor HOME "
+                   "is an absolute path): give --jars FILE"}));
+
+TEST(LogCommand, ReadsAFileAndNamesItInMessages) {
+  TTestFolder folder;
+  const std::string path = folder.File("прогон.csv");
+  PutFile(path, "0,20\n1,30\n2,40\n3,y\n");
+  TLogCommand command;
+  command.Log = path;
+  std::istringstream in;
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunLogCommand(command, ".", in, out, err), kExitError);
+  EXPECT_EQ(err.str(),
+            "jarheat-cli: error: " + path + ":4: jar temperature (column 2): \"y\" is not a number\n");
+  command.Log = folder.File("missing.csv");
+  err.str("");
+  EXPECT_EQ(RunLogCommand(command, ".", in, out, err), kExitError);
+  EXPECT_NE(err.str().find(folder.File("missing.csv")), std::string::npos) << err.str();
+  EXPECT_EQ(out.str(), "");
+}
+
+TEST(LogCommand, CsvFileHoldsTheSamples) {
+  TTestFolder folder;
+  const std::string csv = folder.File("out.csv");
+  const TRun run = RunLog(kBallLog, {{"--csv", csv}}, ",");
+  ASSERT_EQ(run.Status, kExitOk) << run.Err;
+  const logs::TLog log = logs::ReadLog(kBallLog, "-", {});
+  EXPECT_EQ(FileBytes(csv), logs::LogCsv(log, {}, ","));
+  EXPECT_EQ(FolderListing(folder.Path()), "out.csv\n");
+  // A refused run writes no CSV.
+  const std::string other = folder.File("other.csv");
+  EXPECT_EQ(RunLog("0,20\n1,x\n2,30\n", {{"--csv", other}}).Status, kExitError);
+  EXPECT_FALSE(std::filesystem::exists(other));
+}
+
+// ---------------------------------------------------------------------------
+// --save-jar
+
+jars::TJarEnvironment ConfigIn(const TTestFolder& folder) {
+  jars::TJarEnvironment environment;
+  environment.XdgConfigHome = folder.File("config");
+  return environment;
+}
+
+ACalc::TModel FittedModel(const std::string& name) {
+  const logs::TLog log = logs::ReadLog(kFitLog, "-", {});
+  logs::TAnalysisOptions options;
+  options.Fit = true;
+  const logs::TFitReport fit = *logs::AnalyseLog(log, options).Fit;
+  return ACalc::TModel{name, fit.Time100, fit.HeatSpeed, fit.CoolSpeed};
+}
+
+TEST(LogCommandSaveJar, CreatesTheDefaultFileAndItsFolder) {
+  TTestFolder folder;
+  const TRun run = RunLog(kFitLog, {{"--save-jar", "Банка 0,5 л, мой автоклав"}}, ",",
+                       ConfigIn(folder));
+  ASSERT_EQ(run.Status, kExitOk) << run.Err;
+  const std::string file = folder.File("config") + "/jarheat/jars.toml";
+  const jars::TJarList list = jars::ReadJarFile(file);
+  ASSERT_EQ(list.Jars.size(), 1u);
+  const ACalc::TModel expected = FittedModel("Банка 0,5 л, мой автоклав");
+  EXPECT_EQ(list.Jars[0].Model.Name, expected.Name);
+  EXPECT_EQ(list.Jars[0].Model.Time100, 10);
+  // The speeds read back exactly as fitted.
+  EXPECT_EQ(list.Jars[0].Model.HeatSpeed, expected.HeatSpeed);
+  EXPECT_EQ(list.Jars[0].Model.CoolSpeed, expected.CoolSpeed);
+  EXPECT_NE(run.Out.find("Профиль \"Банка 0,5 л, мой автоклав\" добавлен в " + file), std::string::npos)
+      << run.Out;
+  EXPECT_NE(run.Out.find("(банка 4)\n"), std::string::npos) << run.Out;
+}
+
+const std::string kOwnFile =
+    "# my autoclave, measured in May\n"
+    "[[jar]]\n"
+    "name = \"first\"  # the small one\n"
+    "time100 = 21\n"
+    "heat_speed = 0.5\n"
+    "cool_speed = 0.2\n";
+
+TEST(LogCommandSaveJar, KeepsTheFileAndItsCommentsAndAppends) {
+  TTestFolder folder;
+  const std::string file = folder.File("jars.toml");
+  PutFile(file, kOwnFile);
+  const TRun run = RunLog(kFitLog, {{"--save-jar", "second"}, {"--jars", file}, {"--json", ""}});
+  ASSERT_EQ(run.Status, kExitOk) << run.Err;
+  EXPECT_EQ(FileBytes(file), jars::WithJarAppended(kOwnFile, FittedModel("second")));
+  // The JSON report is the one of --fit.
+  EXPECT_TRUE(Json::parse(run.Out).contains("fit"));
+}
+
+TEST(LogCommandSaveJar, RefusesATakenNameLeavingEverythingAlone) {
+  struct TCase {
+    const char* Name;
+    std::string Jar;
+  };
+  const TCase cases[] = {{"own", "first"}, {"built_in", ACalc::Catalogue[2].Name}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTestFolder folder;
+    const std::string file = folder.File("jars.toml");
+    const std::string csv = folder.File("run.csv");
+    PutFile(file, kOwnFile);
+    const TRun run = RunLog(kFitLog, {{"--save-jar", c.Jar}, {"--jars", file}, {"--csv", csv}});
+    EXPECT_EQ(run.Status, kExitError);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_NE(run.Err.find(file), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("name"), std::string::npos) << run.Err;
+    EXPECT_EQ(FileBytes(file), kOwnFile);
+    EXPECT_EQ(FolderListing(folder.Path()), "jars.toml\n");
+  }
+}
+
+TEST(LogCommandSaveJar, RefusesABrokenFileWithoutTouchingIt) {
+  TTestFolder folder;
+  const std::string file = folder.File("jars.toml");
+  const std::string broken = kOwnFile + "colour = \"red\"\n";
+  PutFile(file, broken);
+  const TRun run = RunLog(kFitLog, {{"--save-jar", "second"}, {"--jars", file}});
+  EXPECT_EQ(run.Status, kExitError);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_NE(run.Err.find(file + ":7:"), std::string::npos) << run.Err;
+  EXPECT_EQ(FileBytes(file), broken);
+}
+
+#if !defined(_WIN32)
+TEST(LogCommandSaveJar, FailedWriteLeavesTheOldFileWhole) {
+  TTestFolder folder;
+  const std::string file = folder.File("jars.toml");
+  PutFile(file, kOwnFile);
+  TRun run;
+  {
+    // Room for the old file, not for the grown one.
+    const jarheat::test::TFileSizeLimit limit(kOwnFile.size() + 10);
+    run = RunLog(kFitLog, {{"--save-jar", "second"}, {"--jars", file}});
+  }
+  EXPECT_EQ(run.Status, kExitError);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_NE(run.Err.find(file), std::string::npos) << run.Err;
+  EXPECT_EQ(FileBytes(file), kOwnFile);
+  EXPECT_EQ(FolderListing(folder.Path()), "jars.toml\n");
+}
+#endif
+
+}  // namespace
+}  // namespace jarheat::cli

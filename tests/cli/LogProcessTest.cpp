@@ -1,0 +1,86 @@
+// jarheat-cli --log as a program: standard input, the options that go with
+// --log and those that do not, exit codes, and the own-jar file's default
+// place taken from XDG_CONFIG_HOME.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "ProcessRunner.h"
+#include "tests/files/FileTesting.h"
+
+namespace {
+
+using jarheat::test::FileBytes;
+using jarheat::test::RunProgram;
+using jarheat::test::TProcessResult;
+using jarheat::test::TTempDir;
+using Json = nlohmann::json;
+using TArgs = std::vector<std::string>;
+
+const char* const kLog = "minute;jar\n0;20\n10;100\n11;103\n12;106\n13;108\n14;109,2\n15;110\n"
+                         "16;110\n17;108\n18;106\n19;104,5\n20;102\n21;99\n";
+
+// Every run has a configuration folder of its own.
+TProcessResult RunLog(const TArgs& args, const std::string& config, const std::string& input = kLog) {
+  return RunProgram(JARHEAT_CLI_PATH, args,
+                    {"LANG=C.UTF-8", "PATH=/usr/bin:/bin", "XDG_CONFIG_HOME=" + config,
+                     "HOME=" + config},
+                    input);
+}
+
+TEST(LogProgram, ReadsStandardInput) {
+  TTempDir config;
+  const TProcessResult json = RunLog({"--log", "-", "--json", "--fit"}, config.Path());
+  ASSERT_EQ(json.ExitCode, 0) << json.Err;
+  EXPECT_EQ(json.Err, "");
+  const Json report = Json::parse(json.Out);
+  EXPECT_EQ(report.at("samples"), 13);
+  EXPECT_EQ(report.at("fit").at("time100"), 10);
+  const TProcessResult text = RunLog({"--log", "-", "--decimal-symbol", ","}, config.Path());
+  ASSERT_EQ(text.ExitCode, 0) << text.Err;
+  EXPECT_EQ(text.Out.substr(0, text.Out.find('\n')), "Образцов в журнале: 13");
+  EXPECT_NE(text.Out.find("Банка достигла температуры: 110 °C на 15 мин.\n"), std::string::npos)
+      << text.Out;
+}
+
+TEST(LogProgram, RefusesOptionsThatDoNotGoTogether) {
+  TTempDir config;
+  const struct {
+    TArgs Args;
+    std::string Message;
+  } cases[] = {
+      {{"--log", "-", "--temp", "120"}, "--temp excludes --log"},
+      {{"--log", "-", "--batch"}, "--batch excludes --log"},
+      {{"--fit"}, "--fit requires --log"},
+      {{"--cooling-medium", "20"}, "--cooling-medium requires --log"},
+      {{"--log", "-", "--log", "-"}, "--log"},
+      {{"--log", "-", "--unit", "K"}, "--unit: \"K\" is not C or F"},
+      {{"--log", "-", "--columns", "1,5"},
+       "-:1: --columns: the jar temperature column 5 is not in the header, which has 2 fields"},
+  };
+  for (const auto& c : cases) {
+    const TProcessResult run = RunLog(c.Args, config.Path());
+    EXPECT_EQ(run.ExitCode, 2) << c.Message;
+    EXPECT_EQ(run.Out, "");
+    EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+  }
+}
+
+TEST(LogProgram, SavesTheProfileWhereXdgConfigHomeSays) {
+  TTempDir config;
+  const TProcessResult run = RunLog({"--log", "-", "--save-jar", "my jar"}, config.Path());
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  const std::string file = config.Path() + "/jarheat/jars.toml";
+  const std::string saved = FileBytes(file);
+  EXPECT_EQ(saved.substr(0, 37), "[[jar]]\nname = \"my jar\"\ntime100 = 10\n") << saved;
+  // The same name again: refused, the file as it was.
+  const TProcessResult again = RunLog({"--log", "-", "--save-jar", "my jar"}, config.Path());
+  EXPECT_EQ(again.ExitCode, 2);
+  EXPECT_EQ(again.Out, "");
+  EXPECT_NE(again.Err.find(file), std::string::npos) << again.Err;
+  EXPECT_EQ(FileBytes(file), saved);
+}
+
+}  // namespace

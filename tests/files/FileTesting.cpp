@@ -1,0 +1,98 @@
+#include "tests/files/FileTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <vector>
+
+#if !defined(_WIN32)
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+namespace jarheat::test {
+
+namespace fs = std::filesystem;
+
+TTestFolder::TTestFolder() {
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path candidate =
+        fs::temp_directory_path() / ("jarheat-test-" + std::to_string(random()));
+    if (fs::create_directory(candidate)) {
+      Path_ = candidate;
+      return;
+    }
+  }
+  ADD_FAILURE() << "cannot create a test folder";
+}
+
+TTestFolder::~TTestFolder() {
+  if (Path_.empty()) {
+    return;
+  }
+  std::error_code ignored;
+  // Folders a test made read-only must become writable to go.
+  for (auto it = fs::recursive_directory_iterator(Path_, ignored);
+       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+    if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    }
+  }
+  fs::remove_all(Path_, ignored);
+}
+
+std::string TTestFolder::File(std::string_view name) const {
+  const std::u8string text = (Path_ / fs::path(std::u8string(name.begin(), name.end()))).u8string();
+  return std::string(text.begin(), text.end());
+}
+
+std::string FileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void PutFile(const fs::path& path, std::string_view content) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+  ASSERT_TRUE(out.good()) << path;
+}
+
+std::string FolderListing(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code status;
+  for (const auto& entry : fs::directory_iterator(folder, status)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  std::ostringstream out;
+  for (const std::string& name : names) {
+    out << name << '\n';
+  }
+  return out.str();
+}
+
+#if !defined(_WIN32)
+TFileSizeLimit::TFileSizeLimit(std::uint64_t bytes) {
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  OldSoft_ = limit.rlim_cur;
+  limit.rlim_cur = bytes;
+  EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  OldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+}
+
+TFileSizeLimit::~TFileSizeLimit() {
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = OldSoft_;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  std::signal(SIGXFSZ, OldHandler_);
+}
+#endif
+
+}  // namespace jarheat::test

@@ -1,0 +1,66 @@
+#pragma once
+
+// Files for tests: a folder of their own, its files' bytes, and a bound on
+// the size of the files this process writes, under which a write fails as
+// on a full disk (for root too, whom permissions never stop).
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace jarheat::test {
+
+// The message of the `Error` that `action` raises, or "" when it raises
+// none.
+template <class Error, class Action>
+std::string ErrorText(Action action) {
+  try {
+    action();
+  } catch (const Error& error) {
+    return error.what();
+  }
+  return "";
+}
+
+// A new, empty folder under the system's temporary folder, removed with
+// everything in it when the object goes.
+class TTestFolder {
+ public:
+  TTestFolder();
+  ~TTestFolder();
+  TTestFolder(const TTestFolder&) = delete;
+  TTestFolder& operator=(const TTestFolder&) = delete;
+
+  const std::filesystem::path& Path() const { return Path_; }
+  // `name` inside the folder, as UTF-8 text.
+  std::string File(std::string_view name) const;
+
+ private:
+  std::filesystem::path Path_;
+};
+
+// The bytes of a file, for comparisons; "" when it cannot be read.
+std::string FileBytes(const std::filesystem::path& path);
+// Writes `content` to `path` directly (no temporary file), creating it.
+void PutFile(const std::filesystem::path& path, std::string_view content);
+// The names of the entries of a folder, sorted.
+std::string FolderListing(const std::filesystem::path& folder);
+
+#if !defined(_WIN32)
+// While it lives, a write that would make any file larger than `bytes`
+// fails with EFBIG instead of raising SIGXFSZ.
+class TFileSizeLimit {
+ public:
+  explicit TFileSizeLimit(std::uint64_t bytes);
+  ~TFileSizeLimit();
+  TFileSizeLimit(const TFileSizeLimit&) = delete;
+  TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+ private:
+  std::uint64_t OldSoft_ = 0;
+  void (*OldHandler_)(int) = nullptr;
+};
+#endif
+
+}  // namespace jarheat::test

@@ -1,0 +1,261 @@
+// The rules of the own-jar file: what a good file gives, and what every
+// broken one is told, to the line and the key.
+#include "jars/OwnJars.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/files/FileTesting.h"
+#include "tests/jars/JarTesting.h"
+
+namespace {
+
+using jarheat::jars::EJarFileError;
+using jarheat::jars::ParseJarText;
+using jarheat::test::Described;
+using jarheat::test::JarTable;
+using jarheat::test::Repeated;
+
+const std::string kIssueExample =
+    "[[jar]]\n"
+    "name = \"Банка 0,5 л на пару, мой автоклав\"\n"
+    "time100 = 21        # minutes from heater on until the contents reach 100 °C\n"
+    "heat_speed = 0.5    # °C per minute above 100 °C while heating\n"
+    "cool_speed = 0.2    # °C per minute after switch-off\n";
+
+std::string ErrorOf(const std::string& content) {
+  return jarheat::test::ErrorText<EJarFileError>([&] { ParseJarText(content, "jars.toml"); });
+}
+
+struct TGoodFile {
+  const char* What;
+  std::string Content;
+  std::string Jars;  // as Described() writes them
+};
+
+TEST(JarFile, GoodFilesGiveTheirJarsInFileOrder) {
+  const std::string name200 = Repeated("ж", 200);
+  const TGoodFile cases[] = {
+      {"the example", kIssueExample,
+       "1: Банка 0,5 л на пару, мой автоклав | 21 | 0.5 | 0.2\n"},
+      {"an empty file", "", ""},
+      {"comments and blank lines only", "# my jars\n\n   \n# none yet", ""},
+      {"limits exactly", JarTable("\"a\"", "0", "20", "20.0") + JarTable("\"b\"", "1440", "5e-324", "1"),
+       "1: a | 0 | 20 | 20\n6: b | 1440 | 5e-324 | 1\n"},
+      {"integer speeds and other integer forms",
+       JarTable("\"c\"", "0x15", "+2", "1_0") + JarTable("'d'", "1_440", "0.25e1", "2E-1"),
+       "1: c | 21 | 2 | 10\n6: d | 1440 | 2.5 | 0.2\n"},
+      {"a name of 200 Cyrillic characters", JarTable("\"" + name200 + "\"", "1", "1", "1"),
+       "1: " + name200 + " | 1 | 1 | 1\n"},
+      {"escapes, quotes, a slash and a literal string",
+       JarTable(R"("a \"b\" \\ c/d \u00e9 #1")", "1", "1", "1") +
+           JarTable(R"('C:\jars\банка')", "2", "1", "1"),
+       "1: a \"b\" \\ c/d é #1 | 1 | 1 | 1\n6: C:\\jars\\банка | 2 | 1 | 1\n"},
+      {"names that differ only in case or a space are different",
+       JarTable("\"Банка\"", "1", "1", "1") + JarTable("\"банка\"", "2", "1", "1") +
+           JarTable("\"Банка \"", "3", "1", "1"),
+       "1: Банка | 1 | 1 | 1\n6: банка | 2 | 1 | 1\n11: Банка  | 3 | 1 | 1\n"},
+      {"a near-duplicate of a built-in name",
+       JarTable("\"ТЕОРИЯ - tervalo, 3кВт, на воде, банка 0,5л \"", "1", "1", "1"),
+       "1: ТЕОРИЯ - tervalo, 3кВт, на воде, банка 0,5л  | 1 | 1 | 1\n"},
+      {"keys in any order, comments, a byte order mark and CR LF",
+       "\xEF\xBB\xBF# mine\r\n\r\n[[jar]] # first\r\ncool_speed = 0.1\r\ntime100 = 7\r\n"
+       "name = \"x\"\r\nheat_speed = 0.3\r\n\r\n[[jar]]\r\nname = \"y\"\r\ntime100 = 8\r\n"
+       "heat_speed = 0.4\r\ncool_speed = 0.2\r\n",
+       "3: x | 7 | 0.3 | 0.1\n9: y | 8 | 0.4 | 0.2\n"},
+      {"a multi-line string's lines are counted",
+       "# \"\"\" in a comment\n" + JarTable("\"\"\"\nfirst\"\"\"", "1", "1", "1") +
+           JarTable("'''\nsecond'''", "1", "1", "1"),
+       "2: first | 1 | 1 | 1\n8: second | 1 | 1 | 1\n"},
+  };
+  for (const TGoodFile& file : cases) {
+    try {
+      const jarheat::jars::TJarList list = ParseJarText(file.Content, "jars.toml");
+      EXPECT_EQ(Described(list), file.Jars) << file.What;
+      EXPECT_EQ(list.Path, "jars.toml");
+    } catch (const EJarFileError& error) {
+      ADD_FAILURE() << file.What << ": " << error.what();
+    }
+  }
+}
+
+TEST(JarFile, TheLargestFileGivesItsThousandJars) {
+  std::string content;
+  for (int i = 0; i < 1000; ++i) {
+    content += JarTable("\"банка " + std::to_string(i) + "\"", "21", "0.5", "0.2");
+  }
+  EXPECT_EQ(ParseJarText(content, "jars.toml").Jars.size(), 1000u);
+  EXPECT_EQ(ErrorOf(content + JarTable("\"one more\"", "1", "1", "1")),
+            "jars.toml:5001: jar: more than 1000 jars in one file");
+}
+
+struct TBrokenFile {
+  const char* What;
+  std::string Content;
+  std::string Message;
+};
+
+TEST(JarFile, EveryBrokenRuleIsNamedWithItsLineAndKey) {
+  const std::string name = "[[jar]]\nname = \"a\"\n";  // line 2 holds the name
+  const std::string speeds = "heat_speed = 0.5\ncool_speed = 0.2\n";
+  const std::string nameRule = "name: must be a non-empty text of at most 200 characters";
+  const std::string timeRule = "time100: must be a whole number from 0 to 1440";
+  const std::string heatRule = "heat_speed: must be a number above 0 and at most 20";
+  const std::string coolRule = "cool_speed: must be a number above 0 and at most 20";
+  const std::string unknownInJar =
+      ": unknown key; a jar has only name, time100, heat_speed and cool_speed";
+  const TBrokenFile cases[] = {
+      // The name.
+      {"name a number", JarTable("5", "1", "1", "1"), "jars.toml:2: " + nameRule},
+      {"name empty", JarTable("\"\"", "1", "1", "1"), "jars.toml:2: " + nameRule},
+      {"name of 201 characters", JarTable("\"" + Repeated("ж", 201) + "\"", "1", "1", "1"),
+       "jars.toml:2: " + nameRule},
+      {"name a table", "[[jar]]\ntime100 = 1\nname.first = \"a\"\n" + speeds,
+       "jars.toml:3: " + nameRule},
+      {"name with a line break", JarTable(R"("a\nb")", "1", "1", "1"),
+       "jars.toml:2: name: must not contain control characters"},
+      {"name with a tab", JarTable("\"a\tb\"", "1", "1", "1"),
+       "jars.toml:2: name: must not contain control characters"},
+      {"name with an escape character", JarTable(R"("a\u001b[31m")", "1", "1", "1"),
+       "jars.toml:2: name: must not contain control characters"},
+      {"name with DEL", JarTable(R"("a\u007f")", "1", "1", "1"),
+       "jars.toml:2: name: must not contain control characters"},
+      {"name with a C1 control", JarTable(R"("a\u0085")", "1", "1", "1"),
+       "jars.toml:2: name: must not contain control characters"},
+      {"a built-in name", JarTable("\"ТЕОРИЯ - tervalo, 3кВт, на пару, банка 1л\"", "1", "1", "1"),
+       "jars.toml:2: name: \"ТЕОРИЯ - tervalo, 3кВт, на пару, банка 1л\" is the name of built-in "
+       "jar 2"},
+      {"a name twice", "# two\n" + JarTable("\"Моя банка\"", "1", "1", "1") + "\n" +
+                           JarTable("\"Моя банка\"", "2", "1", "1"),
+       "jars.toml:9: name: \"Моя банка\" is already the name of the jar on line 2"},
+      {"a long name twice is quoted cut",
+       JarTable("\"" + Repeated("ж", 70) + "\"", "1", "1", "1") +
+           JarTable("\"" + Repeated("ж", 70) + "\"", "1", "1", "1"),
+       "jars.toml:7: name: \"" + Repeated("ж", 64) + "…\" is already the name of the jar on line 1"},
+      {"a name thrice, one jar otherwise broken",
+       JarTable("\"a\"", "1", "1", "1") + JarTable("\"a\"", "-1", "1", "1") +
+           JarTable("\"a\"", "1", "1", "1"),
+       "jars.toml:7: name: \"a\" is already the name of the jar on line 1\n"
+       "jars.toml:8: " + timeRule + "\n"
+       "jars.toml:12: name: \"a\" is already the name of the jar on line 1"},
+      // time100.
+      {"time100 a float", JarTable("\"a\"", "21.0", "1", "1"), "jars.toml:3: " + timeRule},
+      {"time100 a text", JarTable("\"a\"", "\"21\"", "1", "1"), "jars.toml:3: " + timeRule},
+      {"time100 below 0", JarTable("\"a\"", "-1", "1", "1"), "jars.toml:3: " + timeRule},
+      {"time100 above a day", JarTable("\"a\"", "1441", "1", "1"), "jars.toml:3: " + timeRule},
+      {"time100 beyond 32 bits", JarTable("\"a\"", "4294967317", "1", "1"),
+       "jars.toml:3: " + timeRule},
+      // The speeds.
+      {"heat_speed 0", JarTable("\"a\"", "1", "0", "1"), "jars.toml:4: " + heatRule},
+      {"heat_speed 0.0", JarTable("\"a\"", "1", "0.0", "1"), "jars.toml:4: " + heatRule},
+      {"heat_speed -0.0", JarTable("\"a\"", "1", "-0.0", "1"), "jars.toml:4: " + heatRule},
+      {"heat_speed negative", JarTable("\"a\"", "1", "-0.5", "1"), "jars.toml:4: " + heatRule},
+      {"heat_speed just above 20", JarTable("\"a\"", "1", "20.000000000000004", "1"),
+       "jars.toml:4: " + heatRule},
+      {"heat_speed 21", JarTable("\"a\"", "1", "21", "1"), "jars.toml:4: " + heatRule},
+      {"heat_speed inf", JarTable("\"a\"", "1", "inf", "1"), "jars.toml:4: " + heatRule},
+      {"heat_speed nan", JarTable("\"a\"", "1", "nan", "1"), "jars.toml:4: " + heatRule},
+      {"heat_speed a text", JarTable("\"a\"", "1", "\"0.5\"", "1"), "jars.toml:4: " + heatRule},
+      {"heat_speed a boolean", JarTable("\"a\"", "1", "true", "1"), "jars.toml:4: " + heatRule},
+      {"cool_speed -inf", JarTable("\"a\"", "1", "1", "-inf"), "jars.toml:5: " + coolRule},
+      {"cool_speed 0", JarTable("\"a\"", "1", "1", "0"), "jars.toml:5: " + coolRule},
+      {"cool_speed an array", JarTable("\"a\"", "1", "1", "[0.2]"), "jars.toml:5: " + coolRule},
+      // Missing and unknown keys.
+      {"every key missing", "\n\n[[jar]]\n", "jars.toml:3: name: missing\n"
+                                             "jars.toml:3: time100: missing\n"
+                                             "jars.toml:3: heat_speed: missing\n"
+                                             "jars.toml:3: cool_speed: missing"},
+      {"missing keys of the second jar",
+       JarTable("\"a\"", "1", "1", "1") + "\n[[jar]]\nname = \"b\"\ntime100 = 1\n",
+       "jars.toml:7: heat_speed: missing\njars.toml:7: cool_speed: missing"},
+      {"a typo of a key", name + "time100 = 1\nheat_sped = 0.5\ncool_speed = 0.2\n",
+       "jars.toml:1: heat_speed: missing\njars.toml:4: \"heat_sped\"" + unknownInJar},
+      {"a key too many", JarTable("\"a\"", "1", "1", "1") + "colour = \"red\"\n",
+       "jars.toml:6: \"colour\"" + unknownInJar},
+      {"a subtable", JarTable("\"a\"", "1", "1", "1") + "[jar.extra]\nx = 1\n",
+       "jars.toml:6: \"extra\"" + unknownInJar},
+      {"an unknown key quoted safely", JarTable("\"a\"", "1", "1", "1") + "\"\\u001b[2J\" = 1\n",
+       "jars.toml:6: \"\\x1b[2J\"" + unknownInJar},
+      {"an unknown top-level key", "version = 1\n" + JarTable("\"a\"", "1", "1", "1"),
+       "jars.toml:1: \"version\": unknown key; the file holds only [[jar]] tables"},
+      {"a top-level table", "[jars]\nname = \"a\"\n",
+       "jars.toml:1: \"jars\": unknown key; the file holds only [[jar]] tables"},
+      // jar itself of the wrong kind.
+      {"jar a number", "jar = 5\n", "jars.toml:1: jar: must be [[jar]] tables"},
+      {"jar one table", "[jar]\nname = \"a\"\n", "jars.toml:1: jar: must be [[jar]] tables"},
+      {"jar an empty array", "jar = []\n", "jars.toml:1: jar: must be [[jar]] tables"},
+      {"jar an empty array before tables", "jar = []\n" + JarTable("\"a\"", "1", "1", "1"),
+       "jars.toml:2: Error while parsing table header: cannot redefine existing array 'jar' as "
+       "array-of-tables"},
+      {"jar an array of numbers", "jar = [\n1,\n2]\n",
+       "jars.toml:2: jar: must be [[jar]] tables\njars.toml:3: jar: must be [[jar]] tables"},
+      {"jar inline tables",
+       "jar = [{name = \"a\", time100 = 1, heat_speed = 1, cool_speed = 1}]\n",
+       "jars.toml:1: jar: must be [[jar]] tables"},
+      // Problems of several jars come in line order.
+      {"a content beyond the size bound", std::string(1024 * 1024 + 1, '#'),
+       "jars.toml: is larger than 1048576 bytes"},
+      {"several problems in line order",
+       JarTable("\"a\"", "1", "0", "1") + JarTable("\"\"", "1441", "1", "1") + "zzz = 1\n",
+       "jars.toml:4: " + heatRule + "\njars.toml:7: " + nameRule + "\njars.toml:8: " + timeRule +
+           "\njars.toml:11: \"zzz\"" + unknownInJar},
+      // What the TOML parser refuses, and what would take it too deep.
+      {"a TOML syntax error", JarTable("\"a\"", "1", "1", "1") + "[[jar]\n",
+       "jars.toml:6: Error while parsing table header: expected ']', saw '\\n'"},
+      {"a key defined twice", name + "name = \"b\"\n",
+       "jars.toml:3: Error while parsing key-value pair: cannot redefine existing string 'name'"},
+      {"an integer beyond 64 bits", JarTable("\"a\"", "99999999999999999999", "1", "1"),
+       "jars.toml:3: Error while parsing decimal integer: '99999999999999999999' is not "
+       "representable in 64 bits"},
+      {"a broken UTF-8 byte in a comment", "# ok\n# \xFF\n",
+       "jars.toml:2: Encountered invalid utf-8 sequence"},
+      {"a NUL byte", std::string("[[jar]]\nname = \"a\0\"\n", 20),
+       "jars.toml:2: Error while parsing string: unescaped control characters other than TAB "
+       "(U+0009) are explicitly prohibited"},
+      {"a deep dotted key", "\n\nx" + Repeated(".x", 64) + " = 1\n",
+       "jars.toml:3: keys, tables and arrays nest more than 64 levels deep"},
+      {"a table header just within the bound reaches the parser",
+       "[" + Repeated("x.", 31) + "x]\n",
+       "jars.toml:1: \"x\": unknown key; the file holds only [[jar]] tables"},
+      {"a deep table header", "[" + Repeated("x.", 32) + "x]\n",
+       "jars.toml:1: keys, tables and arrays nest more than 64 levels deep"},
+      {"deep arrays", "x = " + Repeated("[", 70) + Repeated("]", 70) + "\n",
+       "jars.toml:1: keys, tables and arrays nest more than 64 levels deep"},
+      {"deep inline tables over lines",
+       "x = [\n" + Repeated("{a.b = [\n", 25) + Repeated("]}", 25) + "]\n",
+       "jars.toml:22: keys, tables and arrays nest more than 64 levels deep"},
+  };
+  for (const TBrokenFile& file : cases) {
+    EXPECT_EQ(ErrorOf(file.Content), file.Message) << file.What;
+  }
+}
+
+TEST(JarFile, ManyProblemsAreCountedBeyondTheFirstTwenty) {
+  std::string content;
+  for (int i = 0; i < 30; ++i) {
+    content += JarTable("\"" + std::to_string(i) + "\"", "1", "1", "0");
+  }
+  try {
+    ParseJarText(content, "мои банки.toml");
+    ADD_FAILURE() << "accepted";
+  } catch (const EJarFileError& error) {
+    ASSERT_EQ(error.Problems().size(), 21u);
+    EXPECT_EQ(error.Problems()[0], "мои банки.toml:5: cool_speed: must be a number above 0 and "
+                                   "at most 20");
+    EXPECT_EQ(error.Problems()[19], "мои банки.toml:100: cool_speed: must be a number above 0 "
+                                    "and at most 20");
+    EXPECT_EQ(error.Problems()[20], "мои банки.toml: 10 more problems");
+    std::string joined;
+    for (const std::string& line : error.Problems()) {
+      joined += (joined.empty() ? "" : "\n") + line;
+    }
+    EXPECT_EQ(error.what(), joined);
+  }
+  // One more than the twenty is shown rather than counted.
+  content.resize(content.size() / 30 * 21);
+  EXPECT_EQ(ErrorOf(content).find("more problems"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,595 @@
+#include "logs/LogAnalysis.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <span>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "calc/ACalc.h"
+#include "platform/text/Rounding.h"
+
+namespace jarheat::logs {
+namespace {
+
+TLog Read(const std::string& text, TTempUnit unit = TTempUnit::Celsius) {
+  TReadOptions options;
+  options.Unit = unit;
+  return ReadLog(text, "run.csv", options);
+}
+
+std::string Exact(double value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+// ---------------------------------------------------------------------------
+// The F-value of a log by trapezoids of the lethal rate.
+
+struct TFValueCase {
+  const char* Name;
+  std::string Text;
+  double Total;
+  double Heating;
+  double Cooling;
+};
+
+// Parameterised tests name their case instead of dumping its bytes.
+void PrintTo(const TFValueCase& c, std::ostream* os) { *os << c.Name; }
+
+class LogFValueCases : public testing::TestWithParam<TFValueCase> {};
+
+TEST_P(LogFValueCases, IsTheSumOfTrapezoids) {
+  const TFValueCase& c = GetParam();
+  const TLogReport report = AnalyseLog(Read(c.Text), {});
+  EXPECT_NEAR(report.FValue, c.Total, 1e-12);
+  EXPECT_NEAR(report.FHeating, c.Heating, 1e-12);
+  EXPECT_NEAR(report.FCooling, c.Cooling, 1e-12);
+  EXPECT_EQ(report.Tref, 121.1);
+  EXPECT_EQ(report.Z, 10.0);
+}
+
+// L(100) = 10^(-2.11), L(111.1) = 0.1, L(121.1) = 1.
+const double kL100 = std::pow(10.0, -2.11);
+
+INSTANTIATE_TEST_SUITE_P(
+    HandChecked, LogFValueCases,
+    testing::Values(
+        // At the reference temperature every minute is one minute of F.
+        // The first sample is the peak: all of it comes after.
+        TFValueCase{"constant_reference_for_ten_minutes", "0,121.1\n4,121.1\n10,121.1\n", 10.0,
+                    0.0, 10.0},
+        // Without an autoclave column the split is at the first peak
+        // sample: the second piece is cooling.
+        TFValueCase{"ramp_of_two_pieces", "0,100\n10,121.1\n15,111.1\n",
+                    (kL100 + 1.0) / 2.0 * 10.0 + (1.0 + 0.1) / 2.0 * 5.0,
+                    (kL100 + 1.0) / 2.0 * 10.0, (1.0 + 0.1) / 2.0 * 5.0},
+        // Below 100 °C counts as well: the log is the jar's real history.
+        TFValueCase{"cold_start_counts", "0,91.1\n6,111.1\n9,111.1\n",
+                    (0.001 + 0.1) / 2.0 * 6.0 + 0.3, (0.001 + 0.1) / 2.0 * 6.0, 0.3},
+        // With an autoclave column the split is at the heating-off: the
+        // last sample within 0.5 °C of the holding temperature.
+        TFValueCase{"split_at_heating_off", "0,111.1,121\n2,121.1,121\n3,121.1,110\n5,111.1,60\n",
+                    (0.1 + 1.0) / 2.0 * 2.0 + 1.0 + (1.0 + 0.1) / 2.0 * 2.0,
+                    (0.1 + 1.0) / 2.0 * 2.0, 1.0 + (1.0 + 0.1) / 2.0 * 2.0}),
+    [](const testing::TestParamInfo<TFValueCase>& param) { return std::string(param.param.Name); });
+
+TEST(LogFValue, TwoSampleRampIsOneTrapezoid) {
+  const std::vector<TSample> samples = {{0.0, 100.0, 0.0, 1}, {10.0, 121.1, 0.0, 2}};
+  const ACalc::TFValue f = LogFValue(samples, ACalc::TLethality{}, 1);
+  EXPECT_NEAR(f.Total, (kL100 + 1.0) / 2.0 * 10.0, 1e-12);
+  EXPECT_EQ(f.Cooling, 0.0);
+  // Another reference temperature and z shift the rates.
+  const ACalc::TFValue g = LogFValue(samples, ACalc::TLethality{100.0, 21.1}, 0);
+  EXPECT_NEAR(g.Cooling, (1.0 + 10.0) / 2.0 * 10.0, 1e-12);
+  EXPECT_EQ(g.Heating, 0.0);
+}
+
+TEST(LogFValue, FahrenheitLogAndOptionsGiveTheCelsiusFigures) {
+  const std::string celsius = "0,100\n10,121.1\n15,111.1\n";
+  const std::string fahrenheit = "0,212\n10,249.98\n15,231.98\n";
+  const TLogReport c = AnalyseLog(Read(celsius), {});
+  const TLogReport f = AnalyseLog(Read(fahrenheit, TTempUnit::Fahrenheit), {});
+  // F0 in °F is at 250 °F, 0.02 °F above 249.98 °F: every rate is
+  // 10^(-0.02/18) of the one at 121.1 °C.
+  EXPECT_NEAR(f.FValue, c.FValue * std::pow(10.0, -0.02 / 18.0), 1e-9);
+  EXPECT_EQ(f.Tref, 250.0);
+  EXPECT_EQ(f.Z, 18.0);
+  EXPECT_EQ(f.MaxTemp, 249.98);
+  // --tref and --z in °F: 249.98 °F is 121.1 °C, 18 °F is 10 °C.
+  TAnalysisOptions options;
+  options.Tref = 249.98;
+  options.Z = 18.0;
+  const TLogReport g = AnalyseLog(Read(fahrenheit, TTempUnit::Fahrenheit), options);
+  EXPECT_NEAR(g.FValue, c.FValue, 1e-9);
+}
+
+TEST(LogFValue, RefusesALethalityBeyondNumbers) {
+  TAnalysisOptions options;
+  options.Z = 1e-300;
+  EXPECT_THROW(AnalyseLog(Read("0,100\n1,130\n2,110\n"), options), ELogError);
+}
+
+// ---------------------------------------------------------------------------
+// Minutes above 100 °C, the peak, the holding.
+
+TEST(LogAnalysis, MinutesOver100AreInterpolated) {
+  struct TCase {
+    const char* Text;
+    double Minutes;
+  };
+  const TCase cases[] = {
+      {"0,90\n10,110\n20,90\n", 10.0},           // crosses up at 5, down at 15
+      {"0,100\n4,100\n8,99.9\n", 4.0},           // exactly 100 counts
+      {"0,20\n1,40\n2,99.99\n", 0.0},            // never there
+      {"0,95\n5,105\n6,105\n16,100\n17,20\n", 13.5},  // 2.5 + 1 + 10
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    EXPECT_NEAR(AnalyseLog(Read(c.Text), {}).TimeOver100, c.Minutes, 1e-12);
+  }
+}
+
+TEST(LogAnalysis, PeakIsTheFirstSampleAtTheHighestTemperature) {
+  const TLogReport report = AnalyseLog(Read("0,90\n3,115.5\n4,115.5\n9,100\n"), {});
+  EXPECT_EQ(report.MaxTemp, 115.5);
+  EXPECT_EQ(report.MaxTempMinute, 3.0);
+  EXPECT_EQ(report.MaxTempLine, 2u);
+  EXPECT_FALSE(report.TimeAtHolding);
+  EXPECT_FALSE(report.Ball);
+}
+
+// ---------------------------------------------------------------------------
+// Ball's factors on a log solved by hand.
+//
+// The autoclave overshoots to 120.6 °C at minute 5 and then holds 120 °C
+// until minute 40. The samples within 1 °C of the maximum are 120.6, 120,
+// 120.2, 119.8 and 120: their median is Tr = 120 (the maximum would give
+// 120.6 and another come-up). 120.6 is 0.6 from Tr, so the come-up is
+// minute 10; the last sample within 0.5 °C is at minute 40.
+//
+// Heating: Tr - T is 20, 2, 0.2, 0.02 at minutes 10, 20, 30, 40, so
+// log10(Tr - T) = log10(200) - t/10 exactly: fh = 10. The corrected zero
+// is 0.58 × 10 = 5.8, where the line gives 200 × 10^-0.58; the jar starts
+// 100 below Tr, so jh = 2 × 10^-0.58 = 0.52605359837907...
+//
+// Cooling in water of 20 °C: T - 20 is 15, 1.5, 0.15 at 20, 40, 60 minutes
+// after the heating-off, log10(T - 20) = log10(150) - t/20: fc = 20, and
+// jc = 150 / (119.98 - 20) = 1.50030006001200... The jar lags at minute
+// 50 (119.5 °C), so no longer run than minutes 60 to 100 is straight: the
+// runs from minute 40 or 50 have r² of 0.978 and 0.991.
+//
+// The autoclave is within 120 ± 0.5 °C for 5/100.6 minutes on its way up
+// (20 to 120.6 in 5 minutes), from minute 5 + 1/6 × 5 to 40.25: in all
+// 5/100.6 + 4 1/6 + 30 + 1/4 minutes.
+const char* const kBallLog =
+    "minute;jar;autoclave\n"
+    "0;20;20\n"
+    "5;30;120,6\n"
+    "10;100;120\n"
+    "20;118;120,2\n"
+    "30;119,8;119,8\n"
+    "40;119,98;120\n"
+    "50;119,5;100\n"
+    "60;35;30\n"
+    "80;21,5;20\n"
+    "100;20,15;20\n";
+
+// The same log in °F.
+const char* const kBallLogFahrenheit =
+    "minute;jar;autoclave\n"
+    "0;68;68\n"
+    "5;86;249,08\n"
+    "10;212;248\n"
+    "20;244,4;248,36\n"
+    "30;247,64;247,64\n"
+    "40;247,964;248\n"
+    "50;247,1;212\n"
+    "60;95;86\n"
+    "80;70,7;68\n"
+    "100;68,27;68\n";
+
+const double kJh = 0.52605359837907;
+const double kJc = 1.50030006001200;
+
+struct TBallCase {
+  const char* Name;
+  const char* Text;
+  TTempUnit Unit;
+  double CoolingMedium;
+  double RetortTemp;
+};
+
+void PrintTo(const TBallCase& c, std::ostream* os) { *os << c.Name; }
+
+class BallFactorsByHand : public testing::TestWithParam<TBallCase> {};
+
+TEST_P(BallFactorsByHand, FindsTheStraightPartsAndTheFactors) {
+  const TBallCase& c = GetParam();
+  TAnalysisOptions options;
+  options.CoolingMedium = c.CoolingMedium;
+  const TLogReport report = AnalyseLog(Read(c.Text, c.Unit), options);
+  ASSERT_TRUE(report.Ball);
+  const TBallReport& ball = *report.Ball;
+  EXPECT_NEAR(ball.RetortTemp, c.RetortTemp, 1e-9);
+  EXPECT_EQ(ball.ComeUp, 10.0);
+  EXPECT_EQ(ball.HeatingOff, 40.0);
+  EXPECT_EQ(ball.HeatingRange, (TMinuteRange{10.0, 40.0}));
+  EXPECT_NEAR(ball.Fh, 10.0, 1e-9);
+  EXPECT_NEAR(ball.Jh, kJh, 1e-9);
+  EXPECT_NEAR(ball.R2Heating, 1.0, 1e-12);
+  ASSERT_TRUE(ball.Fc && ball.Jc && ball.CoolingRange && ball.R2Cooling);
+  EXPECT_EQ(*ball.CoolingRange, (TMinuteRange{60.0, 100.0}));
+  EXPECT_NEAR(*ball.Fc, 20.0, 1e-9);
+  EXPECT_NEAR(*ball.Jc, kJc, 1e-9);
+  EXPECT_NEAR(*ball.R2Cooling, 1.0, 1e-12);
+  ASSERT_TRUE(report.TimeAtHolding);
+  EXPECT_NEAR(*report.TimeAtHolding, 5.0 / 100.6 + 4.0 + 1.0 / 6.0 + 30.0 + 0.25, 1e-7);
+  // The F-value is split at the heating-off, minute 40.
+  const TLog log = Read(c.Text, c.Unit);
+  const ACalc::TFValue before =
+      LogFValue(std::span(log.Samples).first(6), LethalityFor({}, c.Unit), 5);
+  EXPECT_NEAR(report.FHeating, before.Total, 1e-12);
+  EXPECT_NEAR(report.FValue, report.FHeating + report.FCooling, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, BallFactorsByHand,
+    testing::Values(TBallCase{"celsius", kBallLog, TTempUnit::Celsius, 20.0, 120.0},
+                    TBallCase{"fahrenheit", kBallLogFahrenheit, TTempUnit::Fahrenheit, 68.0, 248.0}),
+    [](const testing::TestParamInfo<TBallCase>& param) { return std::string(param.param.Name); });
+
+TEST(BallFactors, GivenRangesAndRetortTemperature) {
+  TAnalysisOptions options;
+  options.CoolingMedium = 20.0;
+  // Ranges that hold only samples of the two lines: the same factors.
+  options.HeatingRange = TMinuteRange{15.0, 40.0};
+  options.CoolingRange = TMinuteRange{55.0, 100.0};
+  const TLogReport report = AnalyseLog(Read(kBallLog), options);
+  ASSERT_TRUE(report.Ball);
+  EXPECT_EQ(report.Ball->HeatingRange, (TMinuteRange{15.0, 40.0}));
+  EXPECT_NEAR(report.Ball->Fh, 10.0, 1e-9);
+  EXPECT_NEAR(report.Ball->Jh, kJh, 1e-9);
+  EXPECT_NEAR(*report.Ball->Fc, 20.0, 1e-9);
+  EXPECT_NEAR(*report.Ball->Jc, kJc, 1e-9);
+  EXPECT_EQ(*report.Ball->CoolingRange, (TMinuteRange{55.0, 100.0}));
+
+  // A given Tr of 121 °C: every sample 120.5 to 121.5 holds, so the
+  // come-up is the overshoot at minute 5 and the heating-off minute 5.
+  TAnalysisOptions given;
+  given.RetortTemp = 121.0;
+  given.HeatingRange = TMinuteRange{10.0, 40.0};
+  const TLogReport other = AnalyseLog(Read(kBallLog), given);
+  ASSERT_TRUE(other.Ball);
+  EXPECT_EQ(other.Ball->RetortTemp, 121.0);
+  EXPECT_EQ(other.Ball->ComeUp, 5.0);
+  EXPECT_EQ(other.Ball->HeatingOff, 5.0);
+  // jh = 10^(line at 2.9) / (121 - 20) with the line of log10(121 - T).
+  std::vector<double> x = {10, 20, 30, 40};
+  std::vector<double> y = {std::log10(21.0), std::log10(3.0), std::log10(1.2), std::log10(1.02)};
+  double mx = 25.0;
+  double my = (y[0] + y[1] + y[2] + y[3]) / 4.0;
+  double sxx = 0.0;
+  double sxy = 0.0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    sxx += (x[i] - mx) * (x[i] - mx);
+    sxy += (x[i] - mx) * (y[i] - my);
+  }
+  const double slope = sxy / sxx;
+  EXPECT_NEAR(other.Ball->Fh, -1.0 / slope, 1e-9);
+  EXPECT_NEAR(other.Ball->Jh, std::pow(10.0, my + slope * (2.9 - mx)) / 101.0, 1e-9);
+}
+
+struct TBallRefusal {
+  const char* Name;
+  TAnalysisOptions Options;
+  std::size_t Line;
+  std::string Message;
+};
+
+void PrintTo(const TBallRefusal& c, std::ostream* os) { *os << c.Name; }
+
+class BallFactorsRefused : public testing::TestWithParam<TBallRefusal> {};
+
+TEST_P(BallFactorsRefused, NamesWhatIsWrong) {
+  const TBallRefusal& c = GetParam();
+  try {
+    AnalyseLog(Read(kBallLog), c.Options);
+    FAIL() << "no error";
+  } catch (const ELogError& error) {
+    EXPECT_EQ(error.Line, c.Line);
+    EXPECT_EQ(std::string(error.what()), c.Message);
+  }
+}
+
+TAnalysisOptions BallOptions(std::optional<double> retort, std::optional<double> water,
+                             std::optional<TMinuteRange> heating,
+                             std::optional<TMinuteRange> cooling) {
+  TAnalysisOptions options;
+  options.RetortTemp = retort;
+  options.CoolingMedium = water;
+  options.HeatingRange = heating;
+  options.CoolingRange = cooling;
+  return options;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, BallFactorsRefused,
+    testing::Values(
+        TBallRefusal{"jar_at_retort_temperature",
+                     BallOptions(119.9, std::nullopt, TMinuteRange{10, 40}, std::nullopt), 7,
+                     "run.csv:7: --fit-heating: the jar at 119.98 °C is not below the autoclave's "
+                     "119.9 °C: log10(Tr - T) has no value"},
+        TBallRefusal{"jar_at_cooling_medium",
+                     BallOptions(std::nullopt, 20.15, std::nullopt, TMinuteRange{60, 100}), 11,
+                     "run.csv:11: --fit-cooling: the jar at 20.15 °C is not above the cooling "
+                     "medium's 20.15 °C: log10(T - Tw) has no value"},
+        TBallRefusal{"too_few_in_range",
+                     BallOptions(std::nullopt, std::nullopt, TMinuteRange{12, 30}, std::nullopt),
+                     0,
+                     "run.csv: --fit-heating: 2 samples from minute 12 to 30: a straight line "
+                     "needs at least 3"},
+        TBallRefusal{"cooling_range_without_medium",
+                     BallOptions(std::nullopt, std::nullopt, std::nullopt, TMinuteRange{60, 100}),
+                     0,
+                     "run.csv: --fit-cooling: needs --cooling-medium, the temperature of the water "
+                     "or air the jar cools in"},
+        TBallRefusal{"retort_never_reached",
+                     BallOptions(125.0, std::nullopt, std::nullopt, std::nullopt), 0,
+                     "run.csv: --retort-temp: the autoclave never comes within 0.5 °C of 125 °C "
+                     "(its highest is 120.6 °C on line 3)"}),
+    [](const testing::TestParamInfo<TBallRefusal>& param) { return std::string(param.param.Name); });
+
+TEST(BallFactors, OptionsNeedAnAutoclaveColumn) {
+  TAnalysisOptions options;
+  options.CoolingMedium = 20.0;
+  try {
+    AnalyseLog(Read("0,20\n10,100\n20,110\n"), options);
+    FAIL() << "no error";
+  } catch (const ELogError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "run.csv: --cooling-medium: the log has no autoclave column (see --columns)");
+  }
+}
+
+TEST(BallFactors, UnaskedRefusalLeavesTheRestOfTheReport) {
+  // The jar is never below the autoclave after the come-up: no heating
+  // line, but the F-value is still reported.
+  const TLogReport report =
+      AnalyseLog(Read("0,20,20\n5,121,121\n10,121,121\n15,121,121\n20,60,40\n"), {});
+  EXPECT_FALSE(report.Ball);
+  EXPECT_FALSE(report.BallRefusal.empty());
+  EXPECT_GT(report.FValue, 0.0);
+}
+
+// ---------------------------------------------------------------------------
+// The profile fit.
+
+// A log sampled every half minute from a calculation of catalogue entry
+// `model`: 20 °C at switch-on rising straight to 100 °C at time100, then
+// the model's own ramp and cooling curve, and a few minutes more at the
+// cooling speed below 100 °C. The heater goes off before the holding
+// temperature is reached, so there is no holding.
+std::string LogFromCalculation(const ACalc::TModel& model, ACalc::TCalc& calc) {
+  calc = ACalc::CalcFor(model, 125, model.Time100 + 30);
+  ACalc::TCalcResult result;
+  ACalc::TPointList heat;
+  ACalc::TPointList cool;
+  ACalc::Simulate(calc, result, heat, cool, ".");
+  std::vector<std::pair<double, double>> curve = heat.Points;
+  curve.insert(curve.end(), cool.Points.begin() + 1, cool.Points.end());
+  const double t0 = curve.front().first;
+  const double end = curve.back().first;
+  const auto at = [&](double t) {
+    if (t <= t0) {
+      return 20.0 + 80.0 * t / t0;
+    }
+    if (t >= end) {
+      return 100.0 - model.CoolSpeed * (t - end);
+    }
+    for (std::size_t i = 1; i < curve.size(); ++i) {
+      const auto [x0, y0] = curve[i - 1];
+      const auto [x1, y1] = curve[i];
+      if (t <= x1 && x1 > x0) {
+        return y0 + (y1 - y0) * (t - x0) / (x1 - x0);
+      }
+    }
+    return 100.0;
+  };
+  std::string text = "minute,jar\n";
+  for (double t = 0.0; t <= end + 5.0; t += 0.5) {
+    text += Exact(t) + "," + Exact(at(t)) + "\n";
+  }
+  return text;
+}
+
+class FitRoundTrip : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(FitRoundTrip, GivesBackTheCatalogueProfile) {
+  const ACalc::TModel& model = ACalc::Catalogue.at(GetParam());
+  ACalc::TCalc calc;
+  const TLog log = Read(LogFromCalculation(model, calc));
+  TAnalysisOptions options;
+  options.Fit = true;
+  const TLogReport report = AnalyseLog(log, options);
+  ASSERT_TRUE(report.Fit);
+  const TFitReport& fit = *report.Fit;
+  EXPECT_EQ(fit.Time100, model.Time100);
+  EXPECT_NEAR(fit.HeatSpeed, model.HeatSpeed, 0.01 * model.HeatSpeed);
+  EXPECT_NEAR(fit.CoolSpeed, model.CoolSpeed, 0.01 * model.CoolSpeed);
+  EXPECT_LT(fit.RmsHeating, 0.05);
+  EXPECT_LT(fit.RmsCooling, 0.05);
+  // The model's run holds the peak, rounded, from the peak's minute: the
+  // switch-off of the calculation.
+  EXPECT_EQ(fit.KeepTime, calc.KeepTime);
+  EXPECT_EQ(fit.KeepTemp, text::RoundHalfEven(report.MaxTemp));
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, FitRoundTrip, testing::Range<std::size_t>(0, ACalc::kModelCount));
+
+TEST(FitProfile, TimeOf100IsInterpolatedAndRoundedHalfToEven) {
+  struct TCase {
+    const char* Text;
+    std::int32_t Time100;
+    double Exact;
+  };
+  const TCase cases[] = {
+      {"0,20\n10,90\n20,110\n21,112\n22,114\n23,116\n24,115\n25,114\n26,113\n", 15, 15.0},
+      {"0,20\n10,96\n11,104\n12,106\n13,108\n14,107\n15,106\n16,105\n", 10, 10.5},
+      {"0,20\n11,96\n12,104\n13,106\n14,108\n15,107\n16,106\n17,105\n", 12, 11.5},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    TAnalysisOptions options;
+    options.Fit = true;
+    const TLogReport report = AnalyseLog(Read(c.Text), options);
+    ASSERT_TRUE(report.Fit);
+    EXPECT_EQ(report.Fit->Time100, c.Time100);
+    EXPECT_DOUBLE_EQ(report.Fit->Time100Exact, c.Exact);
+  }
+}
+
+TEST(FitProfile, SlopesOfTheTwoStraightParts) {
+  // Heating from minute 10 (100 °C) to the first sample within 1 °C of
+  // the 110 °C peak (109.2 at 14): 100, 103, 106, 108, 109.2 at 10..14.
+  // Cooling after the last peak sample (minute 16) while at or above 100:
+  // 108, 106, 104.5, 102 at 17..20; 99 at 21 is below.
+  const std::string text =
+      "0,20\n10,100\n11,103\n12,106\n13,108\n14,109.2\n15,110\n16,110\n17,108\n18,106\n"
+      "19,104.5\n20,102\n21,99\n";
+  TAnalysisOptions options;
+  options.Fit = true;
+  const TLogReport report = AnalyseLog(Read(text), options);
+  ASSERT_TRUE(report.Fit);
+  const TFitReport& fit = *report.Fit;
+  EXPECT_EQ(fit.HeatingFirst, 1u);
+  EXPECT_EQ(fit.HeatingLast, 5u);
+  EXPECT_EQ(fit.CoolingFirst, 8u);
+  EXPECT_EQ(fit.CoolingLast, 11u);
+  // x 10..14 (mean 12), y 100, 103, 106, 108, 109.2 (mean 105.24):
+  // sxy = (-2)(-5.24) + (-1)(-2.24) + 0 + (1)(2.76) + (2)(3.96) = 23.4,
+  // sxx = 10.
+  EXPECT_NEAR(fit.HeatSpeed, 2.34, 1e-9);
+  // x 17..20 (mean 18.5), y 108, 106, 104.5, 102 (mean 105.125):
+  // sxy = -1.5(2.875) - 0.5(0.875) + 0.5(-0.625) + 1.5(-3.125) = -9.75,
+  // sxx = 5.
+  EXPECT_NEAR(fit.CoolSpeed, 1.95, 1e-9);
+  // Residuals of the cooling line 108.05, 106.1, 104.15, 102.2:
+  // -0.05, -0.1, 0.35, -0.2.
+  EXPECT_NEAR(fit.RmsCooling, std::sqrt((0.0025 + 0.01 + 0.1225 + 0.04) / 4.0), 1e-9);
+  EXPECT_EQ(fit.KeepTemp, 110);
+  EXPECT_EQ(fit.KeepTime, 15);
+}
+
+TEST(FitProfile, WarnsWhenTheStraightLinePromisesMore) {
+  // A jar whose centre lags: it rises slowly after 100 °C and fast near
+  // the end. The straight heating line from 100 °C runs above that curve,
+  // and the model then holds the autoclave's 120 °C where the jar only
+  // crept from 119 to 120.
+  std::string text = "minute,jar,autoclave\n0,20,20\n";
+  for (int t = 10; t <= 40; ++t) {
+    const double u = (t - 10) / 20.0;
+    const double jar = t <= 30 ? 100.0 + 19.0 * u * u : 119.0 + 0.1 * (t - 30);
+    text += std::to_string(t) + "," + Exact(jar) + ",120\n";
+  }
+  for (int t = 41; t <= 60; ++t) {
+    text += std::to_string(t) + "," + Exact(120.0 - (t - 40)) + ",100\n";
+  }
+  TAnalysisOptions options;
+  options.Fit = true;
+  const TLogReport report = AnalyseLog(Read(text), options);
+  ASSERT_TRUE(report.Fit);
+  EXPECT_EQ(report.Fit->KeepTemp, 120);
+  EXPECT_EQ(report.Fit->KeepTime, 40);
+  EXPECT_TRUE(report.Fit->Warning);
+  EXPECT_GT(report.Fit->FValueModel, report.FValue);
+}
+
+TEST(FitProfile, RefusesLogsWithoutTheParts) {
+  struct TCase {
+    const char* Text;
+    std::string Message;
+  };
+  const TCase cases[] = {
+      {"0,20\n10,60\n20,99.9\n",
+       "run.csv: --fit: the jar never reaches 100 °C (its highest is 99.9 °C on line 3)"},
+      {"0,101\n10,110\n20,105\n",
+       "run.csv: --fit: the jar is at 101 °C already at the first sample (line 1): the log does "
+       "not show when it reached 100 °C"},
+      {"0,20\n10,100\n11,110\n12,109\n13,108\n14,107\n",
+       "run.csv: --fit: only 2 samples from reaching 100 °C (line 2) to within 1 °C of the peak "
+       "(line 3): the heating part needs at least 3"},
+      {"0,20\n10,100\n11,105\n12,110\n13,108\n14,99\n",
+       "run.csv: --fit: only 1 sample after the peak (line 4) at or above 100 °C: the cooling "
+       "part needs at least 3"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    TAnalysisOptions options;
+    options.Fit = true;
+    try {
+      AnalyseLog(Read(c.Text), options);
+      ADD_FAILURE() << "no error";
+    } catch (const EFitRefused& error) {
+      EXPECT_EQ(std::string(error.what()), c.Message);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Options and the CSV.
+
+TEST(LogAnalysisOptions, RefuseBadTexts) {
+  struct TCase {
+    std::function<void()> Parse;
+    std::string Message;
+  };
+  const TCase cases[] = {
+      {[] { ParseRangeOption("10", "--fit-heating"); },
+       "--fit-heating: expected FROM:TO in minutes, got \"10\""},
+      {[] { ParseRangeOption("20:10", "--fit-cooling"); },
+       "--fit-cooling: FROM is after TO in \"20:10\""},
+      {[] { ParseRangeOption("a:10", "--fit-cooling"); },
+       "--fit-cooling: expected FROM:TO in minutes, got \"a:10\""},
+      {[] { ParseTemperatureOption("401", "--retort-temp", TTempUnit::Celsius); },
+       "--retort-temp: \"401\" is outside -50 to 400 °C"},
+      {[] { ParseTemperatureOption("hot", "--cooling-medium", TTempUnit::Fahrenheit); },
+       "--cooling-medium: \"hot\" is not a temperature"},
+      {[] { ParseZOption("0"); }, "--z: \"0\" is not above 0"},
+      {[] { ParseTrefOption("x"); }, "--tref: \"x\" is not a temperature"},
+  };
+  for (const TCase& c : cases) {
+    try {
+      c.Parse();
+      ADD_FAILURE() << c.Message;
+    } catch (const ELogError& error) {
+      EXPECT_EQ(std::string(error.what()), c.Message);
+    }
+  }
+  EXPECT_EQ(ParseRangeOption(" 2,5 : 10 ", "--fit-heating"), (TMinuteRange{2.5, 10.0}));
+  EXPECT_EQ(ParseTemperatureOption("250,5", "--retort-temp", TTempUnit::Fahrenheit), 250.5);
+}
+
+TEST(LogCsv, SamplesWithLethalRateAndRunningFValue) {
+  const TLog log = Read("0,111.1,121\n2,121.1,121\n3,121.1,110\n");
+  EXPECT_EQ(LogCsv(log, {}, "."),
+            "line,minute,jar_temp,autoclave_temp,lethal_rate,f_value\n"
+            "1,0,111.1," + Exact(121.0) + "," + Exact(ACalc::LethalRate(111.1, {})) + ",0\n" +
+            "2,2,121.1,121,1," + Exact((ACalc::LethalRate(111.1, {}) + 1.0) / 2.0 * 2.0) + "\n" +
+            "3,3,121.1,110,1," + Exact((ACalc::LethalRate(111.1, {}) + 1.0) / 2.0 * 2.0 + 1.0) +
+            "\n");
+  // A comma as the decimal symbol: fields separated by semicolons.
+  const TLog two = Read("0;20,5\n1;30\n2;40\n");
+  const std::string csv = LogCsv(two, ACalc::TLethality{20.5, 10.0}, ",");
+  EXPECT_TRUE(csv.starts_with("line;minute;jar_temp;lethal_rate;f_value\n1;0;20,5;1;0\n2;1;30;"))
+      << csv;
+}
+
+}  // namespace
+}  // namespace jarheat::logs

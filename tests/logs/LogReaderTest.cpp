@@ -1,0 +1,327 @@
+#include "logs/LogReader.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace jarheat::logs {
+namespace {
+
+struct TExpectedSample {
+  double Minute;
+  double Jar;
+  double Autoclave;
+  std::size_t Line;
+};
+
+struct TGoodCase {
+  const char* Name;
+  std::string Text;
+  TReadOptions Options;
+  std::vector<TExpectedSample> Samples;
+  char Separator = ',';
+  std::size_t HeaderLine = 0;
+  bool HasAutoclave = false;
+};
+
+// Parameterised tests name their case instead of dumping its bytes.
+void PrintTo(const TGoodCase& c, std::ostream* os) { *os << c.Name; }
+
+TReadOptions WithColumns(const char* text) {
+  TReadOptions options;
+  options.Columns = ParseColumnsOption(text);
+  return options;
+}
+
+TReadOptions Seconds() {
+  TReadOptions options;
+  options.TimeUnit = TTimeUnit::Seconds;
+  return options;
+}
+
+TReadOptions StartAt(const char* start) {
+  TReadOptions options;
+  options.Start = ParseStartOption(start);
+  return options;
+}
+
+TReadOptions Fahrenheit() {
+  TReadOptions options;
+  options.Unit = TTempUnit::Fahrenheit;
+  return options;
+}
+
+class LogReaderGood : public testing::TestWithParam<TGoodCase> {};
+
+TEST_P(LogReaderGood, ReadsTheSamples) {
+  const TGoodCase& c = GetParam();
+  const TLog log = ReadLog(c.Text, "run.csv", c.Options);
+  EXPECT_EQ(log.Separator, c.Separator);
+  EXPECT_EQ(log.HeaderLine, c.HeaderLine);
+  EXPECT_EQ(log.HasAutoclave(), c.HasAutoclave);
+  EXPECT_EQ(log.SkippedCount, 0u);
+  ASSERT_EQ(log.Samples.size(), c.Samples.size());
+  for (std::size_t i = 0; i < c.Samples.size(); ++i) {
+    SCOPED_TRACE("sample " + std::to_string(i));
+    EXPECT_NEAR(log.Samples[i].Minute, c.Samples[i].Minute, 1e-12);
+    EXPECT_NEAR(log.Samples[i].Jar, c.Samples[i].Jar, 1e-12);
+    EXPECT_NEAR(log.Samples[i].Autoclave, c.Samples[i].Autoclave, 1e-12);
+    EXPECT_EQ(log.Samples[i].Line, c.Samples[i].Line);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, LogReaderGood,
+    testing::Values(
+        TGoodCase{"comma_two_columns", "0,20\n1,30\n2,40\n", {},
+                  {{0, 20, 0, 1}, {1, 30, 0, 2}, {2, 40, 0, 3}}},
+        TGoodCase{"comma_three_columns", "0,20,25\n1,30,60\n2,40,90\n", {},
+                  {{0, 20, 25, 1}, {1, 30, 60, 2}, {2, 40, 90, 3}}, ',', 0, true},
+        TGoodCase{"semicolon_decimal_comma", "0;20,5\n1,5;30,25\n2;40\n", {},
+                  {{0, 20.5, 0, 1}, {1.5, 30.25, 0, 2}, {2, 40, 0, 3}}, ';'},
+        TGoodCase{"tab_decimal_comma", "0\t20,5\t21\n1\t30\t22,5\n2\t40\t23\n", {},
+                  {{0, 20.5, 21, 1}, {1, 30, 22.5, 2}, {2, 40, 23, 3}}, '\t', 0, true},
+        // A semicolon missing from one line: the comma separates, and the
+        // decimal symbol is the point.
+        TGoodCase{"semicolon_not_everywhere", "0,20.5,x\n1,30,y;z\n2,40,w\n", WithColumns("1,2"),
+                  {{0, 20.5, 0, 1}, {1, 30, 0, 2}, {2, 40, 0, 3}}},
+        TGoodCase{"spaces_around_fields", " 0 ; 20 \n1 ;30\n 2; 40\n", {},
+                  {{0, 20, 0, 1}, {1, 30, 0, 2}, {2, 40, 0, 3}}, ';'},
+        TGoodCase{"header_and_comments",
+                  "# probe 1\ntime;jar;retort\n# heater on\n0;20;25\n\n1;30;60\n  # note\n2;40;90\n",
+                  {}, {{0, 20, 25, 4}, {1, 30, 60, 6}, {2, 40, 90, 8}}, ';', 2, true},
+        TGoodCase{"bom_and_crlf", "\xEF\xBB\xBFminute,jar\r\n0,20\r\n1,30\r\n2,40\r\n", {},
+                  {{0, 20, 0, 2}, {1, 30, 0, 3}, {2, 40, 0, 4}}, ',', 1},
+        TGoodCase{"bom_without_header", "\xEF\xBB\xBF" "0,20\n1,30\n2,40", {},
+                  {{0, 20, 0, 1}, {1, 30, 0, 2}, {2, 40, 0, 3}}},
+        TGoodCase{"columns_by_number", "x,0.5,20,99\ny,1.5,30,98\nz,2.5,40,97\n",
+                  WithColumns("2,4,3"),
+                  {{0.5, 99, 20, 1}, {1.5, 98, 30, 2}, {2.5, 97, 40, 3}}, ',', 0, true},
+        TGoodCase{"columns_by_name", "probe,t,retort\n20,0,25\n30,1,60\n40,2,90\n",
+                  WithColumns("t,probe,retort"),
+                  {{0, 20, 25, 2}, {1, 30, 60, 3}, {2, 40, 90, 4}}, ',', 1, true},
+        TGoodCase{"seconds", "0,20\n30,30\n90,40\n", Seconds(),
+                  {{0, 20, 0, 1}, {0.5, 30, 0, 2}, {1.5, 40, 0, 3}}},
+        TGoodCase{"numbers_as_they_stand", "5,20\n6,30\n8,40\n", {},
+                  {{5, 20, 0, 1}, {6, 30, 0, 2}, {8, 40, 0, 3}}},
+        TGoodCase{"numbers_less_start", "5,20\n6,30\n8,40\n", StartAt("4,5"),
+                  {{0.5, 20, 0, 1}, {1.5, 30, 0, 2}, {3.5, 40, 0, 3}}},
+        TGoodCase{"clock_hh_mm", "10:15;20\n10:16;30\n10:20;40\n", {},
+                  {{0, 20, 0, 1}, {1, 30, 0, 2}, {5, 40, 0, 3}}, ';'},
+        TGoodCase{"clock_h_mm_ss", "9:59:30,20\n10:00:00,30\n10:01:15,40\n", {},
+                  {{0, 20, 0, 1}, {0.5, 30, 0, 2}, {1.75, 40, 0, 3}}},
+        TGoodCase{"clock_past_midnight", "23:58,20\n23:59,30\n00:01,40\n00:02,50\n", {},
+                  {{0, 20, 0, 1}, {1, 30, 0, 2}, {3, 40, 0, 3}, {4, 50, 0, 4}}},
+        TGoodCase{"clock_two_midnights", "12:00,20\n23:00,30\n11:00,40\n10:00,50\n", {},
+                  {{0, 20, 0, 1}, {660, 30, 0, 2}, {1380, 40, 0, 3}, {2760, 50, 0, 4}}},
+        TGoodCase{"clock_with_start", "10:15,20\n10:16,30\n10:20,40\n", StartAt("10:05"),
+                  {{10, 20, 0, 1}, {11, 30, 0, 2}, {15, 40, 0, 3}}},
+        TGoodCase{"clock_start_before_midnight", "00:02,20\n00:03,30\n00:05,40\n",
+                  StartAt("23:55"), {{7, 20, 0, 1}, {8, 30, 0, 2}, {10, 40, 0, 3}}},
+        TGoodCase{"date_time_space", "2025-03-01 10:00,20\n2025-03-01 10:02:30,30\n"
+                                     "2025-03-01 10:05,40\n",
+                  {}, {{0, 20, 0, 1}, {2.5, 30, 0, 2}, {5, 40, 0, 3}}},
+        TGoodCase{"date_time_t_over_midnight_and_leap_day",
+                  "2024-02-28T23:59;20\n2024-02-29T00:01;30\n2024-03-01T00:00;40\n",
+                  StartAt("2024-02-28 23:50"),
+                  {{9, 20, 0, 1}, {11, 30, 0, 2}, {1450, 40, 0, 3}}, ';'},
+        TGoodCase{"fahrenheit", "0,212,50\n1,230,59\n2,248,-58\n", Fahrenheit(),
+                  {{0, 100, 10, 1}, {1, 110, 15, 2}, {2, 120, -50, 3}}, ',', 0, true},
+        TGoodCase{"exponent_and_sign", "-1e0,+2.5e1\n0,3E1\n.5,40.\n", {},
+                  {{-1, 25, 0, 1}, {0, 30, 0, 2}, {0.5, 40, 0, 3}}},
+        TGoodCase{"temperature_limits", "0;-50\n1;400\n2;399,5\n", {},
+                  {{0, -50, 0, 1}, {1, 400, 0, 2}, {2, 399.5, 0, 3}}, ';'}),
+    [](const testing::TestParamInfo<TGoodCase>& param) { return std::string(param.param.Name); });
+
+TEST(LogReader, KeepsFahrenheitNumbersAsRead) {
+  const TLog log = ReadLog("0,212.3,250.1\n1,230\n2,248.9,251\n", "f.csv",
+                           [] {
+                             TReadOptions options = Fahrenheit();
+                             options.Columns = ParseColumnsOption("1,2");
+                             return options;
+                           }());
+  EXPECT_EQ(log.Unit, TTempUnit::Fahrenheit);
+  EXPECT_EQ(log.JarAsRead(0), 212.3);
+  EXPECT_EQ(log.JarAsRead(2), 248.9);
+}
+
+struct TBadCase {
+  const char* Name;
+  std::string Text;
+  TReadOptions Options;
+  std::size_t Line;
+  std::string Message;  // the whole message
+};
+
+void PrintTo(const TBadCase& c, std::ostream* os) { *os << c.Name; }
+
+class LogReaderBad : public testing::TestWithParam<TBadCase> {};
+
+TEST_P(LogReaderBad, NamesTheLine) {
+  const TBadCase& c = GetParam();
+  try {
+    ReadLog(c.Text, "run.csv", c.Options);
+    FAIL() << "no error";
+  } catch (const ELogError& error) {
+    EXPECT_EQ(error.Line, c.Line);
+    EXPECT_EQ(std::string(error.what()), c.Message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, LogReaderBad,
+    testing::Values(
+        TBadCase{"missing_field", "0,20,25\n1,30,60\n2,40\n3,50,90\n", {}, 3,
+                 "run.csv:3: 2 fields where line 1 has 3: give --columns to choose the columns"},
+        TBadCase{"missing_field_with_columns", "0,20,25\n1,30,60\n2,40\n3,50,90\n",
+                 WithColumns("1,2,3"), 3,
+                 "run.csv:3: autoclave temperature (column 3): missing, the line has 2 fields"},
+        TBadCase{"missing_against_header", "t;jar;retort\n0;20;25\n1;30\n2;40;90\n", {}, 3,
+                 "run.csv:3: 2 fields where the header (line 1) has 3: give --columns to choose "
+                 "the columns"},
+        TBadCase{"text_for_temperature", "0,20\n1,30\n# c\n2,9x\n", {}, 4,
+                 "run.csv:4: jar temperature (column 2): \"9x\" is not a number"},
+        TBadCase{"empty_temperature", "0;20\n1; \n2;30\n", {}, 2,
+                 "run.csv:2: jar temperature (column 2): empty"},
+        TBadCase{"text_for_time", "0,20\n1,30\nabc,40\n", {}, 3,
+                 "run.csv:3: time (column 1): \"abc\" is not a number like line 1"},
+        TBadCase{"clock_among_numbers", "0,20\n10:00,30\n2,40\n", {}, 2,
+                 "run.csv:2: time (column 1): \"10:00\" is not a number like line 1"},
+        TBadCase{"time_going_back", "0,20\n2,30\n1,40\n", {}, 3,
+                 "run.csv:3: time (column 1): \"1\" is not after \"2\" on line 2"},
+        TBadCase{"time_standing_still", "0,20\n1,30\n1,40\n", {}, 3,
+                 "run.csv:3: time (column 1): \"1\" is not after \"1\" on line 2"},
+        TBadCase{"date_time_going_back",
+                 "2025-01-01 10:00,20\n2025-01-01 09:00,30\n2025-01-01 11:00,40\n", {}, 2,
+                 "run.csv:2: time (column 1): \"2025-01-01 09:00\" is not after "
+                 "\"2025-01-01 10:00\" on line 1"},
+        TBadCase{"same_clock_time", "10:00,20\n10:01,30\n10:01,40\n", {}, 3,
+                 "run.csv:3: time (column 1): \"10:01\" is the same clock time as on line 2"},
+        TBadCase{"impossible_date",
+                 "2025-02-28 10:00,20\n2025-02-29 10:00,30\n2025-03-01 10:00,40\n", {}, 2,
+                 "run.csv:2: time (column 1): \"2025-02-29 10:00\" is not a date and time "
+                 "YYYY-MM-DD HH:MM[:SS] like line 1"},
+        TBadCase{"too_hot", "0,20\n1,400.5\n2,40\n", {}, 2,
+                 "run.csv:2: jar temperature (column 2): \"400.5\" is outside -50 to 400 °C"},
+        TBadCase{"too_cold_autoclave", "0,20,20\n1,30,-51\n2,40,40\n", {}, 2,
+                 "run.csv:2: autoclave temperature (column 3): \"-51\" is outside -50 to 400 °C"},
+        TBadCase{"too_hot_fahrenheit", "0,20\n1,753\n2,40\n", Fahrenheit(), 2,
+                 "run.csv:2: jar temperature (column 2): \"753\" is outside -58 to 752 °F"},
+        TBadCase{"one_field", "0\n1\n2\n", {}, 1,
+                 "run.csv:1: only one field (separator \",\"): a time and a jar temperature are "
+                 "needed"},
+        TBadCase{"too_few_samples", "t,jar\n0,20\n1,30\n", {}, 0,
+                 "run.csv: only 2 samples: a log needs at least 3"},
+        TBadCase{"only_comments", "# nothing\n\n", {}, 0,
+                 "run.csv: no samples: a log needs at least 3"},
+        TBadCase{"header_only_one_column", "time\n0\n1\n", {}, 1,
+                 "run.csv:1: the header has only one column (separator \",\"): a log needs a "
+                 "time and a jar temperature"},
+        TBadCase{"column_name_unknown", "t,jar\n0,20\n1,30\n2,40\n", WithColumns("t,probe"), 1,
+                 "run.csv:1: --columns: no column of the header is named \"probe\""},
+        TBadCase{"column_beyond_header", "t,jar\n0,20\n1,30\n2,40\n", WithColumns("1,2,3"), 1,
+                 "run.csv:1: --columns: the autoclave temperature column 3 is not in the "
+                 "header, which has 2 fields"},
+        TBadCase{"seconds_with_clock_times", "10:00,20\n10:01,30\n10:02,40\n", Seconds(), 1,
+                 "run.csv:1: --time-unit: the times are clock times, not numbers of seconds"},
+        TBadCase{"start_of_other_form", "10:00,20\n10:01,30\n10:02,40\n", StartAt("5"), 1,
+                 "run.csv:1: --start: \"5\" is not a clock time H:MM or HH:MM[:SS] like the "
+                 "log's times"}),
+    [](const testing::TestParamInfo<TBadCase>& param) { return std::string(param.param.Name); });
+
+TEST(LogReader, SkipsBadLinesAndReportsThem) {
+  std::string text = "t,jar\n0,20\n";
+  // Twelve bad lines among good ones: all counted, the first ten listed.
+  for (int i = 1; i <= 12; ++i) {
+    text += std::to_string(i) + ",x\n";
+  }
+  text += "13,30\n12,35\n14,40\n";
+  TReadOptions options;
+  options.SkipBadLines = true;
+  const TLog log = ReadLog(text, "run.csv", options);
+  ASSERT_EQ(log.Samples.size(), 3u);
+  EXPECT_EQ(log.Samples[1].Minute, 13.0);
+  EXPECT_EQ(log.Samples[2].Minute, 14.0);
+  EXPECT_EQ(log.Samples[2].Line, 17u);
+  EXPECT_EQ(log.SkippedCount, 13u);
+  ASSERT_EQ(log.Skipped.size(), kSkippedListed);
+  for (std::size_t i = 0; i < kSkippedListed; ++i) {
+    EXPECT_EQ(log.Skipped[i].Line, i + 3);
+  }
+  EXPECT_EQ(log.Skipped[0].Reason, "run.csv:3: jar temperature (column 2): \"x\" is not a number");
+}
+
+TEST(LogReader, SkippingCanLeaveTooFewSamples) {
+  TReadOptions options;
+  options.SkipBadLines = true;
+  try {
+    ReadLog("0,20\n1,x\n2,y\n3,30\n", "run.csv", options);
+    FAIL() << "no error";
+  } catch (const ELogError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "run.csv: only 2 samples: a log needs at least 3 (2 lines skipped)");
+  }
+}
+
+TEST(LogReader, SkippedTimeGoingBackComparesWithTheLastGoodSample) {
+  TReadOptions options;
+  options.SkipBadLines = true;
+  // Line 3 is skipped for its temperature; line 4 must come after line 2.
+  const TLog log = ReadLog("0,20\n5,30\n9,x\n6,40\n7,50\n", "run.csv", options);
+  ASSERT_EQ(log.Samples.size(), 4u);
+  EXPECT_EQ(log.SkippedCount, 1u);
+  EXPECT_EQ(log.Samples[2].Minute, 6.0);
+}
+
+struct TOptionCase {
+  const char* Text;
+  std::string Message;
+};
+
+TEST(LogOptions, RefuseBadTextsNamingTheOption) {
+  const TOptionCase columns[] = {
+      {"1", "--columns: expected TIME,JAR or TIME,JAR,AUTOCLAVE, got \"1\""},
+      {"1,2,3,4", "--columns: expected TIME,JAR or TIME,JAR,AUTOCLAVE, got \"1,2,3,4\""},
+      {"1,,3", "--columns: the jar column is empty in \"1,,3\""},
+      {"0,2", "--columns: the time column \"0\" is not a number from 1 to 10000"},
+      {"2,2", "--columns: the time and the jar are the same column \"2\""},
+  };
+  for (const TOptionCase& c : columns) {
+    try {
+      ParseColumnsOption(c.Text);
+      ADD_FAILURE() << c.Text;
+    } catch (const ELogError& error) {
+      EXPECT_EQ(std::string(error.what()), c.Message);
+    }
+  }
+  EXPECT_THROW(ParseTimeUnitOption("m"), ELogError);
+  EXPECT_THROW(ParseUnitOption("K"), ELogError);
+  EXPECT_THROW(ParseStartOption("noon"), ELogError);
+  EXPECT_EQ(ParseTimeUnitOption("s"), TTimeUnit::Seconds);
+  EXPECT_EQ(ParseUnitOption("F"), TTempUnit::Fahrenheit);
+  const TColumnChoice choice = ParseColumnsOption(" time , 3 ,retort");
+  EXPECT_EQ(choice.Time.Name, "time");
+  EXPECT_EQ(choice.Jar.Number, 3u);
+  ASSERT_TRUE(choice.Autoclave);
+  EXPECT_EQ(choice.Autoclave->Name, "retort");
+}
+
+TEST(LogReader, ReadsAMillionSamplesWithMemoryForThemOnly) {
+  std::string text;
+  text.reserve(20'000'000);
+  for (int i = 0; i < 1'000'000; ++i) {
+    text += std::to_string(i);
+    text += ";";
+    text += std::to_string(20 + i % 100);
+    text += ",5\n";
+  }
+  const TLog log = ReadLog(text, "big.csv", {});
+  ASSERT_EQ(log.Samples.size(), 1'000'000u);
+  EXPECT_EQ(log.Samples.back().Jar, 119.5);
+  EXPECT_LE(log.Samples.capacity(), 1'000'000u);
+}
+
+}  // namespace
+}  // namespace jarheat::logs

@@ -1,6 +1,7 @@
-// The window's two costs a user feels: a calculation from the click on
-// Button1 to the finished repaint of the chart, and start-up to the first
-// painted frame compared with a bare Qt window of the same size.
+// The window's costs a user feels: a calculation from the click on Button1
+// to the finished repaint of the chart, a click into the temperature field
+// when it is full, and start-up to the first painted frame compared with a
+// bare Qt window of the same size.
 #include "platform/chart/TChart.h"
 #include "platform/text/DecimalSymbol.h"
 #include "window/Unit1.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLineEdit>
 #include <QTest>
 
 #include <cstdint>
@@ -72,6 +74,41 @@ void ClickToRepaintStartup(benchmark::State& state) { Calculate(state, {"120", 6
 void ClickToRepaintHeaviest(benchmark::State& state) { Calculate(state, {"125", 600, 0}); }
 BENCHMARK(ClickToRepaintStartup)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ClickToRepaintHeaviest)->Unit(benchmark::kMicrosecond);
+
+// A click into the temperature field, from the press to the field painted
+// again, with the field holding as many characters as it takes against an
+// empty field: what the limit of its length bounds. The clicks alternate
+// between the field's left edge and its middle, so that the cursor moves.
+void ClickIntoTemperature(benchmark::State& state, int length) {
+  jarheat::text::SetCurrentDecimalSymbol(".");
+  auto form = std::make_unique<Unit1::TForm1>();
+  form->show();
+  if (!QTest::qWaitForWindowExposed(form.get())) {
+    state.SkipWithError("the window was never exposed");
+    return;
+  }
+  QLineEdit* field = form->ComboBox1->lineEdit();
+  field->setText(QString(length, u'1'));
+  if (field->text().size() != length) {
+    state.SkipWithError("the field did not take the text");
+    return;
+  }
+  form->activateWindow();
+  field->setFocus();
+  QCoreApplication::processEvents();
+  const QPoint places[] = {QPoint(2, field->height() / 2),
+                           QPoint(field->width() / 2, field->height() / 2)};
+  std::size_t turn = 0;
+  for (auto _ : state) {
+    QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, places[turn++ % 2]);
+    QCoreApplication::processEvents();
+    field->repaint();
+  }
+  state.counters["characters"] = static_cast<double>(field->text().size());
+}
+
+BENCHMARK_CAPTURE(ClickIntoTemperature, Empty, 0)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ClickIntoTemperature, Full, 32767)->Unit(benchmark::kMicrosecond);
 
 std::int64_t MonotonicNanoseconds() {
   timespec now{};

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include <toml++/toml.h>
+#include "jars/Toml.h"
 
 #include "jars/JarRules.h"
 #include "jars/OwnJars.h"
@@ -268,9 +269,7 @@ std::optional<ACalc::TModel> ReadJar(const toml::table& table, TProblems& proble
 
 std::string JarsRule() { return std::string(detail::kJarKey) + ": must be [[jar]] tables"; }
 
-}  // namespace
-
-TJarList ParseJarText(std::string_view content, std::string_view fileName) {
+TJarList ParseChecked(std::string_view content, std::string_view fileName) {
   // The same bound as for a file read from the disk, so that text from
   // anywhere else cannot make the parser's tree exhaust memory either.
   if (content.size() > kMaxFileBytes) {
@@ -348,6 +347,24 @@ TJarList ParseJarText(std::string_view content, std::string_view fileName) {
     problems.Raise();
   }
   return list;
+}
+
+}  // namespace
+
+TJarList ParseJarText(std::string_view content, std::string_view fileName) {
+  // The parser reports its errors as values, but it and our walk of its
+  // tree still allocate, and the standard library may throw on the way
+  // (std::bad_alloc, std::length_error). Whatever comes out must reach the
+  // caller as a problem of this file, not as an exception it does not know.
+  // Such a failure belongs to no line of the file, so it names the file.
+  try {
+    return ParseChecked(content, fileName);
+  } catch (const EJarFileError&) {
+    throw;
+  } catch (const std::exception& error) {
+    throw EJarFileError(fileName,
+                        {At(fileName) + "cannot be read: " + text::EscapeControls(error.what())});
+  }
 }
 
 TJarList ReadJarFile(std::string_view path) {

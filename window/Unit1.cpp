@@ -16,7 +16,6 @@
 #include <QScreen>
 #include <QStringList>
 
-#include <limits>
 #include <memory>
 #include <utility>
 
@@ -109,7 +108,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   // Typed text goes into the field as it is: no completion and no growing
   // list.
   ComboBox1->setCompleter(nullptr);
-  ComboBox1->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
+  // It keeps Qt's limit of 32 767 characters: no temperature comes near it,
+  // and a paste of millions would make every click wait on laying them out.
+  ComboBox1->lineEdit()->setMaxLength(32767);
 
   SetUpChart(*Chart1, heatline, coolline);
   m_heatCurve.emplace(*heatline);

@@ -70,10 +70,16 @@ bool Close(Handle fd) { return ::close(fd) == 0; }
 
 // Whether a character of a native name continues the one before it: a UTF-8
 // continuation byte, or the low half of a UTF-16 surrogate pair.
-constexpr bool ContinuesCharacter(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+// A template, so that only the native character type's form is compiled
+// and neither system's compiler sees a function it does not use.
+template <typename TChar>
+constexpr bool ContinuesCharacter(TChar c) {
+  if constexpr (sizeof(TChar) == 1) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+  } else {
+    return c >= 0xDC00 && c <= 0xDFFF;
+  }
 }
-constexpr bool ContinuesCharacter(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 // A name for the temporary file next to `target` that no other writer
 // picks: the target's name, a dot and random letters. A name near the

@@ -65,6 +65,11 @@ TEST(JarFile, GoodFilesGiveTheirJarsInFileOrder) {
        "name = \"x\"\r\nheat_speed = 0.3\r\n\r\n[[jar]]\r\nname = \"y\"\r\ntime100 = 8\r\n"
        "heat_speed = 0.4\r\ncool_speed = 0.2\r\n",
        "3: x | 7 | 0.3 | 0.1\n9: y | 8 | 0.4 | 0.2\n"},
+      // The parser asks whether the first character after a line-ending
+      // backslash is white space; Cyrillic there must be read, not crash.
+      {"a line-ending backslash before Cyrillic",
+       JarTable("\"\"\"\\\n    Банка \\\n  ёмкая\"\"\"", "1", "1", "1"),
+       "1: Банка ёмкая | 1 | 1 | 1\n"},
       {"a multi-line string's lines are counted",
        "# \"\"\" in a comment\n" + JarTable("\"\"\"\nfirst\"\"\"", "1", "1", "1") +
            JarTable("'''\nsecond'''", "1", "1", "1"),
@@ -204,6 +209,21 @@ TEST(JarFile, EveryBrokenRuleIsNamedWithItsLineAndKey) {
       // What the TOML parser refuses, and what would take it too deep.
       {"a TOML syntax error", JarTable("\"a\"", "1", "1", "1") + "[[jar]\n",
        "jars.toml:6: Error while parsing table header: expected ']', saw '\\n'"},
+      // Characters outside ASCII are asked of as white space too.
+      {"a Cyrillic letter after a number", JarTable("\"a\"", "21м", "1", "1"),
+       "jars.toml:3: Error while parsing decimal integer: expected digit, saw 'м'"},
+      {"a Cyrillic bare key", "[[jar]]\nимя = \"a\"\n",
+       "jars.toml:2: Error while parsing root table: expected keys, tables, whitespace or "
+       "comments, saw 'и'"},
+      {"Cyrillic after a quoted key", "[[jar]]\n\"name\"ж = \"a\"\n",
+       "jars.toml:2: Error while parsing key-value pair: expected '=', saw 'ж'"},
+      // Unicode spaces are still known as such, and refused as TOML wants.
+      {"a no-break space before a value", "[[jar]]\nname =\u00a0\"a\"\n",
+       "jars.toml:2: Error while parsing key-value pair: expected space or tab, saw '\\u00A0'"},
+      {"an ideographic space before a value", "[[jar]]\nname =\u3000\"a\"\n",
+       "jars.toml:2: Error while parsing key-value pair: expected space or tab, saw '\\u3000'"},
+      {"a backslash before Cyrillic", JarTable("\"\"\"\\ж\"\"\"", "1", "1", "1"),
+       "jars.toml:2: Error while parsing string: unknown escape sequence '\\ж'"},
       {"a key defined twice", name + "name = \"b\"\n",
        "jars.toml:3: Error while parsing key-value pair: cannot redefine existing string 'name'"},
       {"an integer beyond 64 bits", JarTable("\"a\"", "99999999999999999999", "1", "1"),

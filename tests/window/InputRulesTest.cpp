@@ -10,8 +10,10 @@
 #include <gmock/gmock.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QObject>
@@ -172,6 +174,43 @@ INSTANTIATE_TEST_SUITE_P(
                       TPasted{"Letters", ".", "abc", 60},
                       TPasted{"AboveTheLimit", ".", "1e3", 600}),
     ByName());
+
+// ---- The temperature field's length ------------------------------------
+
+struct TLongPaste {
+  const char* Name;
+  int Pasted;
+  int Kept;
+};
+
+TEST_F(InputRulesTest, ALongPasteIntoTheTemperatureFieldIsCutAtQtsLimit) {
+  const TLongPaste cases[] = {{"just below the limit", 32766, 32766},
+                              {"at the limit", 32767, 32767},
+                              {"one beyond", 32768, 32767},
+                              {"a hundred thousand", 100000, 32767}};
+  for (const TLongPaste& paste : cases) {
+    SCOPED_TRACE(paste.Name);
+    // Digits counting up, so that a cut anywhere but the end shows.
+    QString text;
+    text.reserve(paste.Pasted);
+    for (int i = 0; i < paste.Pasted; ++i) {
+      text += QChar(u'0' + i % 10);
+    }
+    QGuiApplication::clipboard()->setText(text);
+    Focus(Temperature());
+    Temperature()->lineEdit()->selectAll();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    // Lengths and a prefix, so that a failure does not print 100 000 digits.
+    const QString kept = Temperature()->currentText();
+    EXPECT_EQ(kept.size(), paste.Kept);
+    EXPECT_TRUE(text.startsWith(kept));
+  }
+  // A key typed into the full field adds nothing.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_5);
+  EXPECT_EQ(Temperature()->currentText().size(), 32767);
+  ExpectNothingCalculated();
+}
 
 // ---- Keys that do and do not calculate -----------------------------------
 

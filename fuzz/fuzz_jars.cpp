@@ -1,0 +1,141 @@
+// The own-jar reader on any bytes: it either gives jars that obey every
+// rule or an EJarFileError whose every line names the file (and a line of
+// it that exists); nothing else may come out, and no input may crash it.
+// A file it accepts must still be read the same, with the new jar last,
+// after a profile is appended to it: appending must never break a file
+// the reader took.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "jars/OwnJars.h"
+
+namespace {
+
+using TModel = ACalc::TModel;
+using jarheat::jars::EJarFileError;
+using jarheat::jars::ParseJarText;
+using jarheat::jars::TJarList;
+using jarheat::jars::TOwnJar;
+
+constexpr std::string_view kFileName = "jars.toml";
+
+bool SameJar(const TModel& a, const TModel& b) {
+  return a.Name == b.Name && a.Time100 == b.Time100 && a.HeatSpeed == b.HeatSpeed &&
+         a.CoolSpeed == b.CoolSpeed;
+}
+
+// "jars.toml:LINE: ..." with LINE from 1 to `lines`, or "jars.toml: ...".
+bool NamesTheFile(std::string_view problem, std::size_t lines) {
+  if (!problem.starts_with(kFileName) || problem.size() < kFileName.size() + 2) {
+    return false;
+  }
+  problem.remove_prefix(kFileName.size());
+  if (problem.starts_with(": ")) {
+    return true;
+  }
+  if (problem[0] != ':') {
+    return false;
+  }
+  problem.remove_prefix(1);
+  std::size_t line = 0;
+  std::size_t digits = 0;
+  while (digits < problem.size() && problem[digits] >= '0' && problem[digits] <= '9') {
+    if (digits == 9) {
+      return false;
+    }
+    line = line * 10 + static_cast<std::size_t>(problem[digits] - '0');
+    ++digits;
+  }
+  problem.remove_prefix(digits);
+  return digits > 0 && line >= 1 && line <= lines && problem.starts_with(": ");
+}
+
+// Every jar obeys the rules, its name free of the built-in ones and of the
+// jars before it, and its [[jar]] on a line of the file.
+bool ObeysTheRules(const TJarList& list, std::size_t lines) {
+  std::vector<TOwnJar> before;
+  for (const TOwnJar& jar : list.Jars) {
+    if (jar.Line < 1 || jar.Line > lines ||
+        !jarheat::jars::ProfileProblems(jar.Model, before).empty()) {
+      return false;
+    }
+    before.push_back(jar);
+  }
+  return list.Path == kFileName;
+}
+
+// A name that no jar of the list holds.
+std::string FreeName(const TJarList& list) {
+  std::string name = "Банка \"новая\" \\ 1";
+  for (bool taken = true; taken;) {
+    taken = false;
+    for (const TOwnJar& jar : list.Jars) {
+      if (jar.Model.Name == name) {
+        name += '+';
+        taken = true;
+      }
+    }
+  }
+  return name;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view content(reinterpret_cast<const char*>(data), size);
+  std::size_t lines = 1;
+  for (const char c : content) {
+    lines += c == '\n' ? 1 : 0;
+  }
+
+  TJarList list;
+  try {
+    list = ParseJarText(content, kFileName);
+  } catch (const EJarFileError& error) {
+    if (error.Problems().empty()) {
+      std::abort();
+    }
+    for (const std::string& problem : error.Problems()) {
+      if (!NamesTheFile(problem, lines)) {
+        std::abort();
+      }
+    }
+    return 0;
+  } catch (...) {
+    std::abort();  // anything but EJarFileError escaped
+  }
+  if (!ObeysTheRules(list, lines)) {
+    std::abort();
+  }
+
+  if (list.Jars.size() >= jarheat::jars::kMaxJars) {
+    return 0;
+  }
+  const TModel added{FreeName(list), 1440, 5e-324, 20.0};
+  const std::string grown = jarheat::jars::WithJarAppended(content, added);
+  if (!grown.starts_with(content)) {
+    std::abort();  // a byte of the user's file was lost
+  }
+  if (grown.size() > jarheat::jars::kMaxFileBytes) {
+    return 0;
+  }
+  try {
+    const TJarList again = ParseJarText(grown, kFileName);
+    if (again.Jars.size() != list.Jars.size() + 1 || !SameJar(again.Jars.back().Model, added)) {
+      std::abort();
+    }
+    for (std::size_t i = 0; i < list.Jars.size(); ++i) {
+      if (!SameJar(again.Jars[i].Model, list.Jars[i].Model) ||
+          again.Jars[i].Line != list.Jars[i].Line) {
+        std::abort();
+      }
+    }
+  } catch (...) {
+    std::abort();  // the appended file was refused
+  }
+  return 0;
+}

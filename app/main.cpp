@@ -1,12 +1,14 @@
 // The program's entry: the application object, the main window, the
 // message loop.
 #include "platform/widgets/Application.h"
+#include "window/StartOptions.h"
 #include "window/Unit1.h"
 
 #include <QIcon>
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -35,7 +37,14 @@ int main(int argc, char** argv) {
   }
   jarheat::widgets::TApplication Application(argc, argv);
   Application.Initialize();
+  Unit1::TStartOptions options;
+  try {
+    options = Unit1::ParseStartOptions(QCoreApplication::arguments());
+  } catch (const Unit1::EStartOptionError& error) {
+    std::fprintf(stderr, "jarheat: %s\n", error.what());
+    return 2;
+  }
   Application.setWindowIcon(QIcon(QStringLiteral(":/jarheat/icon.png")));
-  Unit1::Form1 = Application.CreateForm<Unit1::TForm1>();
+  Unit1::Form1 = Application.CreateForm<Unit1::TForm1>(std::move(options.JarFile));
   return Application.Run();
 }

@@ -1,27 +1,40 @@
 #include "window/Unit1.h"
 
+#include "calc/FValue.h"
 #include "calc/ResultText.h"
+#include "jars/OwnJars.h"
 #include "platform/chart/TChart.h"
+#include "platform/files/Files.h"
 #include "platform/text/DecimalSymbol.h"
 #include "platform/text/StrToInt.h"
 #include "platform/widgets/Fonts.h"
+#include "platform/widgets/Accessibility.h"
+#include "platform/widgets/ComboEntries.h"
+#include "platform/widgets/ExceptionDialog.h"
 #include "platform/widgets/Guarded.h"
 #include "platform/widgets/OpenURL.h"
 #include "platform/widgets/RegionalSettings.h"
+#include "window/Report.h"
 
+#include <QClipboard>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPalette>
 #include <QScreen>
+#include <QShortcut>
 #include <QStringList>
+#include <QTimer>
 
 #include <memory>
 #include <utility>
 
 namespace Unit1 {
 
-std::array<ACalc::TModel, ACalc::kModelCount> Models;
+std::vector<ACalc::TModel> Models;
 TForm1* Form1 = nullptr;
 
 namespace {
@@ -43,6 +56,22 @@ void SetPixelHeight(QWidget& widget, int pixels) {
   QFont font = widget.font();
   font.setPixelSize(pixels);
   widget.setFont(font);
+}
+
+// The chart's points as (minute, °C) pairs, the form the F-value reads.
+std::vector<std::pair<double, double>> CurvePoints(const jarheat::chart::TLineSeries& series) {
+  std::vector<std::pair<double, double>> points;
+  points.reserve(series.Points().size());
+  for (const jarheat::chart::TChartPoint& point : series.Points()) {
+    points.emplace_back(point.X, point.Y);
+  }
+  return points;
+}
+
+bool IsEnter(const QKeyEvent& key) {
+  const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+  return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
+         modifiers == Qt::NoModifier;
 }
 
 QRgb BandColour(ACalc::TBand band) {
@@ -76,7 +105,11 @@ void SetUpChart(TChart& chart, jarheat::chart::TLineSeries*& heat,
   chart.SetAxisMarkFormat(TChart::TAxisKind::Bottom, TMarkFormat::Fixed(0));
 }
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+TForm1::TForm1(QWidget* parent) : TForm1(std::nullopt, parent) {}
+
+TForm1::TForm1(std::optional<std::string> jarFile, QWidget* parent)
+    : QWidget(parent), m_jarFile(std::move(jarFile)) {
+  jarheat::widgets::InstallAccessibleDescriptions();
   // The layout is drawn for the platform's default font; the window carries
   // it itself so that it looks the same under any desktop's font settings.
   setFont(jarheat::widgets::DefaultFont());
@@ -112,6 +145,29 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   // and a paste of millions would make every click wait on laying them out.
   ComboBox1->lineEdit()->setMaxLength(32767);
 
+  // What a screen reader says: the two fields by their captions (an
+  // editable combo box would otherwise be named by its value), each result
+  // by its caption, the chart by its group box.
+  Label1->setBuddy(ComboBox1);
+  Label2->setBuddy(SpinEdit1);
+  jarheat::widgets::NameEditableComboBox(*ComboBox1, Label1->text());
+  SpinEdit1->setAccessibleName(Label2->text());
+  Label5->setBuddy(Label11);
+  Label6->setBuddy(Label12);
+  Label7->setBuddy(Label13);
+  Label8->setBuddy(Label14);
+  Chart1->setAccessibleName(GroupBox4->title());
+
+  // Enter presses the focused button, as on any desktop; the window still
+  // has no default button, so Enter in a field does nothing.
+  Button1->installEventFilter(this);
+
+  // Ctrl+C copies the report wherever the focus is not in a text field: a
+  // text field takes the key for its own copy before any shortcut sees it.
+  auto* copy = new QShortcut(QKeySequence::Copy, this);
+  copy->setContext(Qt::WindowShortcut);
+  connect(copy, &QShortcut::activated, this, Guarded([this] { CopyReport(); }));
+
   SetUpChart(*Chart1, heatline, coolline);
   m_heatCurve.emplace(*heatline);
   m_coolCurve.emplace(*coolline);
@@ -124,6 +180,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   jarheat::widgets::WatchRegionalSettings(this, [this] { ReadDecimalSymbol(); });
 
   Guarded([this] { FormCreate(this); })();
+  DescribeResults();
 
   // Centred on the screen when first shown.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -138,21 +195,84 @@ TForm1::~TForm1() {
 }
 
 void TForm1::FormCreate(QObject* /*Sender*/) {
-  ComboBox2->clear();
-  for (std::size_t k = 0; k < ACalc::kModelCount; ++k) {
-    Models[k] = ACalc::Catalogue[k];
-    ComboBox2->addItem(FromUtf8(Models[k].Name));
-  }
+  m_jarProblem = FillJars();
   // Clearing the list dropped the selection the layout gave; the first
   // entry is selected again.
   ComboBox2->setCurrentIndex(0);
 }
 
+QString TForm1::FillJars() {
+  QString problem;
+  jarheat::jars::TJarList own;
+  try {
+    own = jarheat::jars::LoadOwnJars(m_jarFile, jarheat::jars::TJarEnvironment::FromProcess());
+  } catch (const jarheat::jars::EJarFileError& error) {
+    problem = QString::fromUtf8(error.what());
+  } catch (const jarheat::files::EFileError& error) {
+    problem = QString::fromUtf8(error.what());
+  }
+
+  ComboBox2->clear();
+  Models.clear();
+  Models.reserve(ACalc::kModelCount + own.Jars.size());
+  for (const ACalc::TModel& model : ACalc::Catalogue) {
+    Models.push_back(model);
+  }
+  for (jarheat::jars::TOwnJar& jar : own.Jars) {
+    Models.push_back(std::move(jar.Model));
+  }
+  for (const ACalc::TModel& model : Models) {
+    ComboBox2->addItem(FromUtf8(model.Name));
+  }
+  // The built-in names all fit; only own names may need cutting, and
+  // without them the box stays exactly as it always was.
+  if (Models.size() > ACalc::kModelCount) {
+    if (!m_ownJarsShown) {
+      jarheat::widgets::ElideWideEntries(*ComboBox2);
+      m_ownJarsShown = true;
+    }
+    jarheat::widgets::MarkWideEntries(*ComboBox2);
+  }
+  return problem;
+}
+
+void TForm1::ReloadOwnJars(int selectIndex) {
+  m_jarProblem = FillJars();
+  ComboBox2->setCurrentIndex(selectIndex >= 0 && selectIndex < ComboBox2->count() ? selectIndex
+                                                                                   : 0);
+  if (isVisible()) {
+    ShowJarProblem();
+  }
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // The warning comes over the window, once it is there.
+  if (!m_jarProblem.isEmpty()) {
+    QTimer::singleShot(0, this, Guarded([this] { ShowJarProblem(); }));
+  }
+}
+
+void TForm1::ShowJarProblem() {
+  if (m_jarProblem.isEmpty()) {
+    return;
+  }
+  const QString problem = std::exchange(m_jarProblem, QString());
+  QMessageBox box(QMessageBox::Warning, jarheat::widgets::ApplicationTitle(),
+                  QStringLiteral("Свои банки не загружены, в списке только встроенные:\n\n") +
+                      problem,
+                  QMessageBox::Ok, this);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
 void TForm1::Button1Click(QObject* /*Sender*/) {
   auto Calc = std::make_unique<ACalc::TCalc>();
-  Calc->KeepTemp = jarheat::text::StrToInt(ComboBox1->currentText().toStdString());
-  Calc->KeepTime = SpinEdit1->Value();
-  ACalc::UseModel(*Calc, Models.at(static_cast<std::size_t>(ComboBox2->currentIndex())));
+  TInputs inputs{ComboBox1->currentText(), 0, ComboBox2->currentIndex(),
+                 ComboBox2->currentText()};
+  Calc->KeepTemp = jarheat::text::StrToInt(inputs.Temperature.toStdString());
+  Calc->KeepTime = inputs.Minutes = SpinEdit1->Value();
+  ACalc::UseModel(*Calc, Models.at(static_cast<std::size_t>(inputs.Jar)));
 
   ACalc::TCalcResult Result;
   ACalc::Simulate(*Calc, Result, *m_heatCurve, *m_coolCurve);
@@ -172,6 +292,77 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
   Label12->setText(FromUtf8(texts.Label12));
   Label13->setText(FromUtf8(texts.Label13));
   Label14->setText(FromUtf8(texts.Label14));
+
+  m_lastInputs = std::move(inputs);
+  m_band = BandText(ACalc::EfficiencyBand(Result.Efficiency),
+                    jarheat::text::CurrentDecimalSymbol());
+  ShowFValue(Result);
+  DescribeResults();
+}
+
+void TForm1::ShowFValue(const ACalc::TCalcResult& /*Result*/) {
+  const auto heat = CurvePoints(*heatline);
+  const auto cool = CurvePoints(*coolline);
+  const ACalc::TLethality f0;
+  m_fvalue = FValueText(ACalc::FValue(heat, cool, f0), f0, jarheat::text::CurrentDecimalSymbol());
+  Label11->setToolTip(m_fvalue);
+  Label5->setToolTip(m_fvalue);
+}
+
+void TForm1::DescribeResults() {
+  if (!m_lastInputs) {
+    const QString explanation = FValueExplanation(jarheat::text::CurrentDecimalSymbol());
+    Label11->setToolTip(explanation);
+    Label5->setToolTip(explanation);
+    Label11->setAccessibleDescription(QStringLiteral("расчёта ещё не было"));
+    Chart1->setAccessibleDescription(QStringLiteral("Пусто: расчёта ещё не было."));
+    return;
+  }
+  // The colour of the efficiency in words, and the results once more on the
+  // chart, for those who cannot see either.
+  Label11->setAccessibleDescription(m_band);
+  const QChar space(u' ');
+  Chart1->setAccessibleDescription(
+      QStringList{Label5->text() + space + Label11->text() + QStringLiteral(" (") + m_band + u')',
+                  Label6->text() + space + Label12->text(), Label7->text() + space + Label13->text(),
+                  Label8->text() + space + Label14->text(), m_fvalue}
+          .join(QStringLiteral("; ")));
+}
+
+QString TForm1::ReportText() const {
+  TReport report;
+  if (m_lastInputs) {
+    report.Temperature = m_lastInputs->Temperature;
+    report.Minutes = m_lastInputs->Minutes;
+    report.Jar = m_lastInputs->JarName;
+    report.Band = m_band;
+    report.FValue = m_fvalue;
+    report.Trace = Memo1->Lines();
+  } else {
+    report.Temperature = ComboBox1->currentText();
+    report.Minutes = SpinEdit1->Value();
+    report.Jar = ComboBox2->currentText();
+    report.Band = QStringLiteral("расчёта ещё не было");
+    report.FValue = FValueExplanation(jarheat::text::CurrentDecimalSymbol());
+  }
+  report.Efficiency = Label11->text();
+  report.TimeOver100 = Label12->text();
+  report.MaxTemp = Label13->text();
+  report.KeepSpent = Label14->text();
+  return Unit1::ReportText(report);
+}
+
+void TForm1::CopyReport() {
+  QGuiApplication::clipboard()->setText(ReportText());
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Button1 && event->type() == QEvent::KeyPress &&
+      IsEnter(*static_cast<QKeyEvent*>(event)) && Button1->isEnabled()) {
+    Button1->click();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::Label9Click(QObject* /*Sender*/) {

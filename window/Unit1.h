@@ -10,10 +10,12 @@
 
 #include <QWidget>
 
-#include <array>
 #include <optional>
+#include <string>
+#include <vector>
 
 class QEvent;
+class QShowEvent;
 
 namespace jarheat::chart {
 class TChart;
@@ -23,8 +25,9 @@ class TLineSeries;
 namespace Unit1 {
 
 // The run-time copy of the jar catalogue, filled by FormCreate and read by
-// every calculation for the rest of the run.
-extern std::array<ACalc::TModel, ACalc::kModelCount> Models;
+// every calculation for the rest of the run: the built-in entries, then the
+// user's own jars in the order of their file.
+extern std::vector<ACalc::TModel> Models;
 
 // Font colours of Label11 by efficiency band, and its colour before the
 // first calculation.
@@ -43,7 +46,11 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   Q_OBJECT
 
 public:
+  // The own jars come from the default file of the user's configuration
+  // folder when it exists, or from `jarFile` (jarheat --jars FILE), which
+  // must exist.
   explicit TForm1(QWidget* parent = nullptr);
+  explicit TForm1(std::optional<std::string> jarFile, QWidget* parent = nullptr);
   ~TForm1() override;
 
   // The curves of Chart1, in its series order.
@@ -55,14 +62,57 @@ public:
   void Button1Click(QObject* Sender);
   void Label9Click(QObject* Sender);
 
+  // Reads the own-jar file again, refills ComboBox2 and Models (the
+  // built-in entries, then the file's jars) and selects entry
+  // `selectIndex` (the first when it is out of range). A file that cannot
+  // be read leaves the built-in entries only and is reported in a warning
+  // dialog, at once when the window is showing, else as soon as it shows.
+  void ReloadOwnJars(int selectIndex);
+
+  // The warning about the own-jar file that is still to be shown; empty when
+  // the file was read or there is none.
+  const QString& JarFileProblem() const { return m_jarProblem; }
+
   // Reads the user's decimal symbol again, so the next calculation and the
   // chart's labels use it.
   void ReadDecimalSymbol();
 
+  // The plain-text report of the last calculation (inputs, jar, results,
+  // F-value and trace) that Ctrl+C copies; before the first calculation the
+  // inputs as the fields show them and the start-up results.
+  QString ReportText() const;
+  // Puts ReportText() on the clipboard.
+  void CopyReport();
+
 protected:
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  // Fills ComboBox2 and Models; returns the problem with the own-jar file,
+  // empty when there is none.
+  QString FillJars();
+  void ShowJarProblem();
+
+  std::optional<std::string> m_jarFile;
+  QString m_jarProblem;
+  bool m_ownJarsShown = false;
+
+  void ShowFValue(const ACalc::TCalcResult& result);
+  void DescribeResults();
+
+  // The inputs of the last calculation, as it read them.
+  struct TInputs {
+    QString Temperature;
+    int Minutes = 0;
+    int Jar = 0;
+    QString JarName;
+  };
+  std::optional<TInputs> m_lastInputs;
+  QString m_band;
+  QString m_fvalue;
+
   // heatline and coolline as the calculation fills them.
   std::optional<TChartCurve> m_heatCurve;
   std::optional<TChartCurve> m_coolCurve;

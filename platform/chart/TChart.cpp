@@ -4,8 +4,6 @@
 #include "platform/text/NumberText.h"
 #include "platform/text/Rounding.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QBuffer>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -49,16 +47,6 @@ void DotLine(QPainter& painter, QPoint from, QPoint to) {
   painter.drawPoints(dots.data(), static_cast<int>(dots.size()));
 }
 
-// Screen readers meet the control as a chart; its name and description are
-// the widget's accessible name and description.
-QAccessibleInterface* ChartAccessible(const QString& className, QObject* object) {
-  if (className == QLatin1String(TChart::staticMetaObject.className()) && object != nullptr &&
-      object->isWidgetType()) {
-    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Chart);
-  }
-  return nullptr;
-}
-
 // More points than this per pixel column of the plot, or a pen that is not
 // solid, and a series is drawn as thinned polylines (ThinToColumns) instead
 // of segment by segment: the picture is the same, the work bounded by the
@@ -98,8 +86,6 @@ TChart::TChart(QWidget* parent)
   // A right click opens the context menu on release, when it is known not
   // to be the start of a pan (ContextMenuRequested).
   setContextMenuPolicy(Qt::PreventContextMenu);
-  static const bool accessible = (QAccessible::installFactory(&ChartAccessible), true);
-  static_cast<void>(accessible);
 }
 
 TChart::~TChart() = default;

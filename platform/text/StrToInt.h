@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -8,10 +9,19 @@
 
 namespace jarheat::text {
 
-// The conversion error of the strict integer conversion.
+// The conversion error of the strict integer conversion. The message quotes
+// the text, which may hold a NUL character: what() ends at the first one,
+// Message() is the whole message.
 class EConvertError : public std::runtime_error {
 public:
-  using std::runtime_error::runtime_error;
+  explicit EConvertError(const std::string& message)
+      : std::runtime_error(message), message_(std::make_shared<const std::string>(message)) {}
+
+  const std::string& Message() const noexcept { return *message_; }
+
+private:
+  // Shared, so that copying the error cannot fail.
+  std::shared_ptr<const std::string> message_;
 };
 
 // Longest text the strict conversion accepts.

@@ -4,6 +4,9 @@
 #include "platform/widgets/Guarded.h"
 
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <clocale>
 #include <exception>
@@ -59,6 +62,19 @@ int& PrepareStart(int& argc) {
   return argc;
 }
 
+// Qt's own texts (the fields' context menus, the file dialogs' buttons) in
+// the user's language, from the translations installed with Qt. Without a
+// file for that language they stay English.
+void LoadQtTranslations(QCoreApplication& application) {
+  auto* translator = new QTranslator(&application);
+  if (translator->load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(translator);
+  } else {
+    delete translator;
+  }
+}
+
 }  // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(PrepareStart(argc), argv) {}
@@ -77,6 +93,7 @@ TApplication* TApplication::Instance() noexcept {
 }
 
 void TApplication::Initialize() {
+  LoadQtTranslations(*this);
   FinishLoadingFontConfig();
   std::setlocale(LC_NUMERIC, "C");
   setQuitOnLastWindowClosed(true);

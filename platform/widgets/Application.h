@@ -39,9 +39,10 @@ public:
   // object, or a plain QApplication).
   static TApplication* Instance() noexcept;
 
-  // Finishes setting up before any form is made: C's number formatting back
-  // to neutral (Qt applied the user's locale to it), the platform's default
-  // font, and the program ends when the main form closes.
+  // Finishes setting up before any form is made: Qt's own texts in the
+  // user's language, C's number formatting back to neutral (Qt applied the
+  // user's locale to it), the platform's default font, and the program ends
+  // when the main form closes.
   void Initialize();
 
   // Makes a form of class TForm (a QWidget) and keeps it until the

@@ -2,6 +2,7 @@
 
 #include "platform/widgets/Application.h"
 #include "platform/widgets/Guarded.h"
+#include "platform/text/StrToInt.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -64,12 +65,44 @@ QString ToDisplayLineBreaks(const QString& text) {
   return shown;
 }
 
+QString WithBreaksInLongWords(const QString& text, int longWord) {
+  QString broken;
+  qsizetype wordStart = 0;
+  const auto addWord = [&](qsizetype end) {
+    const QStringView word = QStringView(text).mid(wordStart, end - wordStart);
+    if (word.size() <= longWord) {
+      broken += word;
+      return;
+    }
+    for (qsizetype k = 0; k < word.size(); ++k) {
+      const QChar c = word[k];
+      // Never inside a surrogate pair or before a combining mark.
+      if (k > 0 && !c.isLowSurrogate() && !c.isMark()) {
+        broken += QChar(0x200B);
+      }
+      broken += c;
+    }
+  };
+  for (qsizetype k = 0; k < text.size(); ++k) {
+    if (text[k].isSpace()) {
+      addWord(k);
+      broken += text[k];
+      wordStart = k + 1;
+    }
+  }
+  addWord(text.size());
+  return broken;
+}
+
 QString ExceptionMessage(const std::exception_ptr& error) {
   if (!error) {
     return {};
   }
   try {
     std::rethrow_exception(error);
+  } catch (const jarheat::text::EConvertError& e) {
+    const std::string& message = e.Message();
+    return QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
   } catch (const std::exception& e) {
     const char* what = e.what();
     return what != nullptr ? QString::fromUtf8(what) : QString();
@@ -99,7 +132,9 @@ std::unique_ptr<QMessageBox> MakeExceptionDialog(QWidget* owner, const QString& 
   // The message may quote whatever the user typed; it must never be read as
   // markup.
   dialog->setTextFormat(Qt::PlainText);
-  dialog->setText(ToDisplayLineBreaks(ExceptionDialogText(message)));
+  // A word too long for the screen (a pasted run of digits) wraps inside
+  // the dialog instead of being cut off at its edge.
+  dialog->setText(WithBreaksInLongWords(ToDisplayLineBreaks(ExceptionDialogText(message))));
   QPushButton* ok = dialog->addButton(QStringLiteral("&OK"), QMessageBox::AcceptRole);
   QPushButton* abort = dialog->addButton(QStringLiteral("Abort"), QMessageBox::DestructiveRole);
   abort->setObjectName(QString::fromLatin1(kAbortButtonName));

@@ -24,7 +24,14 @@ QString ExceptionDialogText(const QString& message);
 // break a Qt label shows. A CR on its own would otherwise show as a gap.
 QString ToDisplayLineBreaks(const QString& text);
 
-// The message of an exception: what() of a std::exception (read as UTF-8),
+// `text` with an invisible break opportunity (U+200B) between the
+// characters of every word longer than `longWord` characters, so that a
+// label wraps it within its width instead of running off its edge; shorter
+// words, and so every ordinary message, stay exactly as they are.
+QString WithBreaksInLongWords(const QString& text, int longWord = 40);
+
+// The message of an exception: the whole message of a conversion error
+// (NUL characters included), what() of any other std::exception (read as UTF-8),
 // the text of a thrown QString, std::string or C string, and a fixed
 // "Unknown exception" for anything else. An empty pointer gives "".
 QString ExceptionMessage(const std::exception_ptr& error);
@@ -42,8 +49,9 @@ QString ApplicationTitle();
 enum class ExceptionChoice { Ignore, Abort };
 
 // The dialog, ready to be shown modal over `owner` (may be null): error
-// icon, the application title, the plain (never rich) text, the buttons
-// "&OK" (default, also Esc and the close box) and "Abort".
+// icon, the application title, the plain (never rich) text with breaks in
+// its long words, the buttons "&OK" (default, also Esc and the close box)
+// and "Abort".
 std::unique_ptr<QMessageBox> MakeExceptionDialog(QWidget* owner, const QString& message);
 
 // The choice a finished dialog stands for: Abort only when its Abort button

@@ -46,9 +46,12 @@ bool IsEditingKey(int key) noexcept {
   }
 }
 
+// The clipboard, undo and redo keys, and select-all: the field's context
+// menu offers them all with their keys, so each key must do what it says.
 bool IsClipboardOrUndo(const QKeyEvent* event) {
   return event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut) ||
-         event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Undo);
+         event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Undo) ||
+         event->matches(QKeySequence::Redo) || event->matches(QKeySequence::SelectAll);
 }
 
 // Text that stands for a key rather than a character (Enter's CR, Esc,

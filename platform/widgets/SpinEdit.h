@@ -9,8 +9,8 @@
 //    form when it shows anything else;
 //  - the arrows, the Up and Down keys and the mouse wheel add or subtract
 //    Increment, limited, and rewrite the text;
-//  - keys type only digits, "+" and "-"; Backspace, Delete, the cursor keys
-//    and the clipboard and undo keys work as usual; pasting may bring in any
+//  - keys type only digits, "+" and "-"; Backspace, Delete, the cursor keys,
+//    select-all and the clipboard, undo and redo keys work as usual; pasting may bring in any
 //    text, which then follows the text rule;
 //  - Value() is the held number rounded to a whole number, halves to even.
 // Enter is left to the parent, untouched, as in any plain edit field.

@@ -99,3 +99,46 @@ TEST(TApplication, ScalesByTheScreensExactFactor) {
 }
 
 }  // namespace
+
+namespace {
+
+// Qt's own texts follow the user's language where Qt has a translation; the
+// error dialog's buttons keep their own texts in every language.
+TEST(TApplication, QtsOwnTextsAreInTheUsersLanguage) {
+  struct Case {
+    const char* locale;
+    QByteArray menu;
+  };
+  const Case cases[] = {
+      {"C.UTF-8",
+       "menu &Undo\tCtrl+Z|&Redo\tCtrl+Y|Cu&t\tCtrl+X|&Copy\tCtrl+C|&Paste\tCtrl+V|Delete|"
+       "Select All\tCtrl+A"},
+      {"ru_RU.UTF-8",
+       QStringLiteral("menu &Отменить действие\tCtrl+Z|&Повторить действие\tCtrl+Y|&Вырезать\t"
+                      "Ctrl+X|&Копировать\tCtrl+C|В&ставить\tCtrl+V|Удалить|Выделить всё\tCtrl+A")
+           .toUtf8()},
+      {"de_DE.UTF-8",
+       QStringLiteral("menu &Rückgängig\tStrg+Z|Wieder&herstellen\tStrg+Y|&Ausschneiden\tStrg+X|"
+                      "&Kopieren\tStrg+C|Einf&ügen\tStrg+V|Löschen|Alles auswählen\tStrg+A")
+           .toUtf8()},
+      // A language Qt has no translation for stays English.
+      {"eo.UTF-8",
+       "menu &Undo\tCtrl+Z|&Redo\tCtrl+Y|Cu&t\tCtrl+X|&Copy\tCtrl+C|&Paste\tCtrl+V|Delete|"
+       "Select All\tCtrl+A"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    QProcessEnvironment environment = ProbeEnvironment();
+    for (const char* name : {"LANGUAGE", "LC_MESSAGES"}) {
+      environment.remove(QString::fromLatin1(name));
+    }
+    environment.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(c.locale));
+    environment.insert(QStringLiteral("LANG"), QString::fromLatin1(c.locale));
+    const ChildResult result = RunProbe({QStringLiteral("texts")}, environment);
+    ExpectCleanExit(result);
+    EXPECT_EQ(OutputLines(result.out),
+              (QByteArrayList{c.menu, "error dialog &OK|Abort", "run returned 0"}));
+  }
+}
+
+}  // namespace

@@ -6,12 +6,17 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QString>
 #include <QTest>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QWidget>
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <stdexcept>
@@ -175,6 +180,91 @@ TEST(ExceptionDialogOwner, TheTopmostModalDialogElseTheActiveWindow) {
   EXPECT_EQ(ExceptionDialogOwner(), &open);
   open.hide();
   EXPECT_EQ(ExceptionDialogOwner(), &window);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WithBreaksInLongWords, OnlyLongWordsGetBreaksAndNeverInsideACharacter) {
+  const QChar zw(0x200B);
+  struct Case {
+    const char* name;
+    QString text;
+    QString broken;
+  };
+  const QString forty(40, u'7');
+  const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");  // one character, two UTF-16 units
+  const QString eAcute = QStringLiteral("e\u0301");             // e and a combining accent
+  QString longBroken;
+  for (int k = 0; k < 41; ++k) {
+    longBroken += (k > 0 ? QString(zw) : QString()) + u'9';
+  }
+  QString smiles;
+  QString smilesBroken;
+  QString accents;
+  QString accentsBroken;
+  for (int k = 0; k < 41; ++k) {
+    smiles += smile;
+    smilesBroken += (k > 0 ? QString(zw) : QString()) + smile;
+    accents += eAcute;
+    accentsBroken += (k > 0 ? QString(zw) : QString()) + eAcute;
+  }
+  const Case cases[] = {
+      {"ordinary message", QStringLiteral("\"abc\" is an invalid integer."),
+       QStringLiteral("\"abc\" is an invalid integer.")},
+      {"a word of exactly the limit", forty + u' ' + forty, forty + u' ' + forty},
+      {"a word one longer", QStringLiteral("x ") + QString(41, u'9') + QStringLiteral("\ny"),
+       QStringLiteral("x ") + longBroken + QStringLiteral("\ny")},
+      {"characters outside the basic plane", smiles, smilesBroken},
+      {"combining marks stay with their letter", accents, accentsBroken},
+      {"empty", QString(), QString()},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WithBreaksInLongWords(c.text), c.broken) << c.name;
+  }
+}
+
+// The whole message of a 300-digit or NUL-holding text reaches the dialog,
+// and wraps within the screen.
+TEST(MakeExceptionDialog, ALongWordWrapsWithinTheScreenAndNothingIsCut) {
+  const QString nul = QStringLiteral("12") + QChar(0) + QStringLiteral("34");
+  for (const QString& input : {QString(300, u'9'), QString(2000, u'1'), nul}) {
+    SCOPED_TRACE(input.size());
+    const QString message = ExceptionMessage(Caught([&] {
+      jarheat::text::StrToInt(input.toStdString());
+    }));
+    ASSERT_EQ(message, u'"' + input + QStringLiteral("\" is an invalid integer"));
+
+    QWidget owner;
+    const auto dialog = MakeExceptionDialog(&owner, message);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    const QRect screen = dialog->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(dialog->frameGeometry())) << dialog->frameGeometry().width();
+
+    // Laid out as the label lays it out, every line fits the label's width
+    // and all lines its height.
+    const auto* label = dialog->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    QTextLayout layout(label->text(), label->font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    const QRect room = label->contentsRect();
+    qreal height = 0;
+    qreal widest = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(room.width());
+      widest = std::max(widest, line.naturalTextWidth());
+      height += line.height();
+    }
+    layout.endLayout();
+    EXPECT_LE(widest, room.width());
+    EXPECT_LE(height, room.height() + 1);
+    dialog->hide();
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -308,8 +309,6 @@ TEST_F(SpinEditTest, TypingTakesOnlyDigitsAndSigns) {
       {"equals", Qt::Key_Equal, "=", Qt::NoModifier, false},
       {"digit with Ctrl", Qt::Key_5, "5", Qt::ControlModifier, false},
       {"digit with Alt", Qt::Key_5, "5", Qt::AltModifier, false},
-      {"select all", Qt::Key_A, "a", Qt::ControlModifier, false},
-      {"select all as a control character", Qt::Key_A, "\x01", Qt::ControlModifier, false},
       {"clear line", Qt::Key_U, "u", Qt::ControlModifier, false},
       {"kill to end", Qt::Key_K, "k", Qt::ControlModifier, false},
   };
@@ -368,6 +367,44 @@ TEST_F(SpinEditTest, ClipboardAndUndoKeysWork) {
   QTest::keyClick(spin, Qt::Key_Insert, Qt::ShiftModifier);
   EXPECT_EQ(Text(), QStringLiteral("45"));
   EXPECT_EQ(spin->Value(), 45);
+}
+
+// Ctrl+A selects the whole text, so that what is typed next replaces it
+// (60, Ctrl+A, 600 gives 600, not 6600 or 650); redo brings back what undo
+// took away. A control character of its own (what some keyboards send
+// with Ctrl+A) counts the same.
+TEST_F(SpinEditTest, SelectAllAndRedoKeysWork) {
+  for (const char* text : {"a", "\x01"}) {
+    SCOPED_TRACE(text);
+    spin->SetValue(60);
+    Edit()->end(false);
+    Edit()->cursorBackward(false, 1);
+    QTest::sendKeyEvent(QTest::Click, spin, Qt::Key_A, QString::fromLatin1(text),
+                        Qt::ControlModifier);
+    EXPECT_EQ(Edit()->selectedText(), QStringLiteral("60"));
+    QTest::keyClicks(spin, QStringLiteral("600"));
+    EXPECT_EQ(Text(), QStringLiteral("600"));
+    EXPECT_EQ(spin->Value(), 600);
+  }
+
+  Edit()->setText(QStringLiteral("45"));
+  Edit()->end(false);
+  QTest::keyClick(spin, Qt::Key_7);
+  ASSERT_EQ(Text(), QStringLiteral("457"));
+  QTest::keyClick(spin, Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_EQ(Text(), QStringLiteral("45"));
+  EXPECT_EQ(spin->Value(), 45);
+  // Every key the platform binds to redo (Ctrl+Shift+Z, Ctrl+Y).
+  const QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+  ASSERT_FALSE(redoKeys.isEmpty());
+  for (const QKeySequence& keys : redoKeys) {
+    SCOPED_TRACE(keys.toString().toStdString());
+    QTest::keyClick(spin, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(Text(), QStringLiteral("45"));
+    QTest::keySequence(spin, keys);
+    EXPECT_EQ(Text(), QStringLiteral("457"));
+    EXPECT_EQ(spin->Value(), 457);
+  }
 }
 
 TEST_F(SpinEditTest, EnterChangesNothingAndIsLeftToTheWindow) {

@@ -9,19 +9,28 @@
 //   notify         an event handler that is not guarded throws; the dialog
 //                  is answered with "&OK"
 //   scale          the main form's grabbed size (for QT_FONT_DPI runs)
+//   texts          the texts of an edit field's context menu, and the
+//                  buttons of the error dialog, for the user's language
 
 #include "platform/widgets/Application.h"
+#include "platform/widgets/ExceptionDialog.h"
 #include "platform/widgets/Guarded.h"
 #include "tests/support/ProbeReport.h"
 
 #include <QCoreApplication>
+#include <QAbstractButton>
+#include <QAction>
 #include <QEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QObject>
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -77,6 +86,26 @@ int main(int argc, char** argv) {
     QTimer::singleShot(0, form, [form] {
       const QPixmap image = form->grab();
       Say(QStringLiteral("grab ") + Int(image.width()) + u'x' + Int(image.height()));
+      form->close();
+    });
+  } else if (mode == "texts") {
+    QTimer::singleShot(0, form, [form] {
+      QLineEdit field(form);
+      const std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+      QStringList actions;
+      for (const QAction* action : menu->actions()) {
+        if (!action->isSeparator()) {
+          actions << action->text();
+        }
+      }
+      Say(QStringLiteral("menu ") + actions.join(u'|'));
+      const auto dialog = jarheat::widgets::MakeExceptionDialog(form, QStringLiteral("x"));
+      QStringList buttons;
+      for (const QAbstractButton* button : dialog->buttons()) {
+        buttons << button->text();
+      }
+      buttons.sort();
+      Say(QStringLiteral("error dialog ") + buttons.join(u'|'));
       form->close();
     });
   } else {

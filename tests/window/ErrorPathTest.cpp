@@ -34,6 +34,20 @@ QString DialogText(const QString& message) {
                        "the program.");
 }
 
+constexpr QChar kBreakOpportunity(0x200B);
+
+// A word of more than 40 characters, which the dialog breaks where it must.
+bool HasLongWord(const QString& text) {
+  qsizetype run = 0;
+  for (const QChar c : text) {
+    run = c.isSpace() ? 0 : run + 1;
+    if (run > 40) {
+      return true;
+    }
+  }
+  return false;
+}
+
 QString InvalidInteger(const QString& text) {
   return u'"' + text + QStringLiteral("\" is an invalid integer");
 }
@@ -56,7 +70,10 @@ protected:
     EXPECT_EQ(dialog.className, QStringLiteral("QMessageBox"));
     // The program sets no title: it is the executable's name.
     EXPECT_EQ(dialog.title, jarheat::widgets::ApplicationTitle());
-    EXPECT_EQ(dialog.text, DialogText(message));
+    // Long words carry invisible break opportunities, and only they.
+    EXPECT_EQ(QString(dialog.text).remove(kBreakOpportunity), DialogText(message));
+    EXPECT_EQ(dialog.text.contains(kBreakOpportunity), HasLongWord(message))
+        << dialog.text.toStdString();
     EXPECT_EQ(dialog.textFormat, Qt::PlainText);
     EXPECT_EQ(dialog.icon, QMessageBox::Critical);
     EXPECT_THAT(dialog.buttons, UnorderedElementsAre(QStringLiteral("&OK"), QStringLiteral("Abort")));
@@ -120,7 +137,13 @@ INSTANTIATE_TEST_SUITE_P(
         TBadInput{"Markup", "<b>120</b>", 60, InvalidInteger("<b>120</b>")},
         // The field takes text of any length; the conversion refuses more
         // than 255 characters and quotes them all.
-        TBadInput{"LongerThan255", QString(256, u'1'), 60, InvalidInteger(QString(256, u'1'))}),
+        TBadInput{"LongerThan255", QString(256, u'1'), 60, InvalidInteger(QString(256, u'1'))},
+        TBadInput{"ThreeHundredDigits", QString(300, u'9'), 60, InvalidInteger(QString(300, u'9'))},
+        // Everything after a NUL reaches the dialog too.
+        TBadInput{"NulCharacter", QStringLiteral("12") + QChar(0) + QStringLiteral("34"), 60,
+                  InvalidInteger(QStringLiteral("12") + QChar(0) + QStringLiteral("34"))},
+        TBadInput{"NulCharacterFirst", QChar(0) + QStringLiteral("120"), 60,
+                  InvalidInteger(QChar(0) + QStringLiteral("120"))}),
     ByName());
 
 INSTANTIATE_TEST_SUITE_P(

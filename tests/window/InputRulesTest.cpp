@@ -255,6 +255,38 @@ TEST_F(InputRulesTest, SpaceOnTheFocusedButtonCalculates) {
   ExpectShows(Expect(1, 120, 60));
 }
 
+// Enter presses the focused button as Space does, on either Enter key; with
+// a modifier it is not the plain key and does nothing.
+TEST_F(InputRulesTest, EnterOnTheFocusedButtonCalculates) {
+  struct TKey {
+    const char* What;
+    Qt::Key Key;
+    Qt::KeyboardModifiers Modifiers;
+    bool Calculates;
+  };
+  const TKey keys[] = {
+      {"Return", Qt::Key_Return, Qt::NoModifier, true},
+      {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, true},
+      {"Ctrl+Return", Qt::Key_Return, Qt::ControlModifier, false},
+      {"Shift+Enter", Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier, false},
+  };
+  int jar = 0;
+  for (const TKey& key : keys) {
+    SCOPED_TRACE(key.What);
+    jar = (jar + 1) % 4;
+    ChooseJar(jar);
+    TypeMinutes(QString::number(40 + jar));
+    const TShown before = Shown();
+    Focus(Calculate());
+    QTest::keyClick(QApplication::focusWidget(), key.Key, key.Modifiers);
+    if (key.Calculates) {
+      ExpectShows(Expect(static_cast<std::size_t>(jar), 120, 40 + jar));
+    } else {
+      EXPECT_EQ(Shown(), before);
+    }
+  }
+}
+
 // ---- The forum link -------------------------------------------------------
 
 // Takes the place of the desktop's browser for https addresses.

@@ -1,0 +1,81 @@
+#!/bin/sh
+# Checks the window with a real accessibility client: starts a private X
+# server (Xvfb), a private D-Bus session with the AT-SPI bus, the window
+# with accessibility on, and runs scripts/check_accessibility.py against it
+# (python3-pyatspi). Nothing of the user's desktop, session bus or own-jar
+# file is used.
+#
+#   scripts/check-accessibility.sh [PATH-TO-jarheat]
+#
+# The program defaults to build/release/app/jarheat. Needs the packages
+# xvfb, dbus, at-spi2-core and python3-pyatspi (scripts/install-deps.sh).
+set -eu
+cd "$(dirname "$0")/.."
+
+program="${1:-build/release/app/jarheat}"
+if [ ! -x "$program" ]; then
+  echo "check-accessibility: $program: no such program (build the release preset first)" >&2
+  exit 2
+fi
+for tool in Xvfb dbus-daemon /usr/libexec/at-spi-bus-launcher /usr/bin/python3; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "check-accessibility: $tool is missing (run scripts/install-deps.sh)" >&2
+    exit 2
+  fi
+done
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/jarheat-a11y.XXXXXX")"
+xvfb_pid=""
+bus_pid=""
+launcher_pid=""
+app_pid=""
+finish() {
+  for pid in $app_pid $launcher_pid $bus_pid $xvfb_pid; do
+    kill "$pid" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap finish EXIT INT TERM
+
+# Only this run's own folders.
+mkdir -m 700 "$work/runtime" "$work/config"
+export XDG_RUNTIME_DIR="$work/runtime"
+export XDG_CONFIG_HOME="$work/config"
+export HOME="$work"
+
+# The X server picks a free display and says which.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+tries=0
+while [ ! -s "$work/display" ]; do
+  tries=$((tries + 1))
+  if [ "$tries" -gt 100 ]; then
+    echo "check-accessibility: Xvfb did not start:" >&2
+    cat "$work/xvfb.log" >&2
+    exit 2
+  fi
+  sleep 0.1
+done
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
+
+# A private session bus; the AT-SPI bus is found through it.
+dbus-daemon --session --fork --print-address=1 --print-pid=1 >"$work/bus"
+DBUS_SESSION_BUS_ADDRESS="$(sed -n 1p "$work/bus")"
+bus_pid="$(sed -n 2p "$work/bus")"
+export DBUS_SESSION_BUS_ADDRESS
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/launcher.log" 2>&1 &
+launcher_pid=$!
+sleep 0.5
+
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb LANG="${LANG:-C.UTF-8}" \
+  "$program" >"$work/app.log" 2>&1 &
+app_pid=$!
+
+status=0
+/usr/bin/python3 scripts/check_accessibility.py || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "-- the program wrote:" >&2
+  cat "$work/app.log" >&2
+fi
+exit "$status"

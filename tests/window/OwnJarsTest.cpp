@@ -1,0 +1,396 @@
+// The user's own jars in the window: read from the default file or the one
+// --jars names, listed after the built-in entries and calculated with; a
+// broken file reported once the window is up, with the built-in entries
+// going on; names too wide for the selector cut in the closed box but whole
+// in the list and the tooltips; the list read again on request.
+
+#include "calc/ACalc.h"
+#include "calc/ResultText.h"
+#include "jars/OwnJars.h"
+#include "platform/text/DecimalSymbol.h"
+#include "tests/files/FileTesting.h"
+#include "tests/support/ModalDialogs.h"
+#include "window/StartOptions.h"
+#include "window/Unit1.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTest>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+void PrintTo(const QString& text, std::ostream* out);
+
+namespace jarheat::windowtest {
+namespace {
+
+using jarheat::testing::DialogAnswer;
+using jarheat::testing::ModalDialogs;
+using jarheat::test::PutFile;
+using jarheat::test::TTestFolder;
+
+const std::string kTwoJars =
+    "[[jar]]\n"
+    "name = \"Банка 0,5 л на пару\"\n"
+    "time100 = 21\n"
+    "heat_speed = 0.5\n"
+    "cool_speed = 0.2\n"
+    "\n"
+    "[[jar]]\n"
+    "name = \"Бутылка 1 л\"\n"
+    "time100 = 35\n"
+    "heat_speed = 0.3\n"
+    "cool_speed = 0.15\n";
+
+QStringList Entries(const QComboBox& box) {
+  QStringList entries;
+  for (int k = 0; k < box.count(); ++k) {
+    entries << box.itemText(k);
+  }
+  return entries;
+}
+
+QStringList BuiltInNames() {
+  QStringList names;
+  for (const ACalc::TModel& model : ACalc::Catalogue) {
+    names << QString::fromStdString(model.Name);
+  }
+  return names;
+}
+
+// Sets XDG_CONFIG_HOME for as long as it lives, and puts back what was
+// there before.
+class TConfigHome {
+public:
+  explicit TConfigHome(const std::filesystem::path& folder) {
+    if (const char* old = std::getenv("XDG_CONFIG_HOME")) {
+      old_ = old;
+    }
+    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+  }
+  ~TConfigHome() {
+    if (old_) {
+      setenv("XDG_CONFIG_HOME", old_->c_str(), 1);
+    } else {
+      unsetenv("XDG_CONFIG_HOME");
+    }
+  }
+  TConfigHome(const TConfigHome&) = delete;
+  TConfigHome& operator=(const TConfigHome&) = delete;
+
+private:
+  std::optional<std::string> old_;
+};
+
+class OwnJarsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    jarheat::text::SetCurrentDecimalSymbol(".");
+    Unit1::Models = {};
+  }
+  void TearDown() override { Close(); }
+
+  // Closes the window and forgets the dialogs it showed.
+  void Close() {
+    form_.reset();
+    home_.reset();
+    dialogs_ = std::make_unique<ModalDialogs>();
+  }
+
+  // The default file of a configuration folder of the test's own.
+  std::filesystem::path DefaultFile() {
+    if (!home_) {
+      home_ = std::make_unique<TConfigHome>(folder_.Path() / "config");
+    }
+    return folder_.Path() / "config" / "jarheat" / "jars.toml";
+  }
+  std::string PutJarFile(const std::string& name, const std::string& content) {
+    std::filesystem::create_directories(folder_.Path());
+    PutFile(folder_.Path() / name, content);
+    return folder_.File(name);
+  }
+
+  // Makes and shows the window as the program does; any dialog its
+  // start-up brings is answered as `dialogs_` was told.
+  Unit1::TForm1& Open(std::optional<std::string> jarFile = std::nullopt) {
+    if (!home_) {
+      home_ = std::make_unique<TConfigHome>(folder_.Path() / "no-config");
+    }
+    form_ = std::make_unique<Unit1::TForm1>(std::move(jarFile));
+    form_->SpinEdit1->SetDecimalSymbol(".");
+    form_->show();
+    QApplication::setActiveWindow(form_.get());
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+    // Let the start-up's posted work (the warning) run.
+    QTest::qWait(20);
+    return *form_;
+  }
+
+  // The four result texts of a calculation with `model`, as the window
+  // shows them.
+  static QStringList ExpectedResults(const ACalc::TModel& model, int keepTemp, int keepTime) {
+    class TNoCurve final : public ACalc::TCurveSeries {
+    public:
+      void Clear() override {}
+      int AddXY(double, double, std::string_view, ACalc::TColor) override { return 0; }
+    } heat, cool;
+    ACalc::TCalcResult result;
+    ACalc::Simulate(ACalc::CalcFor(model, keepTemp, keepTime), result, heat, cool, ".");
+    const ACalc::TResultTexts texts = ACalc::ResultTexts(result, ".");
+    return {QString::fromStdString(texts.Label11), QString::fromStdString(texts.Label12),
+            QString::fromStdString(texts.Label13), QString::fromStdString(texts.Label14)};
+  }
+  static QStringList Results(const Unit1::TForm1& form) {
+    return {form.Label11->text(), form.Label12->text(), form.Label13->text(),
+            form.Label14->text()};
+  }
+
+  TTestFolder folder_;
+  std::unique_ptr<ModalDialogs> dialogs_ = std::make_unique<ModalDialogs>();
+  std::unique_ptr<TConfigHome> home_;
+  std::unique_ptr<Unit1::TForm1> form_;
+};
+
+// Where the own jars come from: the default file when there is one, the
+// file the option names in its place.
+TEST_F(OwnJarsTest, TheFilesJarsFollowTheBuiltInEntriesAndAreCalculatedWith) {
+  struct TCase {
+    const char* What;
+    bool DefaultFile;
+    bool ExplicitFile;
+  };
+  const QStringList own{QStringLiteral("Банка 0,5 л на пару"), QStringLiteral("Бутылка 1 л")};
+  for (const TCase& c : {TCase{"the default file", true, false},
+                         TCase{"a file named by --jars", false, true},
+                         TCase{"--jars wins over the default file", true, true}}) {
+    SCOPED_TRACE(c.What);
+    std::optional<std::string> explicitFile;
+    if (c.DefaultFile) {
+      const std::filesystem::path file = DefaultFile();
+      std::filesystem::create_directories(file.parent_path());
+      // The default file has other jars, so that the test sees which file
+      // was read.
+      PutFile(file, c.ExplicitFile ? "[[jar]]\nname = \"не та\"\ntime100 = 1\nheat_speed = 1\n"
+                                     "cool_speed = 1\n"
+                                   : kTwoJars);
+    }
+    if (c.ExplicitFile) {
+      explicitFile = PutJarFile("mine.toml", kTwoJars);
+    }
+    Unit1::TForm1& form = Open(explicitFile);
+    EXPECT_EQ(dialogs_->Seen().size(), 0u);
+    EXPECT_EQ(Entries(*form.ComboBox2), BuiltInNames() + own);
+    ASSERT_EQ(Unit1::Models.size(), 6u);
+    EXPECT_EQ(Unit1::Models[5].Time100, 35);
+    EXPECT_EQ(Unit1::Models[5].HeatSpeed, 0.3);
+    EXPECT_EQ(Unit1::Models[5].CoolSpeed, 0.15);
+    EXPECT_EQ(form.ComboBox2->currentIndex(), 0);
+
+    form.ComboBox2->setCurrentIndex(5);
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    EXPECT_EQ(Results(form), ExpectedResults(Unit1::Models[5], 120, 60));
+    Close();
+  }
+}
+
+// A file with any problem gives the built-in entries only and one warning,
+// shown over the window once it is up, naming the file, the line and what
+// is wrong.
+TEST_F(OwnJarsTest, ABrokenFileIsReportedOnceAndTheBuiltInEntriesGoOn) {
+  struct TCase {
+    const char* What;
+    std::string Content;  // none: the file does not exist
+    bool Exists;
+    QString Expected;     // part of the warning, after the file's path
+  };
+  const TCase cases[] = {
+      {"a speed out of range", kTwoJars + "\n[[jar]]\nname = \"x\"\ntime100 = 1\n"
+                                          "heat_speed = 99\ncool_speed = 1\n",
+       true, QStringLiteral(":16: heat_speed")},
+      {"a misspelt key", "[[jar]]\nname = \"x\"\ntime100 = 1\nheat_sped = 1\ncool_speed = 1\n",
+       true, QStringLiteral(":4: ")},
+      {"not TOML at all", "[[jar]\n", true, QStringLiteral(":1")},
+      {"a missing file", "", false, QStringLiteral("")},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    const std::string file = c.Exists ? PutJarFile("broken.toml", c.Content)
+                                      : folder_.File("missing.toml");
+    dialogs_->Expect(DialogAnswer::Key(Qt::Key_Return));
+    Unit1::TForm1& form = Open(file);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return dialogs_->Pending() == 0; }));
+    ASSERT_EQ(dialogs_->Seen().size(), 1u);
+    const auto& dialog = dialogs_->Seen().back();
+    EXPECT_EQ(dialog.icon, QMessageBox::Warning);
+    EXPECT_EQ(dialog.textFormat, Qt::PlainText);
+    EXPECT_EQ(dialog.parent, &form);
+    EXPECT_TRUE(dialog.text.contains(QString::fromStdString(file) + c.Expected)) << dialog.text.toStdString();
+    EXPECT_EQ(Entries(*form.ComboBox2), BuiltInNames());
+    EXPECT_EQ(Unit1::Models.size(), ACalc::kModelCount);
+    EXPECT_TRUE(form.JarFileProblem().isEmpty());
+
+    // The window works on with the built-in entries, and says it only once.
+    form.ComboBox2->setCurrentIndex(3);
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    EXPECT_EQ(Results(form), ExpectedResults(ACalc::Catalogue[3], 120, 60));
+    form.hide();
+    form.show();
+    QTest::qWait(20);
+    EXPECT_EQ(dialogs_->Seen().size(), 1u);
+    Close();
+      }
+}
+
+// Without an own-jar file the selector is the plain one it always was.
+TEST_F(OwnJarsTest, WithoutAFileTheSelectorIsUntouched) {
+  Unit1::TForm1& form = Open();
+  EXPECT_EQ(Entries(*form.ComboBox2), BuiltInNames());
+  EXPECT_EQ(form.ComboBox2->style(), QApplication::style());
+  EXPECT_TRUE(form.ComboBox2->toolTip().isEmpty());
+  EXPECT_EQ(dialogs_->Seen().size(), 0u);
+}
+
+// The closed box of a plain combo box showing `text`, at the selector's
+// size and font.
+QImage PlainBox(const QComboBox& like, const QString& text) {
+  QWidget window;
+  window.setFont(like.window()->font());
+  QComboBox plain(&window);
+  plain.setFont(like.font());
+  plain.setGeometry(like.geometry());
+  plain.addItem(text);
+  window.resize(like.window()->size());
+  window.show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+  return plain.grab().toImage();
+}
+
+TEST_F(OwnJarsTest, ANameWiderThanTheSelectorIsCutInTheBoxAndWholeInTheListAndTooltips) {
+  const QString longName = QStringLiteral(
+      "Банка 0,5 л с широким горлом, на пару, в большом автоклаве на даче у бабушки");
+  const QString shortName = QStringLiteral("Моя банка");
+  const std::string file = PutJarFile(
+      "long.toml", "[[jar]]\nname = \"" + longName.toStdString() +
+                       "\"\ntime100 = 21\nheat_speed = 0.5\ncool_speed = 0.2\n\n[[jar]]\nname = \"" +
+                       shortName.toStdString() + "\"\ntime100 = 21\nheat_speed = 0.5\ncool_speed = 0.2\n");
+  Unit1::TForm1& form = Open(file);
+  QComboBox& box = *form.ComboBox2;
+  ASSERT_EQ(box.count(), 6);
+  const QFontMetrics metrics(box.font());
+  QStyleOptionComboBox option;
+  option.initFrom(&box);
+  const int room =
+      box.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &box)
+          .width() - 2;
+  ASSERT_GT(metrics.horizontalAdvance(longName), room);
+
+  // Closed: the name cut with "…" at the right, drawn as a plain box draws
+  // that cut text; the box's tooltip holds the whole name.
+  box.setCurrentIndex(4);
+  EXPECT_EQ(box.currentText(), longName);
+  EXPECT_EQ(box.toolTip(), longName);
+  const QString cut = metrics.elidedText(longName, Qt::ElideRight, room);
+  ASSERT_TRUE(cut.endsWith(u'…'));
+  EXPECT_EQ(box.grab().toImage(), PlainBox(box, cut));
+
+  // A name that fits is drawn exactly as ever and has no tooltip.
+  box.setCurrentIndex(5);
+  EXPECT_TRUE(box.toolTip().isEmpty());
+  EXPECT_EQ(box.grab().toImage(), PlainBox(box, shortName));
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_FALSE(box.itemData(k, Qt::ToolTipRole).isValid()) << k;
+  }
+  EXPECT_FALSE(box.itemData(5, Qt::ToolTipRole).isValid());
+  EXPECT_EQ(box.itemData(4, Qt::ToolTipRole).toString(), longName);
+
+  // Open: the list is wide enough for the whole name.
+  box.showPopup();
+  QAbstractItemView* list = box.view();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+  const QRect entry = list->visualRect(box.model()->index(4, 0));
+  EXPECT_GE(entry.width(), metrics.horizontalAdvance(longName));
+  box.hidePopup();
+}
+
+// ReloadOwnJars, after a profile was added to the file: the new list, the
+// entry asked for selected.
+TEST_F(OwnJarsTest, ReloadReadsTheFileAgainAndSelectsTheEntryAskedFor) {
+  const std::string file = PutJarFile("grow.toml", kTwoJars);
+  Unit1::TForm1& form = Open(file);
+  ASSERT_EQ(form.ComboBox2->count(), 6);
+  ACalc::TModel added;
+  added.Name = "Добавленная";
+  added.Time100 = 30;
+  added.HeatSpeed = 0.4;
+  added.CoolSpeed = 0.1;
+  ASSERT_EQ(jarheat::jars::AppendJar(file, added), 2u);
+
+  form.ReloadOwnJars(6);
+  EXPECT_EQ(form.ComboBox2->count(), 7);
+  EXPECT_EQ(form.ComboBox2->currentIndex(), 6);
+  EXPECT_EQ(form.ComboBox2->currentText(), QStringLiteral("Добавленная"));
+  ASSERT_EQ(Unit1::Models.size(), 7u);
+  EXPECT_EQ(Unit1::Models[6].Time100, 30);
+  QTest::mouseClick(form.Button1, Qt::LeftButton);
+  EXPECT_EQ(Results(form), ExpectedResults(added, 120, 60));
+
+  // An index that is not there selects the first entry.
+  form.ReloadOwnJars(99);
+  EXPECT_EQ(form.ComboBox2->currentIndex(), 0);
+
+  // A file broken meanwhile: the warning at once, the built-in entries.
+  PutFile(file, "[[jar]]\nname = 5\n");
+  dialogs_->Expect(DialogAnswer::Key(Qt::Key_Escape));
+  form.ReloadOwnJars(5);
+  ASSERT_EQ(dialogs_->Seen().size(), 1u);
+  EXPECT_TRUE(dialogs_->Seen()[0].text.contains(QString::fromStdString(file) + u':'));
+  EXPECT_EQ(Entries(*form.ComboBox2), BuiltInNames());
+  EXPECT_EQ(form.ComboBox2->currentIndex(), 0);
+}
+
+// jarheat's own options.
+TEST(StartOptions, JarsNamesTheFileAndIsCheckedForItsValue) {
+  struct TCase {
+    QStringList Arguments;
+    std::optional<std::string> JarFile;
+    const char* Error;  // null: accepted
+  };
+  const QString jarheat = QStringLiteral("jarheat");
+  const TCase cases[] = {
+      {{jarheat}, std::nullopt, nullptr},
+      {{jarheat, "--jars", "my jars.toml"}, "my jars.toml", nullptr},
+      {{jarheat, "--jars=/tmp/банки.toml"}, "/tmp/банки.toml", nullptr},
+      {{jarheat, "--jars", "--jars"}, "--jars", nullptr},
+      {{jarheat, "other", "--jars", "a"}, "a", nullptr},
+      {{jarheat, "--jars"}, std::nullopt, "--jars: a file name must follow"},
+      {{jarheat, "--jars="}, std::nullopt, "--jars: the file name is empty"},
+      {{jarheat, "--jars", ""}, std::nullopt, "--jars: the file name is empty"},
+      {{jarheat, "--jars", "a", "--jars=b"}, std::nullopt, "--jars: given more than once"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Arguments.join(u' ').toStdString());
+    try {
+      const Unit1::TStartOptions options = Unit1::ParseStartOptions(c.Arguments);
+      EXPECT_EQ(c.Error, nullptr);
+      EXPECT_EQ(options.JarFile, c.JarFile);
+    } catch (const Unit1::EStartOptionError& error) {
+      ASSERT_NE(c.Error, nullptr) << error.what();
+      EXPECT_STREQ(error.what(), c.Error);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace jarheat::windowtest

@@ -277,6 +277,9 @@ QByteArray TChart::SvgPicture() const {
   generator.setTitle(accessibleName());
   {
     QPainter painter(&generator);
+    // Every group of the document names the chart's font, not the
+    // application's that the painter starts with.
+    painter.setFont(deviceFont);
     Paint(painter, layout, deviceFont);
   }
   return document;

@@ -379,13 +379,79 @@ void LeaveOutCrowdedLabels(std::vector<TMark>& marks, const std::vector<TRect>& 
   }
 }
 
+namespace {
+
+// TAxisMap::Position with the division done once.
+class TLinearMap {
+public:
+  explicit TLinearMap(const TAxisMap& map)
+      : m_min(map.Data.Min * 0.5), m_start(map.PixelAtMin) {
+    const double span = map.Data.Max * 0.5 - map.Data.Min * 0.5;
+    m_constant = !(span > 0.0);
+    m_scale = m_constant ? 0.0 : static_cast<double>(map.PixelAtMax - map.PixelAtMin) / span;
+    m_middle = (map.PixelAtMin + map.PixelAtMax) * 0.5;
+  }
+  double operator()(double value) const {
+    if (m_constant) return m_middle;
+    return m_start + (value * 0.5 - m_min) * m_scale;
+  }
+
+private:
+  double m_min;
+  double m_start;
+  double m_scale = 0.0;
+  double m_middle = 0.0;
+  bool m_constant = false;
+};
+
+// The nearest whole column, halves to even, for a position already held
+// within a few pixels of the plot.
+std::int64_t NearestColumn(double position) {
+  double rounded = std::floor(position + 0.5);
+  if (rounded - position == 0.5 && std::fmod(rounded, 2.0) != 0.0) rounded -= 1.0;
+  return static_cast<std::int64_t>(rounded);
+}
+
+}  // namespace
+
+void UpdateBlocks(std::vector<TPointBlock>& blocks, std::span<const TChartPoint> points) {
+  const std::size_t wanted = (points.size() + kBlockPoints - 1) / kBlockPoints;
+  // The last block may have grown since; it and any new ones are summed up.
+  std::size_t from = blocks.empty() ? 0 : blocks.size() - 1;
+  if (blocks.size() > wanted) from = 0;
+  blocks.resize(wanted);
+  for (std::size_t k = from; k < wanted; ++k) {
+    const std::size_t start = k * kBlockPoints;
+    const std::size_t end = std::min(start + kBlockPoints, points.size());
+    TPointBlock block;
+    block.MinX = block.MaxX = points[start].X;
+    block.LowestY = block.HighestY = start;
+    for (std::size_t i = start; i < end; ++i) {
+      const TChartPoint& point = points[i];
+      if (!std::isfinite(point.X) || !std::isfinite(point.Y)) block.Placeable = false;
+      block.MinX = std::min(block.MinX, point.X);
+      block.MaxX = std::max(block.MaxX, point.X);
+      if (point.Y < points[block.LowestY].Y) block.LowestY = i;
+      if (point.Y > points[block.HighestY].Y) block.HighestY = i;
+    }
+    blocks[k] = block;
+  }
+}
+
 std::vector<TPlotPoint> ThinToColumns(std::span<const TChartPoint> points, const TAxisMap& x,
-                                      const TAxisMap& y, TRange columns) {
+                                      const TAxisMap& y, TRange columns,
+                                      std::span<const TPointBlock> blocks) {
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-  // One point of the column being walked, with its place in the polyline.
+  // Position() once per axis, as a product: a long curve is mapped point by
+  // point, and a division for each coordinate would cost more than all the
+  // rest of the thinning.
+  const TLinearMap mapX(x);
+  const TLinearMap mapY(y);
+  // One point of the column being walked: its place in the polyline and
+  // its row.
   struct TPick {
     std::size_t Index = 0;
-    TPlotPoint At;
+    double Row = 0.0;
   };
   // The first, the lowest on screen (largest row), the highest (smallest
   // row) and the last point of that column.
@@ -395,7 +461,7 @@ std::vector<TPlotPoint> ThinToColumns(std::span<const TChartPoint> points, const
   };
   std::vector<TPlotPoint> thinned;
   std::optional<TColumn> column;
-  const auto flush = [&thinned, &column] {
+  const auto flush = [&] {
     if (!column) return;
     const bool lowFirst = column->Low.Index < column->High.Index;
     const TPick* picks[] = {&column->First, lowFirst ? &column->Low : &column->High,
@@ -403,32 +469,76 @@ std::vector<TPlotPoint> ThinToColumns(std::span<const TChartPoint> points, const
     // In polyline order, so equal picks stand next to each other.
     const TPick* previous = nullptr;
     for (const TPick* pick : picks) {
-      if (previous == nullptr || pick->Index != previous->Index) thinned.push_back(pick->At);
+      if (previous == nullptr || pick->Index != previous->Index) {
+        thinned.push_back(TPlotPoint{mapX(points[pick->Index].X), pick->Row});
+      }
       previous = pick;
     }
     column.reset();
   };
   const double lowColumn = columns.Min - 1.0;
   const double highColumn = columns.Max + 1.0;
-  for (std::size_t index = 0; index < points.size(); ++index) {
+  // Later points of the column: the last one, and the highest and lowest
+  // as they come (the first of equal ones stays).
+  const auto extend = [&column](const TPick& last, const TPick& high, const TPick& low) {
+    column->Last = last;
+    if (high.Row < column->High.Row) column->High = high;
+    if (low.Row > column->Low.Row) column->Low = low;
+  };
+  const auto feed = [&](std::size_t index) {
     const TChartPoint& point = points[index];
-    const TPlotPoint at{x.Position(point.X), y.Position(point.Y)};
-    if (!std::isfinite(point.X) || !std::isfinite(point.Y) || !std::isfinite(at.X) ||
-        !std::isfinite(at.Y)) {
+    const double atX = mapX(point.X);
+    const double atY = mapY(point.Y);
+    if (!std::isfinite(point.X) || !std::isfinite(point.Y) || !std::isfinite(atX) ||
+        !std::isfinite(atY)) {
       flush();
       if (thinned.empty() || !std::isnan(thinned.back().X)) thinned.push_back(TPlotPoint{kNaN, kNaN});
-      continue;
+      return;
     }
-    const std::int64_t pixel = text::RoundHalfEven(std::clamp(at.X, lowColumn, highColumn));
-    const TPick pick{index, at};
+    const std::int64_t pixel = NearestColumn(std::clamp(atX, lowColumn, highColumn));
+    const TPick pick{index, atY};
     if (column && column->Pixel == pixel) {
-      column->Last = pick;
-      if (at.Y < column->High.At.Y) column->High = pick;
-      if (at.Y > column->Low.At.Y) column->Low = pick;
-      continue;
+      extend(pick, pick, pick);
+      return;
     }
     flush();
     column = TColumn{pixel, pick, pick, pick, pick};
+  };
+  const auto columnOf = [&](double value) {
+    const double at = mapX(value);
+    return std::isfinite(at) ? std::optional(NearestColumn(std::clamp(at, lowColumn, highColumn)))
+                             : std::nullopt;
+  };
+  // A block whose points all fall on one column adds its first, lowest,
+  // highest and last point to that column, and nothing else can: taking
+  // just those leaves the column as taking every point would.
+  const bool summed = blocks.size() == (points.size() + kBlockPoints - 1) / kBlockPoints;
+  for (std::size_t start = 0; start < points.size(); start += kBlockPoints) {
+    const std::size_t end = std::min(start + kBlockPoints, points.size());
+    if (summed) {
+      const TPointBlock& block = blocks[start / kBlockPoints];
+      const auto pixel = block.Placeable ? columnOf(block.MinX) : std::nullopt;
+      if (pixel && pixel == columnOf(block.MaxX)) {
+        const TPick small{block.LowestY, mapY(points[block.LowestY].Y)};
+        const TPick large{block.HighestY, mapY(points[block.HighestY].Y)};
+        const TPick last{end - 1, mapY(points[end - 1].Y)};
+        if (std::isfinite(small.Row) && std::isfinite(large.Row) && std::isfinite(last.Row)) {
+          // On an axis that grows upwards the largest value has the
+          // smallest row.
+          const bool upwards = large.Row <= small.Row;
+          const TPick& high = upwards ? large : small;
+          const TPick& low = upwards ? small : large;
+          if (!column || column->Pixel != *pixel) {
+            flush();
+            const TPick first{start, mapY(points[start].Y)};
+            column = TColumn{*pixel, first, first, first, first};
+          }
+          extend(last, high, low);
+          continue;
+        }
+      }
+    }
+    for (std::size_t index = start; index < end; ++index) feed(index);
   }
   flush();
   return thinned;

@@ -234,7 +234,29 @@ struct TPlotPoint {
 // order, the result covers exactly the pixels the whole polyline covers,
 // so no peak is ever lost; it has at most four points per column. A point
 // that cannot be placed breaks the line, as it does when drawn whole.
+//
+// `blocks`, when it sums up `points` (UpdateBlocks), lets whole runs of
+// points on one column be taken in a few steps; the result is the same.
+struct TPointBlock;
 std::vector<TPlotPoint> ThinToColumns(std::span<const TChartPoint> points, const TAxisMap& x,
-                                      const TAxisMap& y, TRange columns);
+                                      const TAxisMap& y, TRange columns,
+                                      std::span<const TPointBlock> blocks = {});
+
+// A summary of kBlockPoints consecutive points of a curve, kept as the
+// points arrive, so that drawing a long curve need not visit every point.
+inline constexpr std::size_t kBlockPoints = 32;
+struct TPointBlock {
+  bool Placeable = true;  // every point of the block has finite coordinates
+  double MinX = 0.0;
+  double MaxX = 0.0;
+  std::size_t LowestY = 0;   // the index of the block's first smallest y
+  std::size_t HighestY = 0;  // and of its first largest
+  bool operator==(const TPointBlock&) const = default;
+};
+
+// Brings `blocks` up to date with `points` after points were appended (or
+// all of them replaced, when `blocks` was cleared): one block per
+// kBlockPoints points, the last one for what remains.
+void UpdateBlocks(std::vector<TPointBlock>& blocks, std::span<const TChartPoint> points);
 
 }  // namespace jarheat::chart

@@ -63,6 +63,63 @@ bool OnePixel(const TPlotPoint& a, const TPlotPoint& b) {
          Rounded(a.X) == Rounded(b.X) && Rounded(a.Y) == Rounded(b.Y);
 }
 
+// A polyline of whole-pixel corners drawn into `image` with a square brush
+// `width` pixels wide (the pixels from the line's pixel less width / 2 on),
+// every pixel kept inside `clip`. Dashed: 4 widths on and 2 off along the
+// line, as Qt's dash pattern, running on over the corners. Every corner is
+// stamped, so no peak of the curve is cut short.
+void StampPolyline(QImage& image, const QPolygon& run, QRgb colour, int width, bool dashed,
+                   const TRect& clip) {
+  const int left = std::max(clip.Left, 0);
+  const int top = std::max(clip.Top, 0);
+  const int right = std::min(clip.Right, image.width() - 1);
+  const int bottom = std::min(clip.Bottom, image.height() - 1);
+  if (left > right || top > bottom) return;
+  uchar* bits = image.bits();
+  const qsizetype line = image.bytesPerLine();
+  const int before = width / 2;
+  const auto square = [&](int x, int y) {
+    const int x0 = std::max(x - before, left);
+    const int x1 = std::min(x - before + width - 1, right);
+    const int y0 = std::max(y - before, top);
+    const int y1 = std::min(y - before + width - 1, bottom);
+    for (int row = y0; row <= y1; ++row) {
+      auto* pixels = reinterpret_cast<QRgb*>(bits + row * line);
+      for (int column = x0; column <= x1; ++column) pixels[column] = colour;
+    }
+  };
+  const int on = 4 * width;
+  const int period = 6 * width;
+  int phase = 0;
+  for (qsizetype i = 1; i < run.size(); ++i) {
+    int x = run[i - 1].x();
+    int y = run[i - 1].y();
+    const int x1 = run[i].x();
+    const int y1 = run[i].y();
+    const int dx = std::abs(x1 - x);
+    const int dy = -std::abs(y1 - y);
+    const int sx = x < x1 ? 1 : -1;
+    const int sy = y < y1 ? 1 : -1;
+    int error = dx + dy;
+    // The first pixel of a segment is the last of the one before.
+    const bool first = i == 1;
+    for (bool start = true;; start = false) {
+      if ((first || !start) && (!dashed || phase < on)) square(x, y);
+      if (first || !start) phase = (phase + 1) % period;
+      if (x == x1 && y == y1) break;
+      const int twice = 2 * error;
+      if (twice >= dy) {
+        error += dy;
+        x += sx;
+      }
+      if (twice <= dx) {
+        error += dx;
+        y += sy;
+      }
+    }
+  }
+}
+
 std::string CsvField(std::string_view field, char separator) {
   if (field.find_first_of(std::string{separator, '"', '\n', '\r'}) == std::string_view::npos) {
     return std::string(field);
@@ -367,7 +424,7 @@ void TChart::DrawSeries(QPainter& painter, const TChartLayout& layout,
   const TRect reach{f.Left - width, f.Top - width, f.Right + width, f.Bottom + width};
   const auto columns = static_cast<std::size_t>(f.Right - f.Left + 1);
   if (series.LineStyle() != Qt::SolidLine || points.size() > kPointsPerColumn * columns) {
-    DrawThinned(painter, layout, points, reach);
+    DrawThinned(painter, layout, series, reach);
     return;
   }
   for (std::size_t i = 1; i < points.size(); ++i) {
@@ -385,13 +442,39 @@ void TChart::DrawSeries(QPainter& painter, const TChartLayout& layout,
 // few polylines, so that a dash pattern runs on along the curve instead of
 // starting anew at every short segment.
 void TChart::DrawThinned(QPainter& painter, const TChartLayout& layout,
-                         const std::vector<TChartPoint>& points, const TRect& reach) const {
+                         const TLineSeries& series, const TRect& reach) const {
   const std::vector<TPlotPoint> thinned =
-      ThinToColumns(points, layout.X, layout.Y,
-                    TRange{static_cast<double>(reach.Left), static_cast<double>(reach.Right)});
+      ThinToColumns(series.Points(), layout.X, layout.Y,
+                    TRange{static_cast<double>(reach.Left), static_cast<double>(reach.Right)},
+                    series.Blocks());
+  const TRect& f = layout.Frame;
+  const TRect inside{f.Left + 1, f.Top + 1, f.Right - 1, f.Bottom - 1};
+  // Into the picture's own pixels when the painter draws 1:1 into an image:
+  // Qt strokes a wide pen along a polyline of thousands of corners far too
+  // slowly for a repaint (milliseconds), while stamping the pen's square
+  // along each segment takes microseconds. Elsewhere (an SVG) Qt's stroke.
+  QImage* image = painter.device() != nullptr && painter.device()->devType() == QInternal::Image
+                      ? static_cast<QImage*>(painter.device())
+                      : nullptr;
+  const Qt::PenStyle style = series.LineStyle();
+  const bool stamp = image != nullptr && painter.transform().isIdentity() &&
+                     (image->format() == QImage::Format_RGB32 ||
+                      image->format() == QImage::Format_ARGB32) &&
+                     (style == Qt::SolidLine || style == Qt::DashLine);
+  QPen pen = painter.pen();
+  pen.setCapStyle(Qt::SquareCap);
+  pen.setJoinStyle(Qt::BevelJoin);
+  painter.setPen(pen);
   QPolygon run;
-  const auto finish = [&painter, &run] {
-    if (run.size() >= 2) painter.drawPolyline(run);
+  const auto finish = [&] {
+    if (run.size() >= 2) {
+      if (stamp) {
+        StampPolyline(*image, run, series.LineColor().rgb(), series.LineWidth(),
+                      style == Qt::DashLine, inside);
+      } else {
+        painter.drawPolyline(run);
+      }
+    }
     run.clear();
   };
   for (std::size_t i = 1; i < thinned.size(); ++i) {

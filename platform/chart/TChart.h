@@ -146,8 +146,8 @@ private:
   TChartLayout LayoutFor(double pixelRatio, const QFont& font) const;
   void Paint(QPainter& painter, const TChartLayout& layout, const QFont& font) const;
   void DrawSeries(QPainter& painter, const TChartLayout& layout, const TLineSeries& series) const;
-  void DrawThinned(QPainter& painter, const TChartLayout& layout,
-                   const std::vector<TChartPoint>& points, const TRect& reach) const;
+  void DrawThinned(QPainter& painter, const TChartLayout& layout, const TLineSeries& series,
+                   const TRect& reach) const;
   void DrawLegend(QPainter& painter, const TChartLayout& layout) const;
 
   std::vector<std::unique_ptr<TLineSeries>> m_series;

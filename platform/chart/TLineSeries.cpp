@@ -13,6 +13,7 @@ void TLineSeries::Clear() {
   m_points.clear();
   m_x.reset();
   m_y.reset();
+  m_blocks.clear();
   m_chart.update();
 }
 
@@ -36,6 +37,7 @@ int TLineSeries::AddXY(double x, double y, std::string_view label, TPointColor c
   const int index = static_cast<int>(std::min(m_points.size(), kMaxIndex));
   m_points.push_back(TChartPoint{x, y, std::string(label), color});
   Extend(x, y);
+  UpdateBlocks(m_blocks, m_points);
   m_chart.update();
   return index;
 }
@@ -48,6 +50,8 @@ void TLineSeries::SetXY(std::span<const std::pair<double, double>> points) {
   m_x.reset();
   m_y.reset();
   for (const TChartPoint& point : m_points) Extend(point.X, point.Y);
+  m_blocks.clear();
+  UpdateBlocks(m_blocks, m_points);
   m_chart.update();
 }
 

@@ -42,6 +42,8 @@ public:
   // (both coordinates finite); nothing while there are none.
   const std::optional<TRange>& XRange() const noexcept { return m_x; }
   const std::optional<TRange>& YRange() const noexcept { return m_y; }
+  // The points summed up in blocks (UpdateBlocks), kept as they arrive.
+  const std::vector<TPointBlock>& Blocks() const noexcept { return m_blocks; }
 
   // The text of the series' legend entry.
   void SetTitle(const QString& title);
@@ -64,6 +66,7 @@ private:
   std::vector<TChartPoint> m_points;
   std::optional<TRange> m_x;
   std::optional<TRange> m_y;
+  std::vector<TPointBlock> m_blocks;
   QString m_title;
   QColor m_color{Qt::black};
   int m_width = 1;

@@ -563,8 +563,8 @@ TEST(ThinToColumnsTest, KeepsTheFirstLowestHighestAndLastPointOfEachColumn) {
         EXPECT_TRUE(std::isnan(thinned[i].X) && std::isnan(thinned[i].Y)) << i;
         continue;
       }
-      EXPECT_DOUBLE_EQ(thinned[i].X, c.Expected[i].first) << i;
-      EXPECT_DOUBLE_EQ(thinned[i].Y, c.Expected[i].second) << i;
+      EXPECT_NEAR(thinned[i].X, c.Expected[i].first, 1e-9) << i;
+      EXPECT_NEAR(thinned[i].Y, c.Expected[i].second, 1e-9) << i;
     }
   }
 }
@@ -582,11 +582,12 @@ TEST(ThinToColumnsTest, ALongNoisyRunKeepsEveryColumnsExtremesInAFewPoints) {
   const TAxisMap y{{60, 140}, 410, 10};
   const auto thinned = ThinToColumns(points, x, y, TRange{10, 510});
   EXPECT_LE(thinned.size(), 4u * 501);
-  // Per column the highest and lowest row of the whole run and of the
-  // thinned one are the same.
-  std::map<std::int64_t, std::pair<double, double>> whole, thin;
-  const auto add = [](auto& columns, double px, double py) {
+  // Per column the highest and lowest pixel row of the whole run and of
+  // the thinned one are the same.
+  std::map<std::int64_t, std::pair<std::int64_t, std::int64_t>> whole, thin;
+  const auto add = [](auto& columns, double px, double exactRow) {
     const auto column = text::RoundHalfEven(px);
+    const auto py = text::RoundHalfEven(exactRow);
     auto [it, fresh] = columns.try_emplace(column, py, py);
     it->second.first = std::min(it->second.first, py);
     it->second.second = std::max(it->second.second, py);
@@ -594,8 +595,76 @@ TEST(ThinToColumnsTest, ALongNoisyRunKeepsEveryColumnsExtremesInAFewPoints) {
   for (const TChartPoint& p : points) add(whole, x.Position(p.X), y.Position(p.Y));
   for (const TPlotPoint& p : thinned) add(thin, p.X, p.Y);
   EXPECT_EQ(thin, whole);
-  EXPECT_DOUBLE_EQ(thinned.front().X, x.Position(0));
-  EXPECT_DOUBLE_EQ(thinned.back().X, x.Position(999.99));
+  EXPECT_NEAR(thinned.front().X, x.Position(0), 1e-9);
+  EXPECT_NEAR(thinned.back().X, x.Position(999.99), 1e-9);
+}
+
+TEST(ThinToColumnsTest, BlocksGiveTheSameResultAsEveryPoint) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const auto curve = [](int count, auto value) {
+    std::vector<TChartPoint> points;
+    for (int i = 0; i < count; ++i) {
+      const auto [px, py] = value(i);
+      points.push_back(TChartPoint{px, py, {}, 0});
+    }
+    return points;
+  };
+  struct Case {
+    const char* Name;
+    std::vector<TChartPoint> Points;
+    TAxisMap X, Y;
+  } cases[] = {
+      {"a dense noisy run, axis upwards",
+       curve(20000, [](int i) { return std::pair{i / 60.0, 100 + ((i * 7919) % 23) / 7.0}; }),
+       {{0, 333.3}, 49, 631}, {{90, 110}, 211, 8}},
+      {"the same, y axis downwards",
+       curve(20000, [](int i) { return std::pair{i / 60.0, 100 + ((i * 7919) % 23) / 7.0}; }),
+       {{0, 333.3}, 49, 631}, {{90, 110}, 8, 211}},
+      {"x running back and forth",
+       curve(5000, [](int i) { return std::pair{std::fmod(i * 0.37, 40.0), std::sin(i / 9.0)}; }),
+       {{0, 40}, 0, 300}, {{-1, 1}, 100, 0}},
+      {"x axis reversed", curve(9000, [](int i) { return std::pair{i / 10.0, (i % 97) * 1.0}; }),
+       {{0, 900}, 600, 10}, {{0, 96}, 300, 0}},
+      {"flat stretches and breaks",
+       curve(9000, [nan](int i) {
+         return std::pair{i / 30.0, i % 1000 == 500 ? nan : (i / 700) % 2 == 0 ? 50.0 : 60.0 + i % 3};
+       }),
+       {{0, 300}, 0, 500}, {{40, 70}, 200, 0}},
+      {"far outside the columns", curve(4000, [](int i) { return std::pair{i * 1.0 - 2000, i % 5 * 1.0}; }),
+       {{-10, 10}, 0, 100}, {{0, 4}, 50, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<TPointBlock> blocks;
+    UpdateBlocks(blocks, c.Points);
+    ASSERT_EQ(blocks.size(), (c.Points.size() + kBlockPoints - 1) / kBlockPoints);
+    const TRange columns{static_cast<double>(std::min(c.X.PixelAtMin, c.X.PixelAtMax)),
+                         static_cast<double>(std::max(c.X.PixelAtMin, c.X.PixelAtMax))};
+    const auto every = ThinToColumns(c.Points, c.X, c.Y, columns);
+    const auto fast = ThinToColumns(c.Points, c.X, c.Y, columns, blocks);
+    ASSERT_EQ(fast.size(), every.size());
+    for (std::size_t i = 0; i < every.size(); ++i) {
+      if (std::isnan(every[i].X)) {
+        ASSERT_TRUE(std::isnan(fast[i].X) && std::isnan(fast[i].Y)) << i;
+        continue;
+      }
+      ASSERT_EQ(fast[i].X, every[i].X) << i;
+      ASSERT_EQ(fast[i].Y, every[i].Y) << i;
+    }
+    // Blocks brought up to date point by point are the same as those made
+    // at once.
+    std::vector<TPointBlock> grown;
+    for (std::size_t n = 1; n <= c.Points.size(); ++n) {
+      UpdateBlocks(grown, std::span<const TChartPoint>(c.Points).first(n));
+    }
+    EXPECT_EQ(grown, blocks);
+  }
+  // Summaries that do not fit the points are not used.
+  const auto points = curve(100, [](int i) { return std::pair{i * 1.0, i * 1.0}; });
+  std::vector<TPointBlock> wrong(1);
+  const TAxisMap x{{0, 99}, 0, 10};
+  EXPECT_EQ(ThinToColumns(points, x, x, TRange{0, 10}, wrong).size(),
+            ThinToColumns(points, x, x, TRange{0, 10}).size());
 }
 
 // ---------------------------------------------------------------- segments

@@ -60,6 +60,9 @@ int main(int argc, char** argv) {
     return code;
   }
   Application.setWindowIcon(QIcon(QStringLiteral(":/jarheat/icon.png")));
+  // Wayland compositors match the window to its desktop entry, and so to
+  // its name and theme icon, by this id.
+  Application.setDesktopFileName(QStringLiteral(JARHEAT_APP_ID));
   Unit1::Form1 = Application.CreateForm<Unit1::TForm1>(std::move(options.JarFile));
   return Application.Run();
 }

@@ -2,8 +2,16 @@
 // to the finished repaint of the chart (also with a long measured run on
 // it), a click into the temperature field
 // when it is full, and start-up to the first painted frame compared with a
-// bare Qt window of the same size.
+// bare Qt window of the same size, and with an own-jar file of 50 jars
+// against none, and under a Russian locale (Qt's translation loaded)
+// against the caller's. The runs see a configuration folder of their own,
+// so no user's own-jar file is ever read. On a busy machine compare the
+// start-up figures from one run with --benchmark_repetitions=20
+// --benchmark_enable_random_interleaving=true, so that a change of load
+// falls on all of them alike.
 #include "platform/chart/TChart.h"
+#include "jars/OwnJars.h"
+#include "platform/files/Files.h"
 #include "platform/text/DecimalSymbol.h"
 #include "window/MeasuredRun.h"
 #include "window/Unit1.h"
@@ -17,10 +25,15 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <spawn.h>
 #include <unistd.h>
@@ -151,8 +164,39 @@ std::int64_t MonotonicNanoseconds() {
 
 // One run of the probe program: from just before it is started to the end
 // of its first painted frame, which it reports on its standard output.
-void RunProbe(benchmark::State& state, const char* mode) {
+// This process's environment with the language variables set to `locale`
+// (none: unchanged), as posix_spawn takes it.
+class TEnvironment {
+public:
+  explicit TEnvironment(const char* locale) {
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      const std::string_view text(*entry);
+      const bool language = text.starts_with("LANG=") || text.starts_with("LC_ALL=") ||
+                            text.starts_with("LC_MESSAGES=") || text.starts_with("LANGUAGE=");
+      if (locale == nullptr || !language) {
+        texts_.emplace_back(text);
+      }
+    }
+    if (locale != nullptr) {
+      texts_.push_back(std::string("LANG=") + locale);
+      texts_.push_back(std::string("LC_ALL=") + locale);
+    }
+    for (std::string& text : texts_) {
+      pointers_.push_back(text.data());
+    }
+    pointers_.push_back(nullptr);
+  }
+  char** Get() { return pointers_.data(); }
+
+private:
+  std::vector<std::string> texts_;
+  std::vector<char*> pointers_;
+};
+
+void RunProbe(benchmark::State& state, const char* mode, const char* jarFile = nullptr,
+              const char* locale = nullptr) {
   const std::string probe = JARHEAT_STARTUP_PROBE;
+  TEnvironment environment(locale);
   for (auto _ : state) {
     int out[2];
     if (pipe(out) != 0) {
@@ -163,10 +207,11 @@ void RunProbe(benchmark::State& state, const char* mode) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    char* args[] = {const_cast<char*>(probe.c_str()), const_cast<char*>(mode), nullptr};
+    char* args[] = {const_cast<char*>(probe.c_str()), const_cast<char*>(mode),
+                    const_cast<char*>(jarFile), nullptr};
     pid_t pid = 0;
     const std::int64_t start = MonotonicNanoseconds();
-    const int spawned = posix_spawn(&pid, probe.c_str(), &actions, nullptr, args, environ);
+    const int spawned = posix_spawn(&pid, probe.c_str(), &actions, nullptr, args, environment.Get());
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     std::string reported;
@@ -193,15 +238,75 @@ BENCHMARK(StartupToFirstFrameBare)->Unit(benchmark::kMillisecond)->UseManualTime
 BENCHMARK(StartupToFirstFrameBareWithText)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(StartupToFirstFrameWindow)->Unit(benchmark::kMillisecond)->UseManualTime();
 
+// The folder the runs take as their configuration folder, and in it a file
+// of 50 own jars, made once.
+std::filesystem::path& BenchFolder() {
+  static std::filesystem::path folder;
+  return folder;
+}
+
+const std::string& FiftyJarFile() {
+  static const std::string path = [] {
+    std::string content;
+    for (int k = 0; k < 50; ++k) {
+      ACalc::TModel jar;
+      jar.Name = "Своя банка " + std::to_string(k + 1) + ", 0,5 л на пару";
+      jar.Time100 = 15 + k % 30;
+      jar.HeatSpeed = 0.2 + 0.01 * k;
+      jar.CoolSpeed = 0.1 + 0.005 * k;
+      content = jarheat::jars::WithJarAppended(content, jar);
+    }
+    const std::filesystem::path file = BenchFolder() / "fifty-jars.toml";
+    jarheat::files::WriteFileAtomically(file, content);
+    const std::string utf8 = jarheat::files::PathToUtf8(file);
+    // A file the window refused would time the built-in list only.
+    if (jarheat::jars::ReadJarFile(utf8).Jars.size() != 50) {
+      std::fputs("bench_window: the file of 50 jars does not read back\n", stderr);
+      std::abort();
+    }
+    return utf8;
+  }();
+  return path;
+}
+
+void StartupToFirstFrameWindowWith50OwnJars(benchmark::State& state) {
+  RunProbe(state, "window", FiftyJarFile().c_str());
+}
+BENCHMARK(StartupToFirstFrameWindowWith50OwnJars)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// Under a Russian locale Qt's own texts come from its translation file.
+void StartupToFirstFrameWindowRussian(benchmark::State& state) {
+  RunProbe(state, "window", nullptr, "ru_RU.UTF-8");
+}
+BENCHMARK(StartupToFirstFrameWindowRussian)->Unit(benchmark::kMillisecond)->UseManualTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   }
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  std::string folder =
+      (std::filesystem::temp_directory_path() / "jarheat-bench-XXXXXX").string();
+  if (mkdtemp(folder.data()) == nullptr) {
+    std::perror("mkdtemp");
+    return EXIT_FAILURE;
+  }
+  BenchFolder() = folder;
+  setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+  if (std::getenv("XDG_RUNTIME_DIR") == nullptr) {
+    const std::filesystem::path runtime = std::filesystem::path(folder) / "runtime";
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  }
+  {
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
   return 0;
 }

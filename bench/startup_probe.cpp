@@ -6,7 +6,9 @@
 // bench_window starts it and takes the time from its start to that frame,
 // so both cases pay the same process and Qt start-up.
 //
-//   startup_probe window | bare | text
+//   startup_probe window [JARFILE] | bare | text
+//
+// JARFILE: the own-jar file the window reads (as jarheat --jars JARFILE).
 #include "platform/widgets/Application.h"
 #include "window/Unit1.h"
 
@@ -20,6 +22,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -68,7 +73,11 @@ int main(int argc, char** argv) {
   }
   jarheat::widgets::TApplication Application(argc, argv);
   Application.Initialize();
-  Unit1::Form1 = Application.CreateForm<Unit1::TForm1>();
+  std::optional<std::string> jarFile;
+  if (argc > 2) {
+    jarFile = argv[2];
+  }
+  Unit1::Form1 = Application.CreateForm<Unit1::TForm1>(std::move(jarFile));
   new TQuitAfterFirstPaint(Unit1::Form1);
   return Application.Run();
 }

@@ -1,6 +1,7 @@
 #include "cli/LogCommand.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <exception>
@@ -339,6 +340,26 @@ bool SetLogOption(TLogCommand& command, std::string_view name, std::string_view 
     }
   }
   return false;
+}
+
+std::optional<std::string> LogOptionConflict(std::span<const std::string_view> givenNames) {
+  const auto given = [givenNames](std::string_view name) {
+    return std::find(givenNames.begin(), givenNames.end(), name) != givenNames.end();
+  };
+  if (!given("--log")) {
+    for (const TLogOptionSpec& spec : kLogOptions) {
+      if (!spec.Shared && spec.Name != "--log" && given(spec.Name)) {
+        return std::string(spec.Name) + " requires --log";
+      }
+    }
+    return std::nullopt;
+  }
+  for (const std::string_view name : kCalculationOptions) {
+    if (given(name)) {
+      return "--log excludes " + std::string(name);
+    }
+  }
+  return std::nullopt;
 }
 
 void AddLogOptions(CLI::App& app, TLogCommand& command) {

@@ -73,6 +73,16 @@ std::span<const TLogOptionSpec> LogOptions();
 // name.
 bool SetLogOption(TLogCommand& command, std::string_view name, std::string_view value);
 
+// For a reader of the command line other than CLI11: the message for
+// options that do not go together, given the names of the options on the
+// command line (in any order, repeats allowed): "--fit requires --log" for
+// an option of the log command other than a shared one without --log,
+// "--log excludes --temp" for a calculation option beside --log (--temp,
+// --time, --jar, --batch, --list-jars, --solve, --solve-f, --trace).
+// Nothing when they go together. The reader then sets every log option
+// given with SetLogOption and, when --log is among them, runs the command.
+std::optional<std::string> LogOptionConflict(std::span<const std::string_view> givenNames);
+
 // Adds the options of LogOptions() to a CLI11 command line, writing into
 // `command` (which must outlive the parse). A shared option the command
 // line already has is borrowed instead of added; every other option needs

@@ -11,7 +11,9 @@
 // sanitizers stop there, an optimised build may do anything. The shipped
 // function is renamed out of the way and replaced, before the parser is
 // seen, by one that answers for the same nine code points and ranges and
-// "no" for everything else.
+// "no" for everything else. Every file that reads TOML must include the
+// library through this header, never directly: two bodies of one inline
+// function in one program would be an ODR violation.
 #include <toml++/impl/preprocessor.h>
 
 #define is_non_ascii_horizontal_whitespace jarheat_unused_is_non_ascii_horizontal_whitespace

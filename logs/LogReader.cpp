@@ -304,9 +304,9 @@ class TReader {
       for (std::size_t a = 0; a < chosen.size(); ++a) {
         for (std::size_t b = a + 1; b < chosen.size(); ++b) {
           if (chosen[a] != 0 && chosen[a] == chosen[b]) {
-            throw ELogError(Where(Log.HeaderLine) + "--columns: the " + kRoles[a] + " and the " +
-                            kRoles[b] + " are both column " +
-                            FormatInt(static_cast<std::int64_t>(chosen[a])));
+            Fail(Log.HeaderLine, std::string("--columns: the ") + kRoles[a] + " and the " +
+                                     kRoles[b] + " are both column " +
+                                     FormatInt(static_cast<std::int64_t>(chosen[a])));
           }
         }
       }

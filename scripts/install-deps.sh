@@ -39,6 +39,8 @@ lintian
 appstream
 desktop-file-utils
 help2man
+man-db
+debootstrap
 dpkg-dev
 fakeroot
 file

@@ -15,6 +15,15 @@ for preset in release sanitize; do
   echo "== $preset: configure, build, test"
   cmake --preset "$preset"
   cmake --build --preset "$preset"
-  ctest --preset "$preset"
+  # A skipped test checks nothing: ctest counts it as passed, so look for
+  # it in the log.
+  log="build/$preset/ctest.log"
+  { ctest --preset "$preset" 2>&1; echo $? >"$log.status"; } | tee "$log"
+  status=$(cat "$log.status")
+  [ "$status" -eq 0 ] || exit "$status"
+  if grep -E -q '\*\*\*Skipped|\[  SKIPPED \]' "$log"; then
+    echo "== $preset: some tests were skipped (see above); every test must run" >&2
+    exit 1
+  fi
 done
 echo "== all tests passed"

@@ -226,15 +226,18 @@ QString TForm1::FillJars() {
   for (jarheat::jars::TOwnJar& jar : own.Jars) {
     Models.push_back(std::move(jar.Model));
   }
+  QStringList names;
+  names.reserve(static_cast<qsizetype>(Models.size()));
   for (const ACalc::TModel& model : Models) {
-    ComboBox2->addItem(FromUtf8(model.Name));
+    names.append(FromUtf8(model.Name));
   }
+  ComboBox2->addItems(names);
   // The built-in names all fit; only own names may need cutting, and
   // without them the box stays exactly as it always was.
   if (Models.size() > ACalc::kModelCount) {
-    if (!m_ownJarsShown) {
+    if (!m_wideEntriesElided) {
       jarheat::widgets::ElideWideEntries(*ComboBox2);
-      m_ownJarsShown = true;
+      m_wideEntriesElided = true;
     }
     jarheat::widgets::MarkWideEntries(*ComboBox2);
   }
@@ -263,9 +266,11 @@ void TForm1::ShowJarProblem() {
     return;
   }
   const QString problem = std::exchange(m_jarProblem, QString());
+  // A long path wraps within the screen instead of being cut off.
   QMessageBox box(QMessageBox::Warning, jarheat::widgets::ApplicationTitle(),
-                  QStringLiteral("Свои банки не загружены, в списке только встроенные:\n\n") +
-                      problem,
+                  jarheat::widgets::WithBreaksInLongWords(
+                      QStringLiteral("Свои банки не загружены, в списке только встроенные:\n\n") +
+                      problem),
                   QMessageBox::Ok, this);
   box.setTextFormat(Qt::PlainText);
   box.exec();
@@ -301,11 +306,11 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
   m_lastInputs = std::move(inputs);
   m_band = BandText(ACalc::EfficiencyBand(Result.Efficiency),
                     jarheat::text::CurrentDecimalSymbol());
-  ShowFValue(Result);
+  ShowFValue();
   DescribeResults();
 }
 
-void TForm1::ShowFValue(const ACalc::TCalcResult& /*Result*/) {
+void TForm1::ShowFValue() {
   const auto heat = CurvePoints(*heatline);
   const auto cool = CurvePoints(*coolline);
   const ACalc::TLethality f0;
@@ -379,6 +384,10 @@ void TForm1::ReadDecimalSymbol() {
   jarheat::text::SetCurrentDecimalSymbol(point);
   SpinEdit1->SetDecimalSymbol(jarheat::text::CurrentDecimalSymbol());
   Chart1->SetDecimalSymbol(point);
+  // The sentence shown before the first calculation has a number in it.
+  if (!m_lastInputs) {
+    DescribeResults();
+  }
 }
 
 void TForm1::changeEvent(QEvent* event) {

@@ -104,9 +104,9 @@ private:
   std::optional<std::string> m_jarFile;
   TMeasuredRun* m_measuredRun = nullptr;  // a child of the window
   QString m_jarProblem;
-  bool m_ownJarsShown = false;
+  bool m_wideEntriesElided = false;
 
-  void ShowFValue(const ACalc::TCalcResult& result);
+  void ShowFValue();
   void DescribeResults();
 
   // The inputs of the last calculation, as it read them.

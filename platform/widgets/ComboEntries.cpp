@@ -45,13 +45,14 @@ QString PlainTip(const QString& text) {
   return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
 }
 
-bool TooWide(const QComboBox& box, const QString& text) {
-  return box.fontMetrics().horizontalAdvance(text) > ClosedTextWidth(box);
+bool TooWide(const QFontMetrics& metrics, int room, const QString& text) {
+  return metrics.horizontalAdvance(text) > room;
 }
 
 void FollowCurrentEntry(QComboBox& box) {
   const QString text = box.currentText();
-  box.setToolTip(TooWide(box, text) ? PlainTip(text) : QString());
+  box.setToolTip(TooWide(box.fontMetrics(), ClosedTextWidth(box), text) ? PlainTip(text)
+                                                                        : QString());
 }
 
 }  // namespace
@@ -77,11 +78,16 @@ void ElideWideEntries(QComboBox& box) {
 }
 
 void MarkWideEntries(QComboBox& box) {
+  const QFontMetrics metrics = box.fontMetrics();
+  const int room = ClosedTextWidth(box);
   for (int k = 0; k < box.count(); ++k) {
     const QString text = box.itemText(k);
     // Qt wraps a tooltip wider than the screen.
-    box.setItemData(k, TooWide(box, text) ? QVariant(PlainTip(text)) : QVariant(),
-                    Qt::ToolTipRole);
+    if (TooWide(metrics, room, text)) {
+      box.setItemData(k, PlainTip(text), Qt::ToolTipRole);
+    } else if (box.itemData(k, Qt::ToolTipRole).isValid()) {
+      box.setItemData(k, QVariant(), Qt::ToolTipRole);
+    }
   }
   FollowCurrentEntry(box);
 }

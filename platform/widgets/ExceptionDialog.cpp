@@ -65,6 +65,11 @@ QString ToDisplayLineBreaks(const QString& text) {
   return shown;
 }
 
+bool IsBreakingSpace(QChar c) {
+  // The no-break spaces join their neighbours into one word.
+  return c.isSpace() && c != QChar(0x00A0) && c != QChar(0x2007) && c != QChar(0x202F);
+}
+
 QString WithBreaksInLongWords(const QString& text, int longWord) {
   QString broken;
   qsizetype wordStart = 0;
@@ -84,7 +89,7 @@ QString WithBreaksInLongWords(const QString& text, int longWord) {
     }
   };
   for (qsizetype k = 0; k < text.size(); ++k) {
-    if (text[k].isSpace()) {
+    if (IsBreakingSpace(text[k])) {
       addWord(k);
       broken += text[k];
       wordStart = k + 1;

@@ -24,8 +24,12 @@ QString ExceptionDialogText(const QString& message);
 // break a Qt label shows. A CR on its own would otherwise show as a gap.
 QString ToDisplayLineBreaks(const QString& text);
 
+// A space a line may break at (not one of the no-break spaces).
+bool IsBreakingSpace(QChar c);
+
 // `text` with an invisible break opportunity (U+200B) between the
-// characters of every word longer than `longWord` characters, so that a
+// characters of every word (a stretch between breaking spaces) longer than
+// `longWord` characters, so that a
 // label wraps it within its width instead of running off its edge; shorter
 // words, and so every ordinary message, stay exactly as they are.
 QString WithBreaksInLongWords(const QString& text, int longWord = 40);

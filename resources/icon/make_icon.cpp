@@ -1,12 +1,16 @@
 // Draws the application icon: a preserving jar with a brass lid, fruit
 // inside, a wisp of steam and a thermometer beside it. Writes jarheat.png
-// (128 x 128, with alpha) and jarheat.ico (16 to 256 pixels) into the folder
-// given on the command line. Built and run only on demand:
+// (128 x 128, with alpha, the one compiled into the program), jarheat.ico
+// (16 to 256 pixels) and the freedesktop theme sizes as
+// hicolor/NxN/jarheat.png into the folder given on the command line. Each
+// size is drawn afresh rather than scaled from one master, so that the small
+// ones keep their thicker lines. Built and run only on demand:
 //   cmake --build BUILD --target jarheat_icon
 
 #include <QByteArray>
 #include <QBuffer>
 #include <QColor>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -248,8 +252,14 @@ int main(int argc, char** argv) {
     return EXIT_FAILURE;
   }
   const QString folder = QString::fromLocal8Bit(argv[1]);
-  const bool ok = Write(folder + QStringLiteral("/jarheat.png"), Png(Draw(128))) &&
-                  Write(folder + QStringLiteral("/jarheat.ico"), Ico({16, 24, 32, 48, 64, 128, 256}));
+  bool ok = Write(folder + QStringLiteral("/jarheat.png"), Png(Draw(128))) &&
+            Write(folder + QStringLiteral("/jarheat.ico"), Ico({16, 24, 32, 48, 64, 128, 256}));
+  // The sizes desktops look for in the hicolor theme.
+  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    const QString sub = QStringLiteral("/hicolor/%1x%1").arg(size);
+    ok = ok && QDir().mkpath(folder + sub) &&
+         Write(folder + sub + QStringLiteral("/jarheat.png"), Png(Draw(size)));
+  }
   if (!ok) {
     std::fputs("jarheat_make_icon: cannot write the icon files\n", stderr);
     return EXIT_FAILURE;

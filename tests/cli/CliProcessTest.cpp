@@ -365,9 +365,11 @@ TEST(CliProgram, HelpAndVersion) {
 class CliLocale : public testing::Test {
  protected:
   void SetUp() override {
-    if (!jarheat::test::MakeCommaLocale(Folder.Path(), "xx_YY")) {
-      GTEST_SKIP() << "localedef cannot build a test locale here";
-    }
+    // localedef needs the character maps of Debian's "locales" package,
+    // which scripts/install-deps.sh installs: without them this fails
+    // rather than checking nothing.
+    ASSERT_TRUE(jarheat::test::MakeCommaLocale(Folder.Path(), "xx_YY"))
+        << "localedef cannot build a test locale: is Debian's locales package installed?";
   }
 
   // LOCPATH and the leak sanitizer's allowance for what glibc keeps of it.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <CLI/CLI.hpp>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -310,12 +311,88 @@ TEST(LogCommand, CsvFileHoldsTheSamples) {
   EXPECT_FALSE(std::filesystem::exists(other));
 }
 
+// The command on a CLI11 command line that already has options of its own
+// with the names the log command shares.
+TEST(AddLogOptions, BorrowsTheOptionsTheCommandLineHas) {
+  CLI::App app;
+  std::string tref;
+  bool json = false;
+  app.add_option("--tref", tref, "the calculation's own");
+  app.add_flag("--json", json, "the calculation's own");
+  std::string temp;
+  app.add_option("--temp", temp, "a calculation option");
+  TLogCommand command;
+  AddLogOptions(app, command);
+
+  const char* const argv[] = {"jarheat-cli", "--log", "-", "--tref", "115", "--json", "--fit"};
+  app.parse(7, argv);
+  EXPECT_EQ(tref, "115");  // the calculation's variable still gets its value
+  command.JarEnvironment = jars::TJarEnvironment{};
+  std::istringstream in(kFitLog);
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(RunLogCommand(command, ".", in, out, err), kExitOk) << err.str();
+  const Json report = Json::parse(out.str());
+  EXPECT_EQ(report.at("tref"), 115.0);
+  EXPECT_TRUE(report.contains("fit"));
+
+  const struct {
+    std::vector<const char*> Args;
+    std::string Message;
+  } refused[] = {
+      {{"jarheat-cli", "--fit"}, "--fit requires --log"},
+      {{"jarheat-cli", "--log", "-", "--temp", "120"}, "excludes"},
+      {{"jarheat-cli", "--log", "a", "--log", "b"}, "--log"},
+  };
+  for (const auto& c : refused) {
+    CLI::App other;
+    std::string value;
+    other.add_option("--temp", value, "a calculation option");
+    TLogCommand unused;
+    AddLogOptions(other, unused);
+    try {
+      other.parse(static_cast<int>(c.Args.size()), c.Args.data());
+      ADD_FAILURE() << c.Message;
+    } catch (const CLI::ParseError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.Message), std::string::npos) << error.what();
+    }
+  }
+}
+
+TEST(LogOptionConflict, NamesTheOptionsThatDoNotGoTogether) {
+  using TNames = std::vector<std::string_view>;
+  const struct {
+    TNames Given;
+    std::optional<std::string> Message;
+  } cases[] = {
+      {{}, std::nullopt},
+      {{"--temp", "--time", "--json", "--tref", "--csv"}, std::nullopt},
+      {{"--log", "--fit", "--json", "--tref", "--jars", "--csv", "--save-jar"}, std::nullopt},
+      {{"--columns"}, "--columns requires --log"},
+      {{"--json", "--skip-bad-lines"}, "--skip-bad-lines requires --log"},
+      {{"--fit-cooling", "--temp"}, "--fit-cooling requires --log"},
+      {{"--batch", "--log"}, "--log excludes --batch"},
+      {{"--log", "--fit", "--solve-f"}, "--log excludes --solve-f"},
+      {{"--log", "--trace"}, "--log excludes --trace"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(LogOptionConflict(c.Given), c.Message);
+  }
+  // Every name of the table is one SetLogOption knows.
+  for (const TLogOptionSpec& spec : LogOptions()) {
+    TLogCommand command;
+    EXPECT_TRUE(SetLogOption(command, spec.Name, "x")) << spec.Name;
+  }
+  TLogCommand command;
+  EXPECT_FALSE(SetLogOption(command, "--temp", "120"));
+}
+
 // ---------------------------------------------------------------------------
 // --save-jar
 
 jars::TJarEnvironment ConfigIn(const TTestFolder& folder) {
   jars::TJarEnvironment environment;
-  environment.XdgConfigHome = folder.File("config");
+  environment.XdgConfigHome = folder.File("настройки");
   return environment;
 }
 
@@ -332,7 +409,9 @@ TEST(LogCommandSaveJar, CreatesTheDefaultFileAndItsFolder) {
   const TRun run = RunLog(kFitLog, {{"--save-jar", "Банка 0,5 л, мой автоклав"}}, ",",
                        ConfigIn(folder));
   ASSERT_EQ(run.Status, kExitOk) << run.Err;
-  const std::string file = folder.File("config") + "/jarheat/jars.toml";
+  // $XDG_CONFIG_HOME/jarheat/jars.toml, in a folder with a Cyrillic name.
+  const std::string file = *jars::JarFilePath(std::nullopt, ConfigIn(folder));
+  EXPECT_TRUE(file.starts_with(folder.File("настройки"))) << file;
   const jars::TJarList list = jars::ReadJarFile(file);
   ASSERT_EQ(list.Jars.size(), 1u);
   const ACalc::TModel expected = FittedModel("Банка 0,5 л, мой автоклав");

@@ -47,21 +47,25 @@ TEST(LogProgram, ReadsStandardInput) {
 
 TEST(LogProgram, RefusesOptionsThatDoNotGoTogether) {
   TTempDir config;
+  // Only a run that reads its standard input gets one: the others stop
+  // before reading it.
   const struct {
     TArgs Args;
+    std::string Input;
     std::string Message;
   } cases[] = {
-      {{"--log", "-", "--temp", "120"}, "--temp excludes --log"},
-      {{"--log", "-", "--batch"}, "--batch excludes --log"},
-      {{"--fit"}, "--fit requires --log"},
-      {{"--cooling-medium", "20"}, "--cooling-medium requires --log"},
-      {{"--log", "-", "--log", "-"}, "--log"},
-      {{"--log", "-", "--unit", "K"}, "--unit: \"K\" is not C or F"},
-      {{"--log", "-", "--columns", "1,5"},
+      {{"--log", "-", "--temp", "120"}, "", "--temp excludes --log"},
+      {{"--log", "-", "--batch"}, "", "--batch excludes --log"},
+      {{"--fit"}, "", "--fit requires --log"},
+      {{"--cooling-medium", "20"}, "", "--cooling-medium requires --log"},
+      {{"--log", "-", "--log", "-"}, "", "--log"},
+      {{"--log", "-", "--unit", "K"}, "", "--unit: \"K\" is not C or F"},
+      {{"--log", "-", "--columns", "1,5"}, kLog,
        "-:1: --columns: the jar temperature column 5 is not in the header, which has 2 fields"},
+      {{"--log", "-"}, "", "-: no samples: a log needs at least 3"},
   };
   for (const auto& c : cases) {
-    const TProcessResult run = RunLog(c.Args, config.Path());
+    const TProcessResult run = RunLog(c.Args, config.Path(), c.Input);
     EXPECT_EQ(run.ExitCode, 2) << c.Message;
     EXPECT_EQ(run.Out, "");
     EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;

@@ -228,7 +228,25 @@ INSTANTIATE_TEST_SUITE_P(
                  "run.csv:1: --time-unit: the times are clock times, not numbers of seconds"},
         TBadCase{"start_of_other_form", "10:00,20\n10:01,30\n10:02,40\n", StartAt("5"), 1,
                  "run.csv:1: --start: \"5\" is not a clock time H:MM or HH:MM[:SS] like the "
-                 "log's times"}),
+                 "log's times"},
+        TBadCase{"clock_start_for_dates", "# c\n2025-01-01 10:00,20\n2025-01-01 10:01,30\n"
+                 "2025-01-01 10:02,40\n", StartAt("09:00"), 2,
+                 "run.csv:2: --start: \"09:00\" is not a date and time YYYY-MM-DD HH:MM[:SS] "
+                 "like the log's times"},
+        TBadCase{"column_name_twice_in_header", "t,jar,jar\n0,20,21\n1,30,31\n2,40,41\n",
+                 WithColumns("t,jar"), 1,
+                 "run.csv:1: --columns: \"jar\" names two columns of the header, 2 and 3"},
+        TBadCase{"name_and_number_of_one_column", "t,jar\n0,20\n1,30\n2,40\n",
+                 WithColumns("t,1"), 1,
+                 "run.csv:1: --columns: the time and the jar temperature are both column 1"},
+        TBadCase{"time_beyond_range", "0,20\n1,30\n2e10,40\n", {}, 3,
+                 "run.csv:3: time (column 1): \"2e10\" is more than 10000000000 minutes from the "
+                 "switch-on"},
+        TBadCase{"empty_time", "0,20\n,30\n2,40\n", {}, 2, "run.csv:2: time (column 1): empty"},
+        // A first line whose time does not read is the header, not a bad
+        // sample: what is left is too short.
+        TBadCase{"unreadable_first_line_is_the_header", "abc,20\n1,30\n2,40\n",
+                 WithColumns("1,2"), 0, "run.csv: only 2 samples: a log needs at least 3"}),
     [](const testing::TestParamInfo<TBadCase>& param) { return std::string(param.param.Name); });
 
 TEST(LogReader, SkipsBadLinesAndReportsThem) {

@@ -219,6 +219,16 @@ TEST(WithBreaksInLongWords, OnlyLongWordsGetBreaksAndNeverInsideACharacter) {
       {"characters outside the basic plane", smiles, smilesBroken},
       {"combining marks stay with their letter", accents, accentsBroken},
       {"empty", QString(), QString()},
+      // A no-break space does not end a word.
+      {"joined by a no-break space", QString(20, u'1') + QChar(0x00A0) + QString(20, u'2'),
+       [] {
+         QString joined;
+         const QString word = QString(20, u'1') + QChar(0x00A0) + QString(20, u'2');
+         for (qsizetype k = 0; k < word.size(); ++k) {
+           joined += (k > 0 ? QString(QChar(0x200B)) : QString()) + word[k];
+         }
+         return joined;
+       }()},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(WithBreaksInLongWords(c.text), c.broken) << c.name;

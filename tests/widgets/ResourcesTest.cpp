@@ -1,6 +1,6 @@
 // The resources the program carries: the icon compiled into it, the Windows
 // icon file (which must hold the same picture), the Windows manifest and
-// resource script, and the desktop entry.
+// resource script, the desktop entry and the theme icons.
 
 #include <gtest/gtest.h>
 
@@ -166,7 +166,12 @@ TEST(Resources, TheWindowsResourceScriptNamesFilesThatExist) {
 }
 
 TEST(Resources, TheDesktopEntryStartsTheProgramWithItsIcon) {
-  const QStringList lines = QString::fromUtf8(ReadAll(SourceFile("jarheat.desktop"))).split(u'\n');
+  // The entry as the build configures and installs it, named by the
+  // application id that software centres and Wayland compositors go by.
+  const QString appId = QStringLiteral(JARHEAT_APP_ID);
+  const QString entry =
+      QStringLiteral(JARHEAT_RESOURCES_BINARY_DIR "/") + appId + QStringLiteral(".desktop");
+  const QStringList lines = QString::fromUtf8(ReadAll(entry)).split(u'\n');
   ASSERT_FALSE(lines.isEmpty());
   EXPECT_EQ(lines.front(), QStringLiteral("[Desktop Entry]"));
   QMap<QString, QString> keys;
@@ -182,9 +187,21 @@ TEST(Resources, TheDesktopEntryStartsTheProgramWithItsIcon) {
   EXPECT_EQ(keys.value(QStringLiteral("Type")), QStringLiteral("Application"));
   EXPECT_EQ(keys.value(QStringLiteral("Name")), QStringLiteral("Прогревник"));
   EXPECT_EQ(keys.value(QStringLiteral("Exec")), QStringLiteral("jarheat"));
-  // The installed icon is share/icons/hicolor/128x128/apps/jarheat.png.
-  EXPECT_EQ(keys.value(QStringLiteral("Icon")), QStringLiteral("jarheat"));
+  // The icon is installed as share/icons/hicolor/NxN/apps/<id>.png.
+  EXPECT_EQ(keys.value(QStringLiteral("Icon")), appId);
   EXPECT_TRUE(keys.value(QStringLiteral("Categories")).split(u';').contains(QStringLiteral("Utility")));
+}
+
+// Each theme size is a picture of exactly that size, with transparency: a
+// desktop shows the file it finds under NxN as it is.
+TEST(Resources, TheThemeIconsHaveTheSizesTheirFoldersName) {
+  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    SCOPED_TRACE(size);
+    const QImage icon(SourceFile("icon/hicolor/") + QStringLiteral("%1x%1/jarheat.png").arg(size));
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.size(), QSize(size, size));
+    EXPECT_TRUE(icon.hasAlphaChannel());
+  }
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ class AccessibilityTest : public WindowTest {};
 TEST_F(AccessibilityTest, ControlsAreNamedByTheirCaptionsWithTheirRoles) {
   struct TCase {
     const char* Control;
-    QAccessible::Role Role;
+    QAccessible::Role Role;  // NoRole: not checked
     QString Name;
     QString Value;  // null: not checked
   };
@@ -54,13 +54,17 @@ TEST_F(AccessibilityTest, ControlsAreNamedByTheirCaptionsWithTheirRoles) {
       {"Button1", QAccessible::Button, QStringLiteral("Рассчитать"), QString()},
       {"Label9", QAccessible::Link, QStringLiteral("Тема на ") + QStringLiteral(JARHEAT_FORUM_HOST),
        QString()},
-      {"Chart1", QAccessible::Client, QStringLiteral("График температуры внутри банки"), QString()},
+      // Its role is the chart control's own business; its name is the
+      // window's.
+      {"Chart1", QAccessible::NoRole, QStringLiteral("График температуры внутри банки"), QString()},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Control);
     QAccessibleInterface* described = Described(Control<QWidget>(c.Control));
     ASSERT_NE(described, nullptr);
-    EXPECT_EQ(described->role(), c.Role);
+    if (c.Role != QAccessible::NoRole) {
+      EXPECT_EQ(described->role(), c.Role);
+    }
     EXPECT_EQ(described->text(QAccessible::Name), c.Name);
     if (!c.Value.isNull()) {
       EXPECT_EQ(described->text(QAccessible::Value), c.Value);

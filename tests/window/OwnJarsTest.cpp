@@ -9,6 +9,7 @@
 #include "jars/OwnJars.h"
 #include "platform/text/DecimalSymbol.h"
 #include "tests/files/FileTesting.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ModalDialogs.h"
 #include "window/StartOptions.h"
 #include "window/Unit1.h"
@@ -24,6 +25,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
+#include <QTextDocumentFragment>
 
 #include <cstdlib>
 #include <filesystem>
@@ -213,7 +215,7 @@ TEST_F(OwnJarsTest, ABrokenFileIsReportedOnceAndTheBuiltInEntriesGoOn) {
     const char* What;
     std::string Content;  // none: the file does not exist
     bool Exists;
-    QString Expected;     // part of the warning, after the file's path
+    QString Expected;     // what the warning says after the file's path
   };
   const TCase cases[] = {
       {"a speed out of range", kTwoJars + "\n[[jar]]\nname = \"x\"\ntime100 = 1\n"
@@ -236,7 +238,12 @@ TEST_F(OwnJarsTest, ABrokenFileIsReportedOnceAndTheBuiltInEntriesGoOn) {
     EXPECT_EQ(dialog.icon, QMessageBox::Warning);
     EXPECT_EQ(dialog.textFormat, Qt::PlainText);
     EXPECT_EQ(dialog.parent, &form);
-    EXPECT_TRUE(dialog.text.contains(QString::fromStdString(file) + c.Expected)) << dialog.text.toStdString();
+    // Long words, such as the path, may carry invisible break opportunities.
+    const QString text = QString(dialog.text).remove(QChar(0x200B));
+    EXPECT_TRUE(text.startsWith(
+        QStringLiteral("Свои банки не загружены, в списке только встроенные:\n\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromStdString(file) + c.Expected)) << text.toStdString();
     EXPECT_EQ(Entries(*form.ComboBox2), BuiltInNames());
     EXPECT_EQ(Unit1::Models.size(), ACalc::kModelCount);
     EXPECT_TRUE(form.JarFileProblem().isEmpty());
@@ -322,6 +329,17 @@ TEST_F(OwnJarsTest, ANameWiderThanTheSelectorIsCutInTheBoxAndWholeInTheListAndTo
   const QRect entry = list->visualRect(box.model()->index(4, 0));
   EXPECT_GE(entry.width(), metrics.horizontalAdvance(longName));
   box.hidePopup();
+
+  // A wide name that looks like markup is shown as the text it is.
+  const QString markup =
+      QStringLiteral("<b>Банка</b> 0,5 л &amp; крышка твист-офф, на пару, в большом автоклаве");
+  PutFile(file, "[[jar]]\nname = \"" + markup.toStdString() +
+                    "\"\ntime100 = 21\nheat_speed = 0.5\ncool_speed = 0.2\n");
+  form.ReloadOwnJars(4);
+  ASSERT_EQ(box.currentText(), markup);
+  for (const QString& tip : {box.toolTip(), box.itemData(4, Qt::ToolTipRole).toString()}) {
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(tip).toPlainText(), markup) << tip.toStdString();
+  }
 }
 
 // ReloadOwnJars, after a profile was added to the file: the new list, the
@@ -355,7 +373,9 @@ TEST_F(OwnJarsTest, ReloadReadsTheFileAgainAndSelectsTheEntryAskedFor) {
   dialogs_->Expect(DialogAnswer::Key(Qt::Key_Escape));
   form.ReloadOwnJars(5);
   ASSERT_EQ(dialogs_->Seen().size(), 1u);
-  EXPECT_TRUE(dialogs_->Seen()[0].text.contains(QString::fromStdString(file) + u':'));
+  EXPECT_TRUE(QString(dialogs_->Seen()[0].text)
+                  .remove(QChar(0x200B))
+                  .contains(QString::fromStdString(file) + u':'));
   EXPECT_EQ(Entries(*form.ComboBox2), BuiltInNames());
   EXPECT_EQ(form.ComboBox2->currentIndex(), 0);
 }
@@ -389,6 +409,31 @@ TEST(StartOptions, JarsNamesTheFileAndIsCheckedForItsValue) {
       ASSERT_NE(c.Error, nullptr) << error.what();
       EXPECT_STREQ(error.what(), c.Error);
     }
+  }
+}
+
+// The real program refuses a wrong --jars before it shows anything.
+TEST(JarheatCommandLine, AWrongJarsOptionEndsTheProgramWithAMessage) {
+  struct TCase {
+    QStringList Arguments;
+    QByteArray Error;
+  };
+  const TCase cases[] = {
+      {{"--jars"}, "jarheat: --jars: a file name must follow\n"},
+      {{"--jars="}, "jarheat: --jars: the file name is empty\n"},
+      {{"--jars", "a.toml", "--jars=b.toml"}, "jarheat: --jars: given more than once\n"},
+  };
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Arguments.join(u' ').toStdString());
+    const jarheat::testing::ChildResult result = jarheat::testing::RunChild(
+        QStringLiteral(JARHEAT_PROGRAM), c.Arguments, environment, std::chrono::seconds(30));
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.status, QProcess::NormalExit);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err, c.Error);
+    EXPECT_TRUE(result.out.isEmpty());
   }
 }
 

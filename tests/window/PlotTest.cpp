@@ -76,7 +76,7 @@ protected:
     }
     environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(folder_.File("config")));
-    return jarheat::testing::RunChild(QStringLiteral(JARHEAT_APP), arguments, environment);
+    return jarheat::testing::RunChild(QStringLiteral(JARHEAT_PROGRAM), arguments, environment);
   }
 
   QString InFolder(const char* name) { return QString::fromStdString(folder_.File(name)); }

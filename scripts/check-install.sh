@@ -1,0 +1,162 @@
+#!/bin/sh
+# Installs the package into a clean Debian 12 root and back out, as a new
+# user's machine would see it:
+#   1. debootstrap makes a minimal bookworm root under build/check-install/
+#      (from the mirror apt uses here);
+#   2. apt-get install ./jarheat_VERSION_ARCH.deb pulls in what it declares;
+#   3. jarheat-cli calculates and jarheat opens its window (offscreen), both
+#      started by name from their installed paths;
+#   4. apt-get purge removes it, and none of the package's files is left.
+#
+#   sudo ./scripts/check-install.sh [build/package/jarheat_VERSION_ARCH.deb]
+#
+# Needs root (debootstrap, chroot, mounting /proc) and the network to the
+# Debian mirror; takes minutes. Not part of the test suite for that reason.
+# Run scripts/build-deb.sh first, or name the package.
+set -eu
+cd "$(dirname "$0")/.."
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "$0: needs root (debootstrap and chroot)" >&2
+  exit 2
+fi
+
+arch=$(dpkg --print-architecture)
+version=$(sed -n '1s/^[^ ]* (\([^)]*\)).*/\1/p' packaging/changelog)
+deb=${1:-build/package/jarheat_${version}_${arch}.deb}
+if [ ! -f "$deb" ]; then
+  echo "$0: $deb: no such package (./scripts/build-deb.sh makes it)" >&2
+  exit 2
+fi
+
+if ! command -v debootstrap >/dev/null 2>&1; then
+  echo "== installing debootstrap"
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends debootstrap
+fi
+
+# The mirror this machine's apt uses, so that the root comes from the same
+# place (deb822 sources first, then the classic list).
+mirror=$(sed -n 's/^URIs: *\([^ ]*debian\/*\)$/\1/p' /etc/apt/sources.list.d/*.sources 2>/dev/null | head -n 1)
+if [ -z "$mirror" ]; then
+  mirror=$(sed -n 's/^deb  *\(\[[^]]*\]  *\)\{0,1\}\([^ ]*\)  *bookworm .*/\2/p' /etc/apt/sources.list 2>/dev/null | head -n 1)
+fi
+mirror=${mirror:-http://deb.debian.org/debian}
+
+work="$PWD/build/check-install"
+root="$work/root"
+
+cleanup() {
+  for mount in "$root/dev/pts" "$root/dev" "$root/proc"; do
+    if mountpoint -q "$mount" 2>/dev/null; then
+      umount -l "$mount" || true
+    fi
+  done
+}
+trap cleanup EXIT INT TERM
+
+# A root made by an earlier run is reused once it is complete; a root left
+# half-made is made anew.
+if [ ! -f "$work/root.done" ]; then
+  cleanup
+  rm -rf "$work"
+  mkdir -p "$work"
+  echo "== debootstrap bookworm (minbase) from $mirror into $root"
+  debootstrap --variant=minbase bookworm "$root" "$mirror"
+  touch "$work/root.done"
+else
+  echo "== reusing the clean root $root"
+fi
+
+# A root reused must still be clean: no jarheat in it.
+if chroot "$root" dpkg-query -W jarheat >/dev/null 2>&1; then
+  echo "== purging jarheat left by an interrupted run"
+  chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq jarheat
+fi
+
+mount -t proc proc "$root/proc"
+mount --bind /dev "$root/dev"
+mount --bind /dev/pts "$root/dev/pts"
+cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
+
+in_root() {
+  chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 "$@"
+}
+
+failed=0
+fail() {
+  echo "FAIL: $*" >&2
+  failed=1
+}
+
+name=$(basename "$deb")
+cp "$deb" "$root/tmp/$name"
+echo "== apt-get install ./$name"
+in_root apt-get update -qq
+in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "/tmp/$name"
+
+files="$work/package-files"
+in_root dpkg-query -L jarheat >"$files"
+
+echo "== the programs, started from their installed paths"
+for program in jarheat jarheat-cli; do
+  found=$(in_root sh -c "command -v $program" || true)
+  [ "$found" = "/usr/bin/$program" ] || fail "$program is found at '$found', not /usr/bin/$program"
+done
+
+status=0
+out=$(in_root jarheat-cli --temp 120 --time 60 --jar 0 2>&1) || status=$?
+echo "$out"
+[ $status -eq 0 ] || fail "jarheat-cli exited with $status"
+echo "$out" | grep -q '^Эффективность стерилизации: ' || fail "jarheat-cli printed no efficiency"
+
+# The window: running after two seconds on the offscreen platform, and
+# nothing on standard error but Qt's note about the missing runtime folder.
+log="$work/jarheat.log"
+mkdir -p "$root/tmp/runtime-root" && chmod 700 "$root/tmp/runtime-root"
+in_root env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=/tmp/runtime-root jarheat >"$log" 2>&1 &
+pid=$!
+sleep 2
+if kill -0 "$pid" 2>/dev/null; then
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  echo "jarheat: window open after 2 s"
+else
+  status=0
+  wait "$pid" || status=$?
+  fail "jarheat ended within 2 s (exit status $status)"
+fi
+if grep -v -e '^QStandardPaths: ' "$log" | grep -q .; then
+  cat "$log" >&2
+  fail "jarheat wrote errors"
+fi
+
+echo "== man pages and completion in place"
+for path in /usr/share/man/man1/jarheat.1.gz /usr/share/man/man1/jarheat-cli.1.gz \
+            /usr/share/bash-completion/completions/jarheat-cli; do
+  [ -f "$root$path" ] || fail "$path is missing"
+done
+
+echo "== apt-get purge jarheat"
+in_root env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq jarheat
+if in_root dpkg-query -W -f='${db:Status-Status}\n' jarheat 2>/dev/null | grep -qv '^not-installed$'; then
+  fail "dpkg still knows jarheat after the purge"
+fi
+left=0
+while IFS= read -r path; do
+  # Folders are shared with other packages (/usr/share/man/man1...); files
+  # and links are the package's own.
+  if [ -e "$root$path" ] && [ ! -d "$root$path" ] || [ -L "$root$path" ]; then
+    echo "left behind: $path" >&2
+    left=1
+  fi
+done <"$files"
+[ $left -eq 0 ] || fail "the purge left files of the package"
+if [ -d "$root/usr/share/doc/jarheat" ]; then
+  fail "the purge left /usr/share/doc/jarheat"
+fi
+
+if [ $failed -ne 0 ]; then
+  echo "== $name: install check FAILED" >&2
+  exit 1
+fi
+echo "== $name: installs into a clean Debian 12 root, both programs start, purge leaves nothing"

@@ -1,0 +1,408 @@
+// The Debian package as a user's system receives it: the files it holds and
+// their modes, the documentation compressed as Debian policy asks, one
+// application id across the desktop entry, the metainfo and the icons, the
+// dependencies, and the manual page and shell completion of jarheat-cli
+// against what the packaged program's --help says.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string AppId = JARHEAT_APP_ID;
+
+// Single quotes for the shell, with any quote inside closed and reopened.
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (const char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+// The words as one shell command line, each quoted. (Built by appending:
+// "literal" + std::string trips a false -Wrestrict of g++ 12.)
+std::string ShellLine(std::initializer_list<std::string> words) {
+  std::string line;
+  for (const std::string& word : words) {
+    if (!line.empty()) {
+      line += ' ';
+    }
+    line += Quoted(word);
+  }
+  return line;
+}
+
+// The text with `before` and `after` around it.
+std::string Around(const std::string& before, const std::string& text, const std::string& after) {
+  std::string out = before;
+  out += text;
+  out += after;
+  return out;
+}
+
+struct TCommandResult {
+  int ExitCode = -1;
+  std::string Out;
+};
+
+// Runs a shell command line and collects its standard output; standard
+// error goes to the test's own, where ctest shows it.
+TCommandResult RunCommand(const std::string& command) {
+  TCommandResult result;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) {
+    ADD_FAILURE() << "cannot run: " << command;
+    return result;
+  }
+  char buffer[4096];
+  std::size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+    result.Out.append(buffer, got);
+  }
+  const int status = pclose(pipe);
+  result.ExitCode = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Every run of white space as one space, none at the ends: a manual page
+// fills and adjusts its lines, the help text breaks them by hand.
+std::string Collapsed(const std::string& text) {
+  std::string out;
+  bool space = false;
+  for (const char c : text) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      space = !out.empty();
+    } else {
+      if (space) {
+        out += ' ';
+      }
+      space = false;
+      out += c;
+    }
+  }
+  return out;
+}
+
+// The package unpacked once for all tests, with its control fields.
+class Package : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    char pattern[] = "/tmp/jarheat-package-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    Root = pattern;
+    ASSERT_EQ(RunCommand(ShellLine({"dpkg-deb", "-x", JARHEAT_TEST_DEB, Root.string()})).ExitCode, 0);
+    const TCommandResult control = RunCommand(ShellLine({"dpkg-deb", "-f", JARHEAT_TEST_DEB}));
+    ASSERT_EQ(control.ExitCode, 0);
+    // "Field: value" lines; a line that starts with a space continues the last.
+    std::istringstream lines(control.Out);
+    std::string line;
+    std::string last;
+    while (std::getline(lines, line)) {
+      const auto colon = line.find(':');
+      if (!line.empty() && line[0] != ' ' && colon != std::string::npos) {
+        last = line.substr(0, colon);
+        Fields[last] = Collapsed(line.substr(colon + 1));
+      } else if (!last.empty()) {
+        Fields[last] += '\n';
+        Fields[last] += line;
+      }
+    }
+  }
+
+  static void TearDownTestSuite() {
+    std::error_code ignored;
+    fs::remove_all(Root, ignored);
+  }
+
+  static fs::path File(const std::string& relative) { return Root / relative; }
+
+  // What the packaged jarheat-cli says for `arguments`.
+  static TCommandResult Cli(const std::string& arguments) {
+    return RunCommand(
+        ShellLine({"env", "LC_ALL=C.UTF-8", "NO_COLOR=1", File("usr/bin/jarheat-cli").string(), arguments}));
+  }
+
+  static inline fs::path Root;
+  static inline std::map<std::string, std::string> Fields;
+};
+
+TEST_F(Package, HoldsEveryFileOfTheInstalledProgram) {
+  struct TEntry {
+    std::string Path;
+    unsigned Mode;
+  };
+  std::vector<TEntry> entries = {
+      {"usr/bin/jarheat", 0755},
+      {"usr/bin/jarheat-cli", 0755},
+      {"usr/share/applications/" + AppId + ".desktop", 0644},
+      {"usr/share/metainfo/" + AppId + ".metainfo.xml", 0644},
+      {"usr/share/man/man1/jarheat.1.gz", 0644},
+      {"usr/share/man/man1/jarheat-cli.1.gz", 0644},
+      {"usr/share/bash-completion/completions/jarheat-cli", 0644},
+      {"usr/share/doc/jarheat/copyright", 0644},
+      {"usr/share/doc/jarheat/changelog.Debian.gz", 0644},
+      {"usr/share/lintian/overrides/jarheat", 0644},
+  };
+  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    const std::string side = std::to_string(size);
+    entries.push_back({Around("usr/share/icons/hicolor/", side, "x") + side + "/apps/" + AppId + ".png", 0644});
+  }
+  for (const TEntry& entry : entries) {
+    SCOPED_TRACE(entry.Path);
+    struct stat info {};
+    ASSERT_EQ(lstat(File(entry.Path).c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, entry.Mode);
+  }
+}
+
+// gzip -9n: deflate at the best ratio, and neither the original name nor a
+// time stamp in the header, so that equal pages give equal bytes (and
+// lintian is satisfied).
+TEST_F(Package, CompressesItsDocumentsAsDebianPolicyAsks) {
+  for (const char* path : {"usr/share/man/man1/jarheat.1.gz", "usr/share/man/man1/jarheat-cli.1.gz",
+                           "usr/share/doc/jarheat/changelog.Debian.gz"}) {
+    SCOPED_TRACE(path);
+    const std::string bytes = ReadBytes(File(path));
+    ASSERT_GE(bytes.size(), 18U);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0x1fU);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 0x8bU);
+    EXPECT_EQ(bytes[2], 8) << "deflate";
+    EXPECT_EQ(bytes[3], 0) << "no name, comment or extra field";
+    EXPECT_EQ(bytes.substr(4, 4), std::string(4, '\0')) << "no time stamp";
+    EXPECT_EQ(bytes[8], 2) << "compressed at the best ratio (-9)";
+  }
+}
+
+// Desktops tie the window, its menu entry, its icon and its software-centre
+// page together by one id; a mismatch anywhere loses the icon or the page.
+TEST_F(Package, NamesTheApplicationByOneIdEverywhere) {
+  const std::string entry = ReadBytes(File("usr/share/applications/" + AppId + ".desktop"));
+  EXPECT_NE(entry.find(Around("\nIcon=", AppId, "\n")), std::string::npos) << entry;
+  EXPECT_NE(entry.find("\nExec=jarheat\n"), std::string::npos) << entry;
+
+  const std::string metainfo = ReadBytes(File("usr/share/metainfo/" + AppId + ".metainfo.xml"));
+  EXPECT_NE(metainfo.find(Around("<id>", AppId, "</id>")), std::string::npos);
+  EXPECT_NE(metainfo.find(Around("<launchable type=\"desktop-id\">", AppId, ".desktop</launchable>")),
+            std::string::npos);
+  EXPECT_NE(metainfo.find("<image>" JARHEAT_SCREENSHOT_URL "</image>"), std::string::npos)
+      << "the screenshot address is the build's setting";
+
+  // The window tells Wayland compositors the same id, a Qt string literal
+  // in the program: UTF-16 in the machine's byte order.
+  std::string little;
+  std::string big;
+  for (const char c : AppId) {
+    little += c;
+    little += '\0';
+    big += '\0';
+    big += c;
+  }
+  const std::string program = ReadBytes(File("usr/bin/jarheat"));
+  EXPECT_TRUE(program.find(little) != std::string::npos || program.find(big) != std::string::npos)
+      << "usr/bin/jarheat does not hold the id " << AppId;
+}
+
+// dpkg-shlibdeps finds what the programs link; what Qt and the window load
+// only while running is named by hand.
+TEST_F(Package, DependsOnWhatItLinksAndWhatItLoadsAtRunTime) {
+  EXPECT_EQ(Fields["Package"], "jarheat");
+  EXPECT_EQ(Fields["Version"], JARHEAT_DEBIAN_VERSION);
+  // The package names of a relation field, without versions.
+  auto names = [](const std::string& field) {
+    std::set<std::string> found;
+    std::istringstream list(field);
+    std::string item;
+    while (std::getline(list, item, ',')) {
+      item = Collapsed(item);
+      found.insert(item.substr(0, item.find(' ')));
+    }
+    return found;
+  };
+  struct TCase {
+    const char* Field;
+    const char* Package;
+  };
+  for (const TCase& test : std::vector<TCase>{
+           // linked, found by dpkg-shlibdeps; libqt6gui6 also brings the
+           // X11 and offscreen platform plugins
+           {"Depends", "libc6"},
+           {"Depends", "libstdc++6"},
+           {"Depends", "libqt6core6"},
+           {"Depends", "libqt6gui6"},
+           {"Depends", "libqt6widgets6"},
+           // loaded at run time
+           {"Depends", "qt6-translations-l10n"},
+           {"Depends", "fonts-liberation2"},
+           {"Recommends", "qt6-wayland"},
+       }) {
+    EXPECT_EQ(names(Fields[test.Field]).count(test.Package), 1U)
+        << test.Package << " missing from " << test.Field << ": " << Fields[test.Field];
+  }
+}
+
+// The manual page of jarheat-cli is made from its --help: rendered, it must
+// say every paragraph and option of the help text, with the exit status as
+// a section of its own and examples.
+TEST_F(Package, ManualPageOfTheCliSaysWhatItsHelpSays) {
+  const TCommandResult help = Cli("--help");
+  ASSERT_EQ(help.ExitCode, 0);
+  const TCommandResult rendered =
+      RunCommand(ShellLine({"env", "LC_ALL=C.UTF-8", "MANWIDTH=4000", "man", "--no-hyphenation",
+                            "--no-justification", "-l", File("usr/share/man/man1/jarheat-cli.1.gz").string()}) +
+                 " 2>&1");
+  ASSERT_EQ(rendered.ExitCode, 0) << rendered.Out;
+  const std::string page = Collapsed(rendered.Out);
+
+  for (const char* heading : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "EXAMPLES"}) {
+    EXPECT_NE(rendered.Out.find(Around("\n", heading, "\n")), std::string::npos) << heading;
+  }
+
+  // Paragraphs of the help text, split at blank lines; in an option list
+  // every line that starts with a dash is an entry: names, then the
+  // description after a run of spaces.
+  std::vector<std::string> paragraphs;
+  std::vector<std::string> current;
+  std::istringstream lines(help.Out + "\n");
+  std::string line;
+  const std::regex option(R"(^\s+(-\S*(?: \S+)*?)(?:\s{2,}(.*))?$)");
+  bool inOptions = false;
+  auto flush = [&] {
+    if (!current.empty()) {
+      std::string joined;
+      for (const std::string& part : current) {
+        joined += part + "\n";
+      }
+      paragraphs.push_back(Collapsed(joined));
+      current.clear();
+    }
+  };
+  std::smatch match;
+  while (std::getline(lines, line)) {
+    if (line.empty()) {
+      flush();
+      inOptions = false;
+    } else if (line.rfind("Usage: ", 0) == 0) {
+      flush();  // CLI11 sets it straight under the description
+      current.push_back(line);
+      flush();
+    } else if (line == "Options:") {
+      flush();
+      inOptions = true;
+    } else if (inOptions && std::regex_match(line, match, option)) {
+      flush();
+      paragraphs.push_back(Collapsed(match[1]));
+      if (match[2].matched) {
+        current.push_back(match[2]);
+      }
+    } else {
+      current.push_back(line);
+    }
+  }
+  flush();
+  ASSERT_GT(paragraphs.size(), 5U);
+
+  for (std::string paragraph : paragraphs) {
+    SCOPED_TRACE(paragraph);
+    if (paragraph.rfind("Usage: ", 0) == 0) {
+      paragraph.erase(0, 7);  // under SYNOPSIS
+    } else if (paragraph.rfind("Exit status: ", 0) == 0) {
+      paragraph.erase(0, 13);  // under EXIT STATUS
+      const auto section = page.find("EXIT STATUS ");
+      ASSERT_NE(section, std::string::npos);
+      EXPECT_EQ(page.find(paragraph), section + 12) << page;
+      continue;
+    }
+    EXPECT_NE(page.find(paragraph), std::string::npos) << page;
+  }
+}
+
+// The completion is made from --help too: it offers every option the
+// program lists, and nothing after an option whose value is the user's own.
+TEST_F(Package, CompletionOfTheCliOffersItsOptions) {
+  const TCommandResult help = Cli("--help");
+  ASSERT_EQ(help.ExitCode, 0);
+  std::set<std::string> listed;
+  const std::regex name(R"((?:^|[\s,])(--?[A-Za-z][-A-Za-z0-9]*))");
+  std::istringstream lines(help.Out);
+  std::string line;
+  bool inOptions = false;
+  while (std::getline(lines, line)) {
+    if (line == "Options:") {
+      inOptions = true;
+    } else if (line.empty()) {
+      inOptions = false;
+    } else if (inOptions && line.size() > 2 && line.substr(0, 3) == "  -") {
+      // The names come before the first run of two spaces or " Excludes:".
+      std::string names = line.substr(0, line.find("  ", 2));
+      names = names.substr(0, names.find(" Excludes:"));
+      for (std::sregex_iterator it(names.begin(), names.end(), name), end; it != end; ++it) {
+        listed.insert((*it)[1]);
+      }
+    }
+  }
+  ASSERT_TRUE(listed.count("--temp") == 1 && listed.count("--batch") == 1) << help.Out;
+
+  const std::string completion = File("usr/share/bash-completion/completions/jarheat-cli").string();
+  struct TCase {
+    std::vector<std::string> Words;  // the command line, the last word being typed
+    std::set<std::string> Offered;   // empty: nothing offered
+    bool AllOptions;                 // or every listed option
+  };
+  const std::vector<TCase> cases = {
+      {{"jarheat-cli", ""}, {}, true},
+      {{"jarheat-cli", "--json", "-"}, {}, true},
+      {{"jarheat-cli", "--li"}, {"--list-jars"}, false},
+      {{"jarheat-cli", "--temp", ""}, {}, false},
+      {{"jarheat-cli", "--time", "6"}, {}, false},
+  };
+  for (const TCase& test : cases) {
+    std::string words;
+    for (const std::string& word : test.Words) {
+      words += Quoted(word);
+      words += ' ';
+    }
+    SCOPED_TRACE(words);
+    const std::string script = Around("source ", Quoted(completion), "; COMP_WORDS=(") + words +
+                               Around("); COMP_CWORD=", std::to_string(test.Words.size() - 1), "") +
+                               "; _jarheat_cli; printf '%s\\n' \"${COMPREPLY[@]}\"";
+    const TCommandResult run = RunCommand(ShellLine({"bash", "--norc", "--noprofile", "-c", script}));
+    ASSERT_EQ(run.ExitCode, 0);
+    std::set<std::string> offered;
+    std::istringstream out(run.Out);
+    for (std::string word; std::getline(out, word);) {
+      if (!word.empty()) {
+        offered.insert(word);
+      }
+    }
+    EXPECT_EQ(offered, test.AllOptions ? listed : test.Offered);
+  }
+}
+
+}  // namespace

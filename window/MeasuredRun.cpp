@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -129,11 +130,17 @@ TMeasuredRun::TMeasuredRun(QWidget& window, jarheat::chart::TChart& chart,
   };
   m_ask.ProfileName = [](QWidget* parent, const QString& prompt,
                          const QString& suggested) -> std::optional<QString> {
-    bool ok = false;
-    const QString name = QInputDialog::getText(parent, QStringLiteral("Профиль банки"), prompt,
-                                               QLineEdit::Normal, suggested, &ok);
-    if (!ok) return std::nullopt;
-    return name;
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("Профиль банки"));
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(suggested);
+    // A warning about the fit is a long sentence: it wraps within the
+    // dialog instead of stretching it past the window.
+    for (QLabel* label : dialog.findChildren<QLabel*>()) label->setWordWrap(true);
+    dialog.setMaximumWidth(560);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue();
   };
 
   // Drops land on the window wherever they are let go, the text fields

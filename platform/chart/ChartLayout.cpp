@@ -447,11 +447,18 @@ std::vector<TPlotPoint> ThinToColumns(std::span<const TChartPoint> points, const
   // rest of the thinning.
   const TLinearMap mapX(x);
   const TLinearMap mapY(y);
-  // One point of the column being walked: its place in the polyline and
-  // its row.
+  // One point of the column being walked: its place in the polyline, its
+  // row, and its value, which decides what lies higher: rows of very close
+  // values can come out equal, values cannot mislead.
   struct TPick {
     std::size_t Index = 0;
     double Row = 0.0;
+    double Value = 0.0;
+  };
+  // On an axis that grows upwards the largest value is the highest point.
+  const bool upwards = y.PixelAtMax < y.PixelAtMin;
+  const auto above = [upwards](const TPick& a, const TPick& b) {
+    return upwards ? a.Value > b.Value : a.Value < b.Value;
   };
   // The first, the lowest on screen (largest row), the highest (smallest
   // row) and the last point of that column.
@@ -480,10 +487,10 @@ std::vector<TPlotPoint> ThinToColumns(std::span<const TChartPoint> points, const
   const double highColumn = columns.Max + 1.0;
   // Later points of the column: the last one, and the highest and lowest
   // as they come (the first of equal ones stays).
-  const auto extend = [&column](const TPick& last, const TPick& high, const TPick& low) {
+  const auto extend = [&column, &above](const TPick& last, const TPick& high, const TPick& low) {
     column->Last = last;
-    if (high.Row < column->High.Row) column->High = high;
-    if (low.Row > column->Low.Row) column->Low = low;
+    if (above(high, column->High)) column->High = high;
+    if (above(column->Low, low)) column->Low = low;
   };
   const auto feed = [&](std::size_t index) {
     const TChartPoint& point = points[index];
@@ -496,7 +503,7 @@ std::vector<TPlotPoint> ThinToColumns(std::span<const TChartPoint> points, const
       return;
     }
     const std::int64_t pixel = NearestColumn(std::clamp(atX, lowColumn, highColumn));
-    const TPick pick{index, atY};
+    const TPick pick{index, atY, point.Y};
     if (column && column->Pixel == pixel) {
       extend(pick, pick, pick);
       return;
@@ -519,18 +526,19 @@ std::vector<TPlotPoint> ThinToColumns(std::span<const TChartPoint> points, const
       const TPointBlock& block = blocks[start / kBlockPoints];
       const auto pixel = block.Placeable ? columnOf(block.MinX) : std::nullopt;
       if (pixel && pixel == columnOf(block.MaxX)) {
-        const TPick small{block.LowestY, mapY(points[block.LowestY].Y)};
-        const TPick large{block.HighestY, mapY(points[block.HighestY].Y)};
-        const TPick last{end - 1, mapY(points[end - 1].Y)};
+        const auto pick = [&](std::size_t index) {
+          return TPick{index, mapY(points[index].Y), points[index].Y};
+        };
+        const TPick small = pick(block.LowestY);
+        const TPick large = pick(block.HighestY);
+        const TPick last = pick(end - 1);
+        // Rows in between are finite when the rows of the extremes are.
         if (std::isfinite(small.Row) && std::isfinite(large.Row) && std::isfinite(last.Row)) {
-          // On an axis that grows upwards the largest value has the
-          // smallest row.
-          const bool upwards = large.Row <= small.Row;
           const TPick& high = upwards ? large : small;
           const TPick& low = upwards ? small : large;
           if (!column || column->Pixel != *pixel) {
             flush();
-            const TPick first{start, mapY(points[start].Y)};
+            const TPick first = pick(start);
             column = TColumn{*pixel, first, first, first, first};
           }
           extend(last, high, low);

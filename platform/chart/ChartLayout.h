@@ -230,10 +230,11 @@ struct TPlotPoint {
 // The points of a long polyline, mapped to pixels and thinned to what can
 // be seen: consecutive points that fall on the same pixel column (columns
 // beyond `columns` count as one on each side) are replaced by the first,
-// the lowest, the highest and the last of them, in their order. Joined in
-// order, the result covers exactly the pixels the whole polyline covers,
-// so no peak is ever lost; it has at most four points per column. A point
-// that cannot be placed breaks the line, as it does when drawn whole.
+// the lowest, the highest and the last of them (by value; of equal ones
+// the first), in their order. Joined in order, the result reaches in every
+// column the same highest and lowest rows as the whole polyline, so no
+// peak is ever lost; it has at most four points per column. A point that
+// cannot be placed breaks the line, as it does when drawn whole.
 //
 // `blocks`, when it sums up `points` (UpdateBlocks), lets whole runs of
 // points on one column be taken in a few steps; the result is the same.

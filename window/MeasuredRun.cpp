@@ -25,11 +25,13 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QSettings>
 #include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QUrl>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -55,6 +57,21 @@ std::optional<QString> DraggedFile(const QMimeData* data) {
   if (urls.size() != 1 || !urls.front().isLocalFile()) return std::nullopt;
   return urls.front().toLocalFile();
 }
+
+// The last folder lives in the user's configuration folder, beside the
+// default own-jar file, so that the next run's dialog starts there too.
+// The place is worked out each time from the environment (Qt's own user
+// path is fixed once per process); nothing when there is no such folder.
+std::unique_ptr<QSettings> Settings() {
+  const std::optional<std::string> jars =
+      jarheat::jars::DefaultJarFilePath(jarheat::jars::TJarEnvironment::FromProcess());
+  if (!jars) return nullptr;
+  const QString folder = QFileInfo(FromUtf8(*jars)).absolutePath();
+  return std::make_unique<QSettings>(folder + QStringLiteral("/jarheat.ini"),
+                                     QSettings::IniFormat);
+}
+
+const char* const kLastFolderKey = "files/last_folder";
 
 QString FolderOf(const QString& file) {
   return QFileInfo(file).absolutePath();
@@ -143,6 +160,8 @@ TMeasuredRun::TMeasuredRun(QWidget& window, jarheat::chart::TChart& chart,
     return dialog.textValue();
   };
 
+  if (const auto settings = Settings()) m_lastFolder = settings->value(kLastFolderKey).toString();
+
   // Drops land on the window wherever they are let go, the text fields
   // included (they would otherwise paste the file's name).
   m_window.setAcceptDrops(true);
@@ -200,6 +219,7 @@ void TMeasuredRun::Warn(const QString& text) {
 
 void TMeasuredRun::Remember(const QString& file) {
   m_lastFolder = FolderOf(file);
+  if (const auto settings = Settings()) settings->setValue(kLastFolderKey, m_lastFolder);
 }
 
 bool TMeasuredRun::Open(const QString& path) {

@@ -105,8 +105,9 @@ public:
 
   // The chart's context menu, and where it was last asked for.
   QMenu& Menu() noexcept { return *m_menu; }
-  // The folder the last log or picture was opened from or saved in; the
-  // next dialog starts there.
+  // The folder the last log or picture was opened from or saved in, kept
+  // in the user's configuration folder (jarheat/jarheat.ini); the next
+  // dialog starts there, in this run or a later one.
   const QString& LastFolder() const noexcept { return m_lastFolder; }
 
   // The curves as CSV text, as "Копировать данные" copies them.

@@ -28,6 +28,7 @@
 #include <QUrl>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -328,7 +329,14 @@ TEST_F(MeasuredRunTest, CtrlOAsksForAFileStartingInTheLastFolder) {
   // The menu entry asks too, in the folder of the log.
   Action("OpenLogAction")->trigger();
   ASSERT_EQ(logFolders_.size(), 3u);
-  EXPECT_EQ(logFolders_[2], QString::fromStdString(folder_.Path().string()));
+  const QString folder = QString::fromStdString(folder_.Path().string());
+  EXPECT_EQ(logFolders_[2], folder);
+
+  // A later run starts there too; the folder is kept in the user's
+  // configuration folder, not elsewhere.
+  Unit1::TForm1 later;
+  EXPECT_EQ(later.MeasuredRun().LastFolder(), folder);
+  EXPECT_TRUE(std::filesystem::exists(folder_.Path() / "config" / "jarheat" / "jarheat.ini"));
 }
 
 TEST_F(MeasuredRunTest, AStillRightClickOpensTheMenuWithItsEntries) {

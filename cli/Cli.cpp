@@ -1,9 +1,5 @@
 #include "cli/Cli.h"
 
-#include <langinfo.h>
-#include <locale.h>
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <array>
 #include <charconv>
@@ -22,6 +18,7 @@
 #include "calc/ACalc.h"
 #include "calc/ResultText.h"
 #include "cli/LogCommand.h"
+#include "cli/System.h"
 #include "platform/text/DecimalSymbol.h"
 #include "platform/text/NumberText.h"
 #include "platform/text/StrToInt.h"
@@ -399,9 +396,17 @@ Batch (--batch):
   {"line": N, "error": "message"} and the run goes on. Blank lines are
   skipped but counted. Output is written in whole lines as it is made.
 
-Texts with decimals use the decimal symbol of the locale named by LC_ALL,
+)"
+#if defined(_WIN32)
+    R"(Texts with decimals use the decimal symbol of the Windows regional
+settings ("." when it cannot be read), or --decimal-symbol.
+)"
+#else
+    R"(Texts with decimals use the decimal symbol of the locale named by LC_ALL,
 LC_NUMERIC or LANG ("." when none can be loaded), or --decimal-symbol.
-The efficiency is coloured by its band on a terminal unless NO_COLOR is set.
+)"
+#endif
+    R"(The efficiency is coloured by its band on a terminal unless NO_COLOR is set.
 
 Exit status: 0 done; 1 some batch line failed, or --solve found no minute;
 2 bad options or input, or a calculation that cannot be made (nothing is
@@ -419,11 +424,15 @@ CliEnvironment CliEnvironment::FromProcess() {
   environment.LcNumeric = get("LC_NUMERIC");
   environment.Lang = get("LANG");
   environment.NoColor = !get("NO_COLOR").empty();
-  environment.StdoutIsTerminal = isatty(STDOUT_FILENO) == 1;
+  environment.StdoutIsTerminal = system::StdoutIsTerminal();
+  environment.RegionalDecimalPoint = system::RegionalDecimalPoint();
   return environment;
 }
 
 std::string LocaleDecimalSymbol(const CliEnvironment& environment) {
+  if (environment.RegionalDecimalPoint) {
+    return jarheat::text::DecimalSymbolFrom(*environment.RegionalDecimalPoint);
+  }
   const std::string* name = nullptr;
   for (const std::string* candidate :
        {&environment.LcAll, &environment.LcNumeric, &environment.Lang}) {
@@ -435,15 +444,11 @@ std::string LocaleDecimalSymbol(const CliEnvironment& environment) {
   if (name == nullptr) {
     return ".";
   }
-  // A locale object of its own: the process locale stays "C".
-  const locale_t numeric = newlocale(LC_NUMERIC_MASK, name->c_str(), nullptr);
-  if (numeric == nullptr) {
+  const std::optional<std::string> point = system::NamedLocaleDecimalPoint(*name);
+  if (!point) {
     return ".";
   }
-  const char* const point = nl_langinfo_l(RADIXCHAR, numeric);
-  std::string symbol = jarheat::text::DecimalSymbolFrom(point == nullptr ? "" : point);
-  freelocale(numeric);
-  return symbol;
+  return jarheat::text::DecimalSymbolFrom(*point);
 }
 
 int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& out,

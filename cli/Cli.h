@@ -4,6 +4,7 @@
 // machines without a display.
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 namespace jarheat::cli {
@@ -24,6 +25,10 @@ struct CliEnvironment {
   std::string LcAll;
   std::string LcNumeric;
   std::string Lang;
+  // The decimal-point text of the user's regional settings, on a system
+  // that has them apart from the locale variables (Windows). When present
+  // it is used and the three variables above are not.
+  std::optional<std::string> RegionalDecimalPoint;
   // NO_COLOR is set to a non-empty value.
   bool NoColor = false;
   // Standard output is a terminal.
@@ -32,7 +37,8 @@ struct CliEnvironment {
   static CliEnvironment FromProcess();
 };
 
-// The decimal symbol of the numeric locale the environment names (the first
+// The decimal symbol of the regional settings when the environment has
+// them, otherwise of the numeric locale the environment names (the first
 // non-empty one of LC_ALL, LC_NUMERIC and LANG): the first non-space
 // character of its decimal point, or "." when none is named or the locale
 // cannot be loaded. The process locale is left alone.

@@ -436,9 +436,8 @@ int RunLogCommand(TLogCommand command, std::string_view decimalSymbol, std::istr
           command.JarEnvironment ? *command.JarEnvironment : jars::TJarEnvironment::FromProcess();
       const std::optional<std::string> jarFile = jars::JarFilePath(command.Jars, environment);
       if (!jarFile) {
-        throw ECommandError(
-            "--save-jar: no place for the own-jar file (neither XDG_CONFIG_HOME nor HOME is an "
-            "absolute path): give --jars FILE");
+        throw ECommandError("--save-jar: no place for the own-jar file (" +
+                            std::string(jars::NoDefaultPlaceReason()) + "): give --jars FILE");
       }
       ACalc::TModel model;
       model.Name = *command.SaveJar;

@@ -98,3 +98,15 @@ function(jarheat_read_release changelog)
   set(JARHEAT_RELEASE_MONTH "${month_year}" PARENT_SCOPE)
   set(JARHEAT_RELEASE_EPOCH "${epoch}" PARENT_SCOPE)
 endfunction()
+
+# Sets OUT to TEXT with the five characters XML reads specially written as
+# entities, for text and attribute values alike.
+function(jarheat_xml_escape out text)
+  # "&" first, so that the entities made after it stay as they are.
+  string(REPLACE "&" "&amp;" escaped "${text}")
+  string(REPLACE "<" "&lt;" escaped "${escaped}")
+  string(REPLACE ">" "&gt;" escaped "${escaped}")
+  string(REPLACE "\"" "&quot;" escaped "${escaped}")
+  string(REPLACE "'" "&apos;" escaped "${escaped}")
+  set(${out} "${escaped}" PARENT_SCOPE)
+endfunction()

@@ -156,6 +156,8 @@ TEST(CliProgram, ErrorsGoToStandardErrorWithExitCodeTwo) {
     std::string Message;  // a part of standard error
   } cases[] = {
       {{"--temp", "abc"}, "\"abc\" is an invalid integer"},
+      {{"--temp", "сто двадцать"}, "\"сто двадцать\" is an invalid integer"},
+      {{"--jar", "\"один\\\""}, "--jar: \"\"один\\\"\" is not a whole number"},
       {{"--temp", "120 "}, "\"120 \" is an invalid integer"},
       {{"--temp", ""}, "--temp: \"\" is an invalid integer"},
       {{"--temp="}, "--temp"},
@@ -359,6 +361,13 @@ TEST(CliProgram, HelpAndVersion) {
   EXPECT_EQ(version.Out, "jarheat-cli " JARHEAT_EXPECTED_VERSION "\n");
 }
 
+#if !defined(_WIN32)
+// On Windows the decimal symbol comes from the regional settings, which
+// wine takes from the locale it is started with and hands on to every
+// program started from it: tests/cli/CMakeLists.txt starts jarheat-cli
+// under each locale instead. Nor has Windows a pseudo-terminal for the
+// colour test.
+
 // The decimal symbol comes from the locale the environment names, with
 // LC_ALL before LC_NUMERIC before LANG, unless --decimal-symbol says
 // otherwise. The test compiles a locale whose decimal point is ",".
@@ -439,5 +448,6 @@ TEST(CliTerminal, EfficiencyColouredOnATerminalOnly) {
   const TProcessResult json = RunProgram(JARHEAT_CLI_PATH, {"--json"}, kPlainEnvironment, "", true);
   EXPECT_EQ(json.Out.find('\x1b'), std::string::npos);
 }
+#endif
 
 }  // namespace

@@ -16,7 +16,7 @@ struct TProcessResult {
 
 // `environment` holds "NAME=value" entries and is the whole environment.
 // With `stdoutTerminal` standard output is a pseudo-terminal (whose line
-// discipline turns "\n" into "\r\n").
+// discipline turns "\n" into "\r\n"); Windows has none, and refuses it.
 TProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                           const std::vector<std::string>& environment, const std::string& input,
                           bool stdoutTerminal = false);
@@ -36,8 +36,11 @@ class TTempDir {
   std::string Path_;
 };
 
+#if !defined(_WIN32)
 // Compiles a locale that differs from "C" only in its decimal point "," into
 // `folder`/NAME, for LOCPATH. False when the system's localedef cannot.
+// (Windows takes the symbol from the regional settings, not from a locale.)
 bool MakeCommaLocale(const std::string& folder, const std::string& name);
+#endif
 
 }  // namespace jarheat::test

@@ -81,7 +81,7 @@ constexpr std::array<std::string_view, 3> kStopAt = {"--help", "-h", "--version"
 const std::vector<TOptionRule>& AllOptions() {
   static const std::vector<TOptionRule> options = [] {
     std::vector<TOptionRule> all(kOptions.begin(), kOptions.end());
-    for (const TLogOptionSpec& log : LogOptions()) {
+    for (const TLogOptionRule& log : LogOptions()) {
       const bool known = std::any_of(all.begin(), all.end(),
                                      [&log](const TOptionRule& rule) { return rule.Name == log.Name; });
       if (!known) {
@@ -250,7 +250,7 @@ Exit status:
 // table, so that they never go missing here.
 std::string HelpText() {
   std::string help(kHelpHead);
-  for (const TLogOptionSpec& log : LogOptions()) {
+  for (const TLogOptionRule& log : LogOptions()) {
     if (log.Shared) {
       continue;  // listed above
     }
@@ -709,7 +709,7 @@ int RunLog(const TArguments& arguments, const std::string& symbol, std::istream&
            std::ostream& out, std::ostream& err, const CliEnvironment& environment) {
   TLogCommand command;
   command.JarEnvironment = environment.Jars;
-  for (const TLogOptionSpec& log : LogOptions()) {
+  for (const TLogOptionRule& log : LogOptions()) {
     if (arguments.Has(log.Name)) {
       SetLogOption(command, log.Name, arguments.Value(log.Name));
     }

@@ -332,8 +332,8 @@ TEST_F(Package, ManualPageOfTheCliSaysWhatItsHelpSays) {
   auto flush = [&] {
     if (!current.empty()) {
       std::string joined;
-      for (const std::string& part : current) {
-        joined += part + "\n";
+      for (const std::string& piece : current) {
+        joined += piece + "\n";
       }
       paragraphs.push_back(Collapsed(joined));
       current.clear();

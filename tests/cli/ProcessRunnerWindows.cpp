@@ -91,9 +91,14 @@ void ReadAll(HANDLE from, std::string& into) {
 
 TProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                           const std::vector<std::string>& environment, const std::string& input,
-                          bool stdoutTerminal) {
+                          bool stdoutTerminal, const std::string& stdoutFile,
+                          const std::string& stdinFile) {
   if (stdoutTerminal) {
     throw std::runtime_error("RunProgram: Windows has no pseudo-terminal to write to");
+  }
+  if (!stdoutFile.empty() || !stdinFile.empty()) {
+    // Only the suites that run on POSIX systems alone ask for these.
+    throw std::runtime_error("RunProgram: standard streams on files are not made here");
   }
   std::wstring commandLine;
   AppendQuoted(commandLine, WideFromUtf8(program));

@@ -1,6 +1,7 @@
 // The program's entry: the application object, the main window, the
 // message loop.
 #include "platform/widgets/Application.h"
+#include "window/PlotFile.h"
 #include "window/StartOptions.h"
 #include "window/Unit1.h"
 
@@ -8,6 +9,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace {
@@ -29,6 +32,10 @@ bool DisplayMissing() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A picture for a file needs no screen.
+  if (Unit1::AsksForPlot(argc, argv) && DisplayMissing()) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
   if (DisplayMissing()) {
     std::fputs("jarheat: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
                "jarheat-cli calculates without one.\n",
@@ -38,11 +45,19 @@ int main(int argc, char** argv) {
   jarheat::widgets::TApplication Application(argc, argv);
   Application.Initialize();
   Unit1::TStartOptions options;
+  std::optional<Unit1::TPlotOptions> plot;
   try {
     options = Unit1::ParseStartOptions(QCoreApplication::arguments());
+    plot = Unit1::ParsePlotOptions(QCoreApplication::arguments());
   } catch (const Unit1::EStartOptionError& error) {
     std::fprintf(stderr, "jarheat: %s\n", error.what());
     return 2;
+  }
+  if (plot) {
+    std::string error;
+    const int code = Unit1::PlotToFile(*plot, options.JarFile, error);
+    if (code != 0) std::fprintf(stderr, "jarheat: %s\n", error.c_str());
+    return code;
   }
   Application.setWindowIcon(QIcon(QStringLiteral(":/jarheat/icon.png")));
   // Wayland compositors match the window to its desktop entry, and so to

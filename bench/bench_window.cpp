@@ -1,5 +1,6 @@
 // The window's costs a user feels: a calculation from the click on Button1
-// to the finished repaint of the chart, a click into the temperature field
+// to the finished repaint of the chart (also with a long measured run on
+// it), a click into the temperature field
 // when it is full, and start-up to the first painted frame compared with a
 // bare Qt window of the same size, and with an own-jar file of 50 jars
 // against none, and under a Russian locale (Qt's translation loaded)
@@ -12,6 +13,7 @@
 #include "jars/OwnJars.h"
 #include "platform/files/Files.h"
 #include "platform/text/DecimalSymbol.h"
+#include "window/MeasuredRun.h"
 #include "window/Unit1.h"
 
 #include <benchmark/benchmark.h>
@@ -21,6 +23,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -58,9 +61,33 @@ struct TInput {
   int jar;
 };
 
-void Calculate(benchmark::State& state, TInput input) {
+// A measured run of `samples` samples a second apart: the jar heating
+// towards the autoclave and cooling again, with the noise and the odd
+// spike of a real probe.
+Unit1::TShownLog LongLog(int samples) {
+  std::string text = "second,jar,autoclave\n";
+  text.reserve(static_cast<std::size_t>(samples) * 24);
+  for (int i = 0; i < samples; ++i) {
+    const double minute = i / 60.0;
+    const double autoclave = minute < 1000 ? 121 - 100 * std::exp(-minute / 20) : 40;
+    double jar = minute < 1000 ? 121 - 100 * std::exp(-minute / 60) : 40 + 60 * std::exp(-(minute - 1000) / 30);
+    jar += ((i * 7919) % 11) / 20.0;
+    if (i % 9973 == 0) jar += 3;
+    text += std::to_string(i) + ',' + std::to_string(jar) + ',' + std::to_string(autoclave) + '\n';
+  }
+  jarheat::logs::TReadOptions options;
+  options.TimeUnit = jarheat::logs::TTimeUnit::Seconds;
+  Unit1::TShownLog shown;
+  shown.Path = QStringLiteral("long.csv");
+  shown.Log = jarheat::logs::ReadLog(text, "long.csv", options);
+  shown.Report = jarheat::logs::AnalyseLog(shown.Log, jarheat::logs::TAnalysisOptions{});
+  return shown;
+}
+
+void Calculate(benchmark::State& state, TInput input, int logSamples = 0) {
   jarheat::text::SetCurrentDecimalSymbol(".");
   auto form = std::make_unique<Unit1::TForm1>();
+  if (logSamples > 0) form->MeasuredRun().Show(LongLog(logSamples));
   form->show();
   if (!QTest::qWaitForWindowExposed(form.get())) {
     state.SkipWithError("the window was never exposed");
@@ -85,8 +112,14 @@ void Calculate(benchmark::State& state, TInput input) {
 
 void ClickToRepaintStartup(benchmark::State& state) { Calculate(state, {"120", 60, 0}); }
 void ClickToRepaintHeaviest(benchmark::State& state) { Calculate(state, {"125", 600, 0}); }
+// The same click with a measured run of 100 000 samples (jar and
+// autoclave) on the chart: the floor is ClickToRepaintStartup.
+void ClickToRepaintStartupWithLongLog(benchmark::State& state) {
+  Calculate(state, {"120", 60, 0}, 100000);
+}
 BENCHMARK(ClickToRepaintStartup)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ClickToRepaintHeaviest)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ClickToRepaintStartupWithLongLog)->Unit(benchmark::kMicrosecond);
 
 // A click into the temperature field, from the press to the field painted
 // again, with the field holding as many characters as it takes against an

@@ -139,8 +139,14 @@ TCalc CalcFor(const TModel& model, std::int32_t keepTemp, std::int32_t keepTime)
   return calc;
 }
 
-void Simulate(const TCalc& calc, TCalcResult& result, TCurveSeries& heatline,
-              TCurveSeries& coolline, std::string_view decimalSymbol) {
+namespace {
+
+// The calculation with or without its trace: one body for both, so that the
+// figures and points cannot drift apart. Without the trace no text is made at
+// all; everything else runs exactly as with it, in the same order.
+template <bool Traced>
+void Run(const TCalc& calc, TCalcResult& result, TCurveSeries& heatline, TCurveSeries& coolline,
+         std::string_view decimalSymbol) {
   const double T = static_cast<double>(calc.KeepTemp);
   const double K = static_cast<double>(calc.KeepTime);
   const double t0 = static_cast<double>(calc.Time100);
@@ -151,7 +157,7 @@ void Simulate(const TCalc& calc, TCalcResult& result, TCurveSeries& heatline,
         "Расчёт невозможен: скорость нагрева и скорость охлаждения банки "
         "должны быть конечными числами");
   }
-  const auto real = [decimalSymbol](double v) {
+  [[maybe_unused]] const auto real = [decimalSymbol](double v) {
     return FormatGeneral(v, kRealDigits, decimalSymbol);
   };
 
@@ -162,7 +168,7 @@ void Simulate(const TCalc& calc, TCalcResult& result, TCurveSeries& heatline,
   local.TimeOver100 = 0;
   local.MaxTemp = kBoilTemp;
   local.KeepSpent = 0;
-  std::vector<std::string>& log = local.Log;
+  [[maybe_unused]] std::vector<std::string>& log = local.Log;
   double S = 0.0;
 
   std::array<TPendingPoint, 5> points{};
@@ -216,42 +222,60 @@ void Simulate(const TCalc& calc, TCalcResult& result, TCurveSeries& heatline,
   }
 
   // Nothing below can fail except for memory.
-  log.reserve(static_cast<std::size_t>(5 + (n > 0 ? n : 0) + (m > 0 ? m : 0) + (p > 0 ? p : 0)));
-
-  log.push_back(Line({"time needed = ", real(d)}));
+  if constexpr (Traced) {
+    log.reserve(
+        static_cast<std::size_t>(5 + (n > 0 ? n : 0) + (m > 0 ? m : 0) + (p > 0 ? p : 0)));
+    log.push_back(Line({"time needed = ", real(d)}));
+  }
   for (std::int64_t i = 1; i <= n; ++i) {
     const std::int64_t k = StepIndex(i, h);
     S = S + StepEffect[static_cast<std::size_t>(k)];
     local.MaxTemp = static_cast<double>(i) * h + kBoilTemp;
-    log.push_back(Line({"heat step = ", FormatInt(k), "; temp = ", real(local.MaxTemp)}));
+    if constexpr (Traced) {
+      log.push_back(Line({"heat step = ", FormatInt(k), "; temp = ", real(local.MaxTemp)}));
+    }
   }
-  log.push_back(Line({"heat time spent = ", real(e)}));
+  if constexpr (Traced) {
+    log.push_back(Line({"heat time spent = ", real(e)}));
+  }
 
   if (!holding) {
     append(false, RoundedX(e), tEnd);
     append(true, RoundedX(e), tEnd);
   } else {
     append(false, RoundedX(e), T);
-    log.push_back(Line({"going to keep heat = ", real(keepLength)}));
+    if constexpr (Traced) {
+      log.push_back(Line({"going to keep heat = ", real(keepLength)}));
+    }
     for (std::int64_t j = 1; j <= m; ++j) {
       S = S + KeepEffect[static_cast<std::size_t>(keepIndex)];
-      log.push_back(Line({"keep step = ", FormatInt(j)}));
+      if constexpr (Traced) {
+        log.push_back(Line({"keep step = ", FormatInt(j)}));
+      }
     }
     local.MaxTemp = T;
     local.KeepSpent = static_cast<std::int32_t>(m);
     e = (K - e) + e;
-    log.push_back(Line({"keep time spent = ", real(e)}));
+    if constexpr (Traced) {
+      log.push_back(Line({"keep time spent = ", real(e)}));
+    }
     append(false, RoundedX(e), T);
     append(true, RoundedX(e), T);
   }
 
-  log.push_back(Line({"cool time needed = ", real(q)}));
+  if constexpr (Traced) {
+    log.push_back(Line({"cool time needed = ", real(q)}));
+  }
   for (std::int64_t j = 1; j <= p; ++j) {
     const std::int64_t k = StepIndex(j, c);
     S = S + StepEffect[static_cast<std::size_t>(k)];
-    log.push_back(Line({"cool step = ", FormatInt(k)}));
+    if constexpr (Traced) {
+      log.push_back(Line({"cool step = ", FormatInt(k)}));
+    }
   }
-  log.push_back(Line({"cool time spent = ", real(e + q)}));
+  if constexpr (Traced) {
+    log.push_back(Line({"cool time spent = ", real(e + q)}));
+  }
   append(true, RoundedX(e + q), kBoilTemp);
 
   local.Efficiency = S * kEfficiencyScale;
@@ -264,6 +288,18 @@ void Simulate(const TCalc& calc, TCalcResult& result, TCurveSeries& heatline,
     (point.Cooling ? coolline : heatline).AddXY(point.X, point.Y, "", clDefault);
   }
   result = std::move(local);
+}
+
+}  // namespace
+
+void Simulate(const TCalc& calc, TCalcResult& result, TCurveSeries& heatline,
+              TCurveSeries& coolline, std::string_view decimalSymbol) {
+  Run<true>(calc, result, heatline, coolline, decimalSymbol);
+}
+
+void SimulateUntraced(const TCalc& calc, TCalcResult& result, TCurveSeries& heatline,
+                      TCurveSeries& coolline) {
+  Run<false>(calc, result, heatline, coolline, {});
 }
 
 void Simulate(const TCalc& calc, TCalcResult& result, TCurveSeries& heatline,

@@ -137,4 +137,12 @@ void Simulate(const TCalc& calc, TCalcResult& result, TCurveSeries& heatline,
 void Simulate(const TCalc& calc, TCalcResult& result, TCurveSeries& heatline,
               TCurveSeries& coolline);
 
+// The same calculation without its trace, for callers that would throw the
+// trace away: the figures of `result` and the points of both series come out
+// exactly as Simulate makes them, to the last bit, and result.Log is left
+// empty. It refuses what Simulate refuses, with the same errors, before it
+// touches anything.
+void SimulateUntraced(const TCalc& calc, TCalcResult& result, TCurveSeries& heatline,
+                      TCurveSeries& coolline);
+
 }  // namespace ACalc

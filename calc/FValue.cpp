@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "calc/ACalc.h"
 
@@ -11,17 +12,26 @@ namespace {
 
 constexpr double kCountedFrom = 100.0;  // the model does not follow the jar below this
 
-// The integral of 10^((T(t) - Tref) / z) over [ta, tb] for T linear from Ta
-// to Tb: L(Ta) · (tb - ta) · (e^u - 1) / u with u = (Tb - Ta) · ln 10 / z,
-// written with expm1 so that a flat or nearly flat piece loses no digits.
+// The integral of 10^((T(t) - Tref) / z) over [ta, tb] for T linear from
+// tempA to tempB. With a and b the exponents (natural logarithm) at both
+// ends, it is (tb - ta) (e^b - e^a) / (b - a); taken from the hotter end,
+// that is (tb - ta) L(hot) (1 - e^-u) / u with u = |b - a|, whose last
+// factor lies in (0, 1] and keeps its digits through expm1 when the piece is
+// nearly flat. Written so, an extreme z or Tref gives 0 or infinity where
+// the exact value underflows or overflows, never NaN (a rate of 0 times an
+// infinite growth).
 double LinearPiece(double ta, double tempA, double tb, double tempB, const TLethality& lethality) {
   const double length = tb - ta;
   if (!(length > 0.0)) {
     return 0.0;
   }
-  const double u = (tempB - tempA) * std::log(10.0) / lethality.Z;
-  const double growth = u == 0.0 ? 1.0 : std::expm1(u) / u;
-  return LethalRate(tempA, lethality) * length * growth;
+  const double rate = LethalRate(std::max(tempA, tempB), lethality);
+  if (rate == 0.0 || std::isinf(rate)) {
+    return rate;
+  }
+  const double u = std::abs(tempB - tempA) * std::numbers::ln10 / lethality.Z;
+  const double spread = u == 0.0 ? 1.0 : -std::expm1(-u) / u;
+  return rate * spread * length;
 }
 
 }  // namespace

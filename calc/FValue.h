@@ -27,8 +27,10 @@ void CheckLethality(const TLethality& lethality);
 double LethalRate(double temp, const TLethality& lethality) noexcept;
 
 // The integral of L over a piece on which the temperature runs linearly
-// from temp0 at minute t0 to temp1 at minute t1 (t1 >= t0), counting only
-// the minutes at or above 100 °C. Exact (closed form), not sampled.
+// from temp0 at minute t0 to temp1 at minute t1, counting only the minutes
+// at or above 100 °C; 0 unless t1 > t0. Exact (closed form), not sampled.
+// An extreme lethality gives 0 or infinity where the exact value underflows
+// or overflows a double, never NaN. The lethality must pass CheckLethality.
 double LethalIntegral(double t0, double temp0, double t1, double temp1,
                       const TLethality& lethality) noexcept;
 

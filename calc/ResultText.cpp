@@ -37,4 +37,16 @@ TResultTexts ResultTexts(const TCalcResult& result, std::string_view decimalSymb
   };
 }
 
+std::string FValueName(const TLethality& lethality, std::string_view decimalSymbol) {
+  using jarheat::text::FormatGeneral;
+  const bool f0 = lethality.Tref == kF0Tref && lethality.Z == kF0Z;
+  return std::string(f0 ? "F0" : "F") + " (" + FormatGeneral(lethality.Tref, 15, decimalSymbol) +
+         " °C, z " + FormatGeneral(lethality.Z, 15, decimalSymbol) + " °C)";
+}
+
+std::string FValueText(double fValue, const TLethality& lethality, std::string_view decimalSymbol) {
+  return FValueName(lethality, decimalSymbol) + ": " +
+         jarheat::text::FormatFixed(fValue, 2, decimalSymbol) + " мин.";
+}
+
 }  // namespace ACalc

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "calc/ACalc.h"
+#include "calc/FValue.h"
 
 namespace ACalc {
 
@@ -31,5 +32,15 @@ struct TResultTexts {
 };
 
 TResultTexts ResultTexts(const TCalcResult& result, std::string_view decimalSymbol);
+
+// "F0 (121,1 °C, z 10 °C)" or "F (115 °C, z 8,5 °C)": what an F-value
+// figure is, as FValueText names it.
+std::string FValueName(const TLethality& lethality, std::string_view decimalSymbol);
+
+// The F-value line: "F0 (121,1 °C, z 10 °C): 2,80 мин." for the reference
+// temperature and z of F0, "F (115 °C, z 8,5 °C): 2,80 мин." for any
+// other; the reference and z in the general form, the F-value with two
+// decimals.
+std::string FValueText(double fValue, const TLethality& lethality, std::string_view decimalSymbol);
 
 }  // namespace ACalc

@@ -1,30 +1,38 @@
 #include "cli/Cli.h"
 
-#include <langinfo.h>
-#include <locale.h>
-#include <unistd.h>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
-#include <CLI/CLI.hpp>
+#include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <istream>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
-#include <stdexcept>
+#include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "calc/ACalc.h"
+#include "calc/FValue.h"
 #include "calc/ResultText.h"
+#include "cli/Arguments.h"
+#include "cli/Batch.h"
+#include "cli/Calculation.h"
+#include "cli/JsonWriter.h"
 #include "cli/LogCommand.h"
+#include "cli/Solve.h"
+#include "cli/System.h"
+#include "platform/files/Files.h"
 #include "platform/text/DecimalSymbol.h"
+#include "platform/text/MessageText.h"
 #include "platform/text/NumberText.h"
-#include "platform/text/StrToInt.h"
+#include "platform/text/Utf8.h"
 
 #ifndef JARHEAT_VERSION
 #error "JARHEAT_VERSION must be defined by the build"
@@ -33,7 +41,7 @@
 namespace jarheat::cli {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using jarheat::text::FormatFixed;
 using jarheat::text::FormatGeneral;
 using jarheat::text::FormatInt;
 
@@ -44,146 +52,371 @@ constexpr std::array<std::string_view, 4> kCaptions = {
     "Эффективность стерилизации:", "Время при Т>100°C в банке:", "Банка достигла температуры:",
     "Банка провела при Т выдержки:"};
 
-constexpr std::int32_t kMinTime = 0;
-constexpr std::int32_t kMaxTime = 600;
-constexpr std::int32_t kLastJar = static_cast<std::int32_t>(ACalc::kModelCount) - 1;
+// The options of the calculations. Every one is matched whole (see
+// Arguments.h).
+constexpr std::array<TOptionRule, 18> kOptions = {{
+    {"--temp", TArgKind::Value},
+    {"--time", TArgKind::Value},
+    {"--jar", TArgKind::Value, /*Repeatable=*/true},
+    {"--decimal-symbol", TArgKind::Value},
+    {"--tref", TArgKind::Value},
+    {"--z", TArgKind::Value},
+    {"--trace", TArgKind::Flag},
+    {"--json", TArgKind::Flag},
+    {"--batch", TArgKind::Flag},
+    {"--list-jars", TArgKind::Flag},
+    {"--solve", TArgKind::OptionalValue},
+    {"--solve-f", TArgKind::Value},
+    {"--help", TArgKind::Flag},
+    {"-h", TArgKind::Flag},
+    {"--version", TArgKind::Flag},
+    {"--threads", TArgKind::Value},
+    {"--jars", TArgKind::Value},
+    {"--csv", TArgKind::Value},
+}};
+constexpr std::array<std::string_view, 3> kStopAt = {"--help", "-h", "--version"};
 
-// Batch output is handed on in pieces of about this size, always whole lines.
-constexpr std::size_t kBatchChunkBytes = std::size_t{1} << 20;
+// The calculations' options and those of the log command that they do not
+// share.
+const std::vector<TOptionRule>& AllOptions() {
+  static const std::vector<TOptionRule> options = [] {
+    std::vector<TOptionRule> all(kOptions.begin(), kOptions.end());
+    for (const TLogOptionRule& log : LogOptions()) {
+      const bool known = std::any_of(all.begin(), all.end(),
+                                     [&log](const TOptionRule& rule) { return rule.Name == log.Name; });
+      if (!known) {
+        all.push_back({log.Name, log.ValueName.empty() ? TArgKind::Flag : TArgKind::Value});
+      }
+    }
+    return all;
+  }();
+  return options;
+}
 
-// A bad option value or batch line; the message names the option or field.
-// It is kept whole as well: a text read from a batch may hold NUL
-// characters, which what() would cut off.
-class TInputError : public std::runtime_error {
- public:
-  explicit TInputError(const std::string& message)
-      : std::runtime_error(message), Message(message) {}
-  std::string Message;
+// Options that make no sense together: the first excludes each of the rest.
+struct TExclusion {
+  std::string_view Option;
+  std::array<std::string_view, 7> Others;
 };
+constexpr std::array<TExclusion, 5> kExclusions = {{
+    {"--batch", {"--temp", "--time", "--jar"}},
+    {"--list-jars", {"--temp", "--time", "--jar", "--trace", "--batch", "--tref", "--z"}},
+    {"--solve", {"--time", "--trace", "--batch", "--list-jars", "--solve-f"}},
+    {"--solve-f", {"--time", "--trace", "--batch", "--list-jars"}},
+    {"--csv", {"--batch", "--list-jars", "--solve", "--solve-f"}},
+}};
 
-std::string Quoted(std::string_view text) {
-  std::string quoted;
-  quoted.reserve(text.size() + 2);
-  quoted += '"';
-  quoted += text;
-  quoted += '"';
-  return quoted;
+constexpr std::string_view kHelpHead = R"(Usage: jarheat-cli [OPTIONS]
+
+Sterilisation of jars in an autoclave: the minute-by-minute calculation of
+the window «Прогревник», on the command line. Without options it makes the
+window's start-up calculation (120 °C, heater off at minute 60, jar 0).
+
+Options:
+  --temp TEXT          Holding temperature, °C (default 120).
+                         jarheat-cli --temp 115
+  --time MINUTES       Minute at which the heater is switched off, 0 to 600
+                       (default 60).
+                         jarheat-cli --time 90
+  --jar JAR            Jar profile: its index (digits only) or its exact
+                       name, as --list-jars shows them (default 0). Given
+                       more than once, the jars are one mixed load: each is
+                       calculated in turn, and --solve or --solve-f find the
+                       minute that is enough for all of them.
+                         jarheat-cli --jar 2
+                         jarheat-cli --jar 0 --jar "Банка 1 л" --solve-f 3
+  --tref T             Reference temperature of the F-value, °C (default
+                       121.1).
+                         jarheat-cli --tref 115
+  --z Z                z-value of the F-value, °C, above 0 (default 10).
+                         jarheat-cli --tref 115 --z 8.5
+  --solve [TARGET]     Find the smallest switch-off minute, 0 to 600, whose
+                       efficiency reaches TARGET (default 2, the green band).
+                         jarheat-cli --temp 118 --solve 2.5
+  --solve-f MINUTES    Find the smallest switch-off minute, 0 to 600, whose
+                       F-value reaches MINUTES.
+                         jarheat-cli --jar 2 --solve-f 3
+  --csv FILE           Also write the curve points of the calculation to FILE
+                       as CSV: a header line, then one line per point with
+                       the jar, the curve (heat or cool), the minute and the
+                       jar's temperature; fields separated by "," (by ";"
+                       when the decimal symbol is ","). FILE is replaced in
+                       one step.
+                         jarheat-cli --time 90 --csv curve.csv
+  --trace              Add the calculation's trace.
+                         jarheat-cli --trace
+  --json               Write JSON instead of text.
+                         jarheat-cli --json --time 75
+  --batch              Read "TEMP TIME JAR" lines from standard input, write
+                       JSON Lines.
+                         printf '120 60 0\n115 90 2\n' | jarheat-cli --batch
+  --threads N          Threads a batch is calculated on, 1 to 256 (default:
+                       one per core the program may use).
+                         jarheat-cli --batch --threads 1 < in.txt
+  --list-jars          List the jar profiles.
+                         jarheat-cli --list-jars --json
+  --jars FILE          Read your own jar profiles from FILE instead of
+                       $XDG_CONFIG_HOME/jarheat/jars.toml (by default
+                       ~/.config/jarheat/jars.toml, read when it exists).
+                         jarheat-cli --jars my-jars.toml --list-jars
+  --decimal-symbol C   Decimal symbol of the texts (default: from the
+                       locale).
+                         jarheat-cli --decimal-symbol ,
+  -h, --help           Show this text and exit.
+                         jarheat-cli --help
+  --version            Show the version and exit.
+                         jarheat-cli --version
+)";
+
+constexpr std::string_view kHelpLog = R"(
+Every option is matched whole and takes its value as "--temp 115" or
+"--temp=115"; "--temp=" gives the empty text.
+
+A measured run (--log FILE and the options after --version):
+  Reports what a real run achieved: its F-value, the minutes above 100 °C,
+  the peak and the autoclave's holding; --fit fits this program's jar
+  profile to it. The log holds one sample a line: the time, the jar
+  temperature and, optionally, the autoclave temperature, separated by ";",
+  a tab or ","; "#" starts a comment; a header line is allowed. Times are
+  minutes, seconds with --time-unit s, HH:MM[:SS] or YYYY-MM-DD HH:MM[:SS],
+  counted from the heater's switch-on (--start, else the first sample).
+  --tref, --z, --json, --csv and --jars apply to it as well; the options of
+  a calculation (--temp, --time, --jar, --batch, --list-jars, --solve,
+  --solve-f, --trace) do not go with --log.
+    jarheat-cli --log run.csv --fit --cooling-medium 20 --json
+)";
+
+constexpr std::string_view kHelpTail = R"(
+Input texts:
+  --temp is read like the window's temperature field: leading spaces or tabs,
+  an optional sign, an optional base prefix ($, x, 0x hexadecimal, % binary,
+  & octal) and digits. Use --temp=TEXT for a text that begins with a sign or
+  a space. The tables cover 98 to 126 °C; other temperatures are refused
+  when a lookup would leave the tables.
+  --tref, --z, --solve and --solve-f take decimals with "." or ","; an
+  exponent as in 1e-3 is allowed.
+
+F-value:
+  Every calculation also gives its F-value: the minutes at the reference
+  temperature that kill as many spores as the jar's temperature curve does,
+  with the lethal rate 10^((T - Tref) / z). The defaults give F0 (121.1 °C,
+  z 10 °C). Only the time at or above 100 °C is counted. The text output
+  adds the line "F0 (121.1 °C, z 10 °C): 2.80 мин."; JSON adds "f_value"
+  and its parts "f_heating" and "f_cooling" (minutes), "tref" and "z".
+
+Mixed load (--jar more than once):
+  Without --solve or --solve-f, one block of text or one JSON line per jar.
+  With them, the load's minute is the latest of the jars' own minutes; JSON
+  gives it as "time", the index of the jar that needs it as
+  "deciding_jar", and every jar's own minute in "jars":
+  [{"jar": 0, "time": 81}, ...].
+
+Batch (--batch):
+  Standard input holds one calculation per line, "TEMP TIME JAR", separated
+  by spaces or tabs; JAR is an index, and --jars applies. Each line gives one
+  JSON object on its own line, with "line" (its line number) added; a line
+  that fails gives {"line": N, "error": "message"} and the run goes on. Lines
+  may be at most 4096 bytes long; a longer one gets an error object and is
+  passed over. Blank lines are skipped but counted; a UTF-8 byte order mark
+  at the start is skipped. Output is written in whole lines, in input order,
+  as it is made. When a read or a write fails part-way,
+  the lines written so far stay written;
+  the run stops at the first failed write.
+
+)"
+#if defined(_WIN32)
+    R"(Texts with decimals use the decimal symbol of the Windows regional
+settings ("." when it cannot be read or is a digit, a sign, "e", a space or
+a control character), or --decimal-symbol.
+)"
+#else
+    R"(Texts with decimals use the decimal symbol of the locale named by LC_ALL,
+LC_NUMERIC or LANG ("." when none can be loaded or its symbol is a digit, a
+sign, "e", a space or a control character), or --decimal-symbol.
+)"
+#endif
+    R"(The efficiency is coloured by its band on a terminal unless NO_COLOR is set.
+Control characters of your input are shown escaped (\x1b) in messages.
+
+Exit status:
+  0  Done.
+  1  Some batch line failed, or --solve or --solve-f found no minute.
+  2  Bad options or input, a broken own-jar file, a calculation that cannot
+     be made, or a failed read or write. Nothing is written to standard
+     output, except the batch lines written before a failure.
+)";
+
+// The whole --help text: the log command's options listed from its own
+// table, so that they never go missing here.
+std::string HelpText() {
+  std::string help(kHelpHead);
+  for (const TLogOptionRule& log : LogOptions()) {
+    if (log.Shared) {
+      continue;  // listed above
+    }
+    // The names, then the text from the 24th column (on a line of its own
+    // when the names reach that far).
+    const std::size_t start = help.size();
+    help.append("  ").append(log.Name);
+    if (!log.ValueName.empty()) {
+      help.append(" ").append(log.ValueName);
+    }
+    const std::size_t width = help.size() - start;
+    if (width >= 23) {
+      help.append("\n").append(23, ' ');
+    } else {
+      help.append(23 - width, ' ');
+    }
+    // Words wrapped within 79 columns.
+    std::string_view words = log.Help;
+    std::size_t column = 23;
+    bool first = true;
+    while (!words.empty()) {
+      const std::size_t space = words.find(' ');
+      const std::string_view word = words.substr(0, space);
+      words = space == std::string_view::npos ? std::string_view() : words.substr(space + 1);
+      if (!first && column + 1 + word.size() > 78) {
+        help.append("\n").append(23, ' ');
+        column = 23;
+        first = true;
+      }
+      if (!first) {
+        help += ' ';
+        ++column;
+      }
+      help.append(word);
+      column += word.size();
+      first = false;
+    }
+    help += ".\n";
+  }
+  help += kHelpLog;
+  help += kHelpTail;
+  return help;
 }
 
-// A holding temperature by the strict integer conversion ("0x78" is 120).
-std::int32_t ParseTemp(std::string_view text, std::string_view field) {
-  const std::optional<std::int32_t> value = jarheat::text::TryStrToInt(text);
-  if (!value) {
-    throw TInputError(std::string(field) + ": " + jarheat::text::InvalidIntegerMessage(text));
-  }
-  return *value;
+// An error for standard error: one line, its user texts escaped there.
+void ReportError(std::ostream& err, std::string_view message) {
+  err << kProgram << ": error: " << jarheat::text::EscapeControls(message) << '\n';
 }
 
-// Plain decimal digits with an optional "-", within [min, max].
-std::int32_t ParseWhole(std::string_view text, std::int32_t min, std::int32_t max,
-                        std::string_view field) {
-  std::int64_t value = 0;
-  const char* const end = text.data() + text.size();
-  const auto [stop, status] = std::from_chars(text.data(), end, value);
-  if (text.empty() || status == std::errc::invalid_argument || stop != end) {
-    throw TInputError(std::string(field) + ": " + Quoted(text) + " is not a whole number");
+bool UsableDecimalSymbol(std::string_view symbol) {
+  if (symbol.empty() || jarheat::text::Utf8SequenceLength(symbol) != symbol.size()) {
+    return false;
   }
-  if (status == std::errc::result_out_of_range || value < min || value > max) {
-    throw TInputError(std::string(field) + ": " + std::string(text) + " is outside " +
-                      FormatInt(min) + " to " + FormatInt(max));
+  const auto lead = static_cast<unsigned char>(symbol[0]);
+  if (symbol.size() == 1) {
+    return lead > ' ' && lead != 0x7F && lead != '-' && lead != '+' && lead != 'e' &&
+           lead != 'E' && (lead < '0' || lead > '9');
   }
-  return static_cast<std::int32_t>(value);
+  // No C1 control character (U+0080 to U+009F) and no no-break space.
+  const auto second = static_cast<unsigned char>(symbol[1]);
+  return !(symbol.size() == 2 && lead == 0xC2 && second <= 0xA0);
 }
 
-// The --decimal-symbol value: one character that can stand between the
-// integer digits and the decimals.
+// The --decimal-symbol value.
 std::string CheckedDecimalSymbol(const std::string& text) {
-  const std::string symbol = jarheat::text::DecimalSymbolFrom(text);
-  bool usable = symbol == text;
-  if (usable && symbol.size() == 1) {
-    const char c = symbol[0];
-    usable = c > ' ' && c != '\x7F' && c != '-' && c != '+' && (c < '0' || c > '9');
+  if (!UsableDecimalSymbol(text)) {
+    throw TInputError("--decimal-symbol: " + QuoteRaw(text) +
+                      " is not one character other than a digit, a sign, \"e\", a space or a "
+                      "control character");
   }
-  if (!usable) {
-    throw TInputError("--decimal-symbol: " + Quoted(text) +
-                      " is not one character other than a digit, a sign or a space");
-  }
-  return symbol;
+  return text;
 }
 
-// The --solve target: a finite real, with "." or the decimal symbol in use.
-double ParseTarget(const std::string& text, const std::string& symbol) {
+// A real of an option: "." or "," or the decimal symbol in force.
+double ParseOptionReal(std::string_view option, const std::string& text,
+                       const std::string& symbol) {
   double value = 0.0;
   if (jarheat::text::TryParseReal(text, ".", value) ||
+      jarheat::text::TryParseReal(text, ",", value) ||
       jarheat::text::TryParseReal(text, symbol, value)) {
     return value;
   }
-  throw TInputError("--solve: " + Quoted(text) + " is not a number");
+  throw TInputError(std::string(option) + ": " + QuoteRaw(text) + " is not a number");
 }
 
-struct TInputs {
-  std::int32_t Temp = 120;
-  std::int32_t Time = 60;
-  std::int32_t Jar = 0;
-};
-
-struct TOutcome {
-  TInputs Inputs;
-  ACalc::TCalcResult Result;
-  ACalc::TPointList Heat;
-  ACalc::TPointList Cool;
-  ACalc::TResultTexts Texts;
-  ACalc::TBand Band = ACalc::TBand::Green;
-};
-
-// One calculation as the window's Calculate command makes it. Raises
-// ACalc::ECalcError for a temperature outside the tables.
-TOutcome Calculate(const TInputs& inputs, const std::string& symbol) {
-  const ACalc::TModel& model = ACalc::Catalogue.at(static_cast<std::size_t>(inputs.Jar));
-  const ACalc::TCalc calc = ACalc::CalcFor(model, inputs.Temp, inputs.Time);
-  TOutcome outcome;
-  outcome.Inputs = inputs;
-  ACalc::Simulate(calc, outcome.Result, outcome.Heat, outcome.Cool, symbol);
-  outcome.Texts = ACalc::ResultTexts(outcome.Result, symbol);
-  outcome.Band = ACalc::EfficiencyBand(outcome.Result.Efficiency);
-  return outcome;
-}
-
-Json PointsJson(const std::vector<std::pair<double, double>>& points) {
-  Json list = Json::array();
-  for (const auto& [x, y] : points) {
-    list.push_back(Json::array({x, y}));
+ACalc::TLethality LethalityOf(const TArguments& arguments, const std::string& symbol) {
+  ACalc::TLethality lethality;
+  if (arguments.Has("--tref")) {
+    lethality.Tref = ParseOptionReal("--tref", arguments.Value("--tref"), symbol);
   }
-  return list;
+  if (arguments.Has("--z")) {
+    lethality.Z = ParseOptionReal("--z", arguments.Value("--z"), symbol);
+    if (!(lethality.Z > 0.0)) {
+      throw TInputError("--z: " + QuoteRaw(arguments.Value("--z")) + " is not above 0");
+    }
+  }
+  return lethality;
 }
 
-Json OutcomeJson(const TOutcome& outcome, bool withTrace, std::optional<std::int64_t> line) {
-  Json object = Json::object();
-  if (line) {
-    object["line"] = *line;
+// The cores this process may run on (taskset, a container's cpuset), which
+// can be fewer than the machine has.
+unsigned UsableCores() {
+#if defined(__linux__)
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int count = CPU_COUNT(&set);
+    if (count > 0) {
+      return static_cast<unsigned>(count);
+    }
   }
-  object["temp"] = outcome.Inputs.Temp;
-  object["time"] = outcome.Inputs.Time;
-  object["jar"] = outcome.Inputs.Jar;
-  object["efficiency"] = outcome.Result.Efficiency;
-  object["time_over_100"] = outcome.Result.TimeOver100;
-  object["max_temp"] = outcome.Result.MaxTemp;
-  object["keep_spent"] = outcome.Result.KeepSpent;
-  object["band"] = std::string(ACalc::BandName(outcome.Band));
-  object["texts"] = Json::array(
-      {outcome.Texts.Label11, outcome.Texts.Label12, outcome.Texts.Label13, outcome.Texts.Label14});
-  object["heat"] = PointsJson(outcome.Heat.Points);
-  object["cool"] = PointsJson(outcome.Cool.Points);
-  if (withTrace) {
-    object["trace"] = outcome.Result.Log;
-  }
-  return object;
+#endif
+  return std::thread::hardware_concurrency();
 }
 
-// Texts from the command line or from input lines may hold bytes that are
-// not UTF-8; they are written as U+FFFD instead of failing the run.
-std::string Dump(const Json& value, int indent) {
-  return value.dump(indent, ' ', false, Json::error_handler_t::replace);
+unsigned ThreadsOf(const TArguments& arguments) {
+  if (arguments.Has("--threads")) {
+    return static_cast<unsigned>(ParseWhole(arguments.Value("--threads"), 1, 256, "--threads"));
+  }
+  return std::clamp(UsableCores(), 1u, 256u);
+}
+
+// The built-in catalogue, then the own jars of --jars FILE or of the
+// default file. Raises EJarFileError for a file that cannot be read or
+// breaks a rule.
+std::vector<TJarChoice> AllJars(const TArguments& arguments, const CliEnvironment& environment) {
+  std::vector<TJarChoice> jars;
+  for (const ACalc::TModel& model : ACalc::Catalogue) {
+    jars.push_back({model, {}});
+  }
+  std::optional<std::string> explicitPath;
+  if (arguments.Has("--jars")) {
+    explicitPath = arguments.Value("--jars");
+    if (explicitPath->empty()) {
+      throw TInputError("--jars: the file name is empty");
+    }
+  }
+  const jarheat::jars::TJarList own = jarheat::jars::LoadOwnJars(explicitPath, environment.Jars);
+  for (const jarheat::jars::TOwnJar& jar : own.Jars) {
+    jars.push_back({jar.Model, own.Path});
+  }
+  return jars;
+}
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(),
+                                      [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A --jar value: an index (digits only) or else the exact name of a jar.
+std::size_t ChooseJar(const std::string& text, const std::vector<TJarChoice>& jars) {
+  const auto last = static_cast<std::int32_t>(jars.size()) - 1;
+  if (AllDigits(text)) {
+    return static_cast<std::size_t>(ParseWhole(text, 0, last, "--jar"));
+  }
+  for (std::size_t i = 0; i < jars.size(); ++i) {
+    if (jars[i].Model.Name == text) {
+      return i;
+    }
+  }
+  // "-1" reads as an index out of range rather than as a missing name.
+  if (text.size() > 1 && text[0] == '-' && AllDigits(text.substr(1))) {
+    ParseWhole(text, 0, last, "--jar");
+  }
+  throw TInputError("--jar: " + QuoteRaw(text) +
+                    " is not a whole number nor the name of a jar (see --list-jars)");
 }
 
 std::string_view BandColour(ACalc::TBand band) {
@@ -198,7 +431,8 @@ std::string_view BandColour(ACalc::TBand band) {
   return "\x1b[32m";
 }
 
-std::string ResultLines(const TOutcome& outcome, bool colour) {
+// The four result lines and the F-value line.
+std::string ResultLines(const TOutcome& outcome, const TRunSettings& settings, bool colour) {
   const std::array<const std::string*, 4> texts = {&outcome.Texts.Label11, &outcome.Texts.Label12,
                                                    &outcome.Texts.Label13, &outcome.Texts.Label14};
   std::string lines;
@@ -215,6 +449,8 @@ std::string ResultLines(const TOutcome& outcome, bool colour) {
     }
     lines += '\n';
   }
+  lines += ACalc::FValueText(outcome.F.Total, settings.Lethality, settings.Symbol);
+  lines += '\n';
   return lines;
 }
 
@@ -227,185 +463,374 @@ std::string TraceLines(const ACalc::TCalcResult& result) {
   return lines;
 }
 
-std::string ListJars(bool json, const std::string& symbol) {
+std::string ListJars(const TRunSettings& settings, bool json) {
   if (json) {
-    Json jars = Json::array();
-    for (std::size_t i = 0; i < ACalc::Catalogue.size(); ++i) {
-      const ACalc::TModel& model = ACalc::Catalogue[i];
-      Json entry = Json::object();
-      entry["index"] = i;
-      entry["name"] = model.Name;
-      entry["time100"] = model.Time100;
-      entry["heat_speed"] = model.HeatSpeed;
-      entry["cool_speed"] = model.CoolSpeed;
-      jars.push_back(std::move(entry));
+    std::string out;
+    TJsonWriter writer(out);
+    writer.BeginObject().Key("jars").BeginArray();
+    for (std::size_t i = 0; i < settings.Jars.size(); ++i) {
+      const TJarChoice& jar = settings.Jars[i];
+      writer.BeginObject()
+          .Key("index")
+          .Int(static_cast<std::int64_t>(i))
+          .Key("name")
+          .String(jar.Model.Name)
+          .Key("time100")
+          .Int(jar.Model.Time100)
+          .Key("heat_speed")
+          .Real(jar.Model.HeatSpeed)
+          .Key("cool_speed")
+          .Real(jar.Model.CoolSpeed)
+          .Key("source")
+          .String(jar.Source.empty() ? "built-in" : jar.Source)
+          .EndObject();
     }
-    Json object = Json::object();
-    object["jars"] = std::move(jars);
-    return Dump(object, -1) + '\n';
+    writer.EndArray().EndObject();
+    out += '\n';
+    return out;
   }
   std::string lines;
-  for (std::size_t i = 0; i < ACalc::Catalogue.size(); ++i) {
-    const ACalc::TModel& model = ACalc::Catalogue[i];
-    lines += FormatInt(static_cast<std::int64_t>(i)) + "  " + model.Name + "  (100 °C через " +
-             FormatInt(model.Time100) + " мин., нагрев " +
-             FormatGeneral(model.HeatSpeed, 15, symbol) + " °C/мин., охлаждение " +
-             FormatGeneral(model.CoolSpeed, 15, symbol) + " °C/мин.)\n";
+  for (std::size_t i = 0; i < settings.Jars.size(); ++i) {
+    const TJarChoice& jar = settings.Jars[i];
+    lines += FormatInt(static_cast<std::int64_t>(i)) + "  " + jar.Model.Name + "  (100 °C через " +
+             FormatInt(jar.Model.Time100) + " мин., нагрев " +
+             FormatGeneral(jar.Model.HeatSpeed, 15, settings.Symbol) + " °C/мин., охлаждение " +
+             FormatGeneral(jar.Model.CoolSpeed, 15, settings.Symbol) + " °C/мин.)";
+    if (!jar.Source.empty()) {
+      lines += "  из " + jar.Source;
+    }
+    lines += '\n';
   }
   return lines;
 }
 
-// The smallest switch-off minute from 0 to 600 whose efficiency reaches
-// `target`. Efficiency need not grow with the minute, so every minute is
-// tried in turn.
-struct TSolution {
-  std::optional<std::int32_t> Minute;
-  double Efficiency = 0.0;      // at Minute
-  std::int32_t BestMinute = 0;  // the highest efficiency, when none reaches
-  double BestEfficiency = 0.0;
+void AppendFigureKeys(TJsonWriter& json, const TFigures* figures, const TRunSettings& settings) {
+  if (figures != nullptr) {
+    json.Key("f_value").Real(figures->F.Total);
+    json.Key("f_heating").Real(figures->F.Heating);
+    json.Key("f_cooling").Real(figures->F.Cooling);
+  } else {
+    json.Key("f_value").Null();
+    json.Key("f_heating").Null();
+    json.Key("f_cooling").Null();
+  }
+  json.Key("tref").Real(settings.Lethality.Tref);
+  json.Key("z").Real(settings.Lethality.Z);
+}
+
+struct TSolveRequest {
+  TSolveGoal Goal = TSolveGoal::Efficiency;
+  double Target = 2.0;
+  std::int32_t Temp = 120;
 };
 
-TSolution Solve(std::int32_t temp, std::int32_t jar, double target, const std::string& symbol) {
-  TSolution solution;
-  for (std::int32_t minute = kMinTime; minute <= kMaxTime; ++minute) {
-    const double efficiency = Calculate({temp, minute, jar}, symbol).Result.Efficiency;
-    if (efficiency >= target) {
-      solution.Minute = minute;
-      solution.Efficiency = efficiency;
-      return solution;
-    }
-    if (minute == kMinTime || efficiency > solution.BestEfficiency) {
-      solution.BestMinute = minute;
-      solution.BestEfficiency = efficiency;
-    }
+// "цель 2" for the efficiency, "цель 3 мин." for the F-value.
+std::string GoalText(const TSolveRequest& request, const TRunSettings& settings) {
+  std::string text = "цель " + FormatGeneral(request.Target, 15, settings.Symbol);
+  if (request.Goal == TSolveGoal::FValue) {
+    text += " мин.";
   }
-  return solution;
+  return text;
 }
 
-std::string SolutionText(const TSolution& solution, double target, bool json, std::int32_t temp,
-                         std::int32_t jar, const std::string& symbol) {
-  const auto fixed2 = [&symbol](double v) { return jarheat::text::FormatFixed(v, 2, symbol); };
-  const std::string goal = FormatGeneral(target, 15, symbol);
+// "эффективность 2.01" or "F0 (121.1 °C, z 10 °C): 3.01 мин.".
+std::string FigureText(const TFigures& figures, TSolveGoal goal, const TRunSettings& settings) {
+  if (goal == TSolveGoal::Efficiency) {
+    return "эффективность " + FormatFixed(figures.Efficiency, 2, settings.Symbol);
+  }
+  return ACalc::FValueText(figures.F.Total, settings.Lethality, settings.Symbol);
+}
+
+std::string SolutionText(const TJarSolution& solution, const TSolveRequest& request,
+                         const TRunSettings& settings, bool json) {
+  const std::string goal = FormatGeneral(request.Target, 15, settings.Symbol);
   if (json) {
-    Json object = Json::object();
-    object["temp"] = temp;
-    object["jar"] = jar;
-    object["target"] = target;
+    std::string out;
+    TJsonWriter writer(out);
+    writer.BeginObject()
+        .Key("temp")
+        .Int(request.Temp)
+        .Key("jar")
+        .Int(static_cast<std::int64_t>(solution.Jar))
+        .Key("target")
+        .Real(request.Target);
     if (solution.Minute) {
-      object["time"] = *solution.Minute;
-      object["efficiency"] = solution.Efficiency;
+      writer.Key("time").Int(*solution.Minute);
+      writer.Key("efficiency").Real(solution.AtMinute.Efficiency);
     } else {
-      object["time"] = nullptr;
-      object["efficiency"] = nullptr;
+      writer.Key("time").Null();
+      writer.Key("efficiency").Null();
     }
-    return Dump(object, -1) + '\n';
+    AppendFigureKeys(writer, solution.Minute ? &solution.AtMinute : nullptr, settings);
+    writer.EndObject();
+    out += '\n';
+    return out;
   }
   if (solution.Minute) {
-    return "Выдержка до отключения нагрева: " + FormatInt(*solution.Minute) +
-           " мин. (эффективность " + fixed2(solution.Efficiency) + ", цель " + goal + ")\n";
+    return "Выдержка до отключения нагрева: " + FormatInt(*solution.Minute) + " мин. (" +
+           FigureText(solution.AtMinute, request.Goal, settings) + ", " +
+           GoalText(request, settings) + ")\n";
   }
-  return "Эффективность " + goal + " не достигается при выдержке от " + FormatInt(kMinTime) +
-         " до " + FormatInt(kMaxTime) + " мин. (наибольшая " + fixed2(solution.BestEfficiency) +
-         " при " + FormatInt(solution.BestMinute) + " мин.)\n";
-}
-
-std::vector<std::string_view> SplitFields(std::string_view line) {
-  std::vector<std::string_view> fields;
-  std::size_t at = 0;
-  while (true) {
-    const std::size_t start = line.find_first_not_of(" \t", at);
-    if (start == std::string_view::npos) {
-      break;
-    }
-    const std::size_t stop = line.find_first_of(" \t", start);
-    fields.push_back(line.substr(start, stop == std::string_view::npos ? stop : stop - start));
-    if (stop == std::string_view::npos) {
-      break;
-    }
-    at = stop;
+  if (request.Goal == TSolveGoal::Efficiency) {
+    return "Эффективность " + goal + " не достигается при выдержке от " + FormatInt(kMinTime) +
+           " до " + FormatInt(kMaxTime) + " мин. (наибольшая " +
+           FormatFixed(solution.Best.Efficiency, 2, settings.Symbol) + " при " +
+           FormatInt(solution.BestMinute) + " мин.)\n";
   }
-  return fields;
+  return ACalc::FValueName(settings.Lethality, settings.Symbol) + " " + goal +
+         " мин. не достигается при выдержке от " + FormatInt(kMinTime) + " до " +
+         FormatInt(kMaxTime) + " мин. (наибольшее " +
+         FormatFixed(solution.Best.F.Total, 2, settings.Symbol) + " мин. при " +
+         FormatInt(solution.BestMinute) + " мин.)\n";
 }
 
-Json ErrorJson(std::int64_t line, const std::string& message) {
-  Json object = Json::object();
-  object["line"] = line;
-  object["error"] = message;
-  return object;
-}
-
-// Lines "TEMP TIME JAR" in, JSON Lines out. Output goes out in whole lines
-// as it is made, so that long batches need not be held in memory.
-int RunBatch(std::istream& in, std::ostream& out, std::ostream& err, const std::string& symbol,
-             bool withTrace) {
-  std::string buffer;
-  buffer.reserve(kBatchChunkBytes + 4096);
-  std::string line;
-  std::int64_t number = 0;
-  bool anyFailed = false;
-  while (std::getline(in, line)) {
-    ++number;
-    if (!line.empty() && line.back() == '\r') {
-      line.pop_back();
+std::string LoadSolutionText(const TLoadSolution& load, const TSolveRequest& request,
+                             const TRunSettings& settings, bool json) {
+  const std::size_t decidingJar = load.Jars[load.Deciding].Jar;
+  if (json) {
+    std::string out;
+    TJsonWriter writer(out);
+    writer.BeginObject().Key("temp").Int(request.Temp).Key("target").Real(request.Target);
+    if (load.Minute) {
+      writer.Key("time").Int(*load.Minute);
+    } else {
+      writer.Key("time").Null();
     }
-    const std::vector<std::string_view> fields = SplitFields(line);
-    if (fields.empty()) {
-      continue;  // blank lines are skipped but counted
-    }
-    Json object;
-    try {
-      if (fields.size() != 3) {
-        throw TInputError("expected the three fields TEMP TIME JAR, found " +
-                          FormatInt(static_cast<std::int64_t>(fields.size())));
+    writer.Key("deciding_jar").Int(static_cast<std::int64_t>(decidingJar));
+    writer.Key("jars").BeginArray();
+    for (const TJarSolution& jar : load.Jars) {
+      writer.BeginObject().Key("jar").Int(static_cast<std::int64_t>(jar.Jar)).Key("time");
+      if (jar.Minute) {
+        writer.Int(*jar.Minute);
+      } else {
+        writer.Null();
       }
-      const TInputs inputs{ParseTemp(fields[0], "temp"),
-                           ParseWhole(fields[1], kMinTime, kMaxTime, "time"),
-                           ParseWhole(fields[2], 0, kLastJar, "jar")};
-      object = OutcomeJson(Calculate(inputs, symbol), withTrace, number);
-    } catch (const TInputError& error) {
-      object = ErrorJson(number, error.Message);
-      anyFailed = true;
-    } catch (const ACalc::ECalcError& error) {
-      object = ErrorJson(number, error.what());
-      anyFailed = true;
+      writer.EndObject();
     }
-    buffer += Dump(object, -1);
-    buffer += '\n';
-    if (buffer.size() >= kBatchChunkBytes) {
-      out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-      buffer.clear();
+    writer.EndArray();
+    // The figures of the deciding jar at the load's minute.
+    const TFigures* figures = load.Minute ? &load.Jars[load.Deciding].AtMinute : nullptr;
+    if (figures != nullptr) {
+      writer.Key("efficiency").Real(figures->Efficiency);
+    } else {
+      writer.Key("efficiency").Null();
+    }
+    AppendFigureKeys(writer, figures, settings);
+    writer.EndObject();
+    out += '\n';
+    return out;
+  }
+  std::string text;
+  if (load.Minute) {
+    text = "Выдержка до отключения нагрева: " + FormatInt(*load.Minute) + " мин. (решает банка " +
+           FormatInt(static_cast<std::int64_t>(decidingJar)) + ", " +
+           GoalText(request, settings) + ")\n";
+  } else {
+    text = "Для банки " + FormatInt(static_cast<std::int64_t>(decidingJar)) + " " +
+           GoalText(request, settings) + " не достигается при выдержке от " +
+           FormatInt(kMinTime) + " до " + FormatInt(kMaxTime) + " мин.\n";
+  }
+  for (const TJarSolution& jar : load.Jars) {
+    text += "  банка " + FormatInt(static_cast<std::int64_t>(jar.Jar)) + ": ";
+    if (jar.Minute) {
+      text += FormatInt(*jar.Minute) + " мин. (" + FigureText(jar.AtMinute, request.Goal, settings) +
+              ")\n";
+    } else {
+      text += "не достигается (наибольшее " + FigureText(jar.Best, request.Goal, settings) +
+              " при " + FormatInt(jar.BestMinute) + " мин.)\n";
     }
   }
-  out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-  if (in.bad()) {
-    err << kProgram << ": error: reading standard input failed after line " << FormatInt(number)
-        << '\n';
+  return text;
+}
+
+// The shortest text that reads back to `value`, in the decimal symbol.
+std::string CsvNumber(double value, const std::string& symbol) {
+  std::string text;
+  AppendJsonReal(text, value);
+  if (text.ends_with(".0")) {
+    text.resize(text.size() - 2);
+  }
+  const std::size_t point = text.find('.');
+  if (point != std::string::npos) {
+    text.replace(point, 1, symbol);
+  }
+  return text;
+}
+
+void AppendCsvPoints(std::string& csv, const TOutcome& outcome, std::string_view curve,
+                     ACalc::TCurvePoints points, const std::string& symbol, char separator) {
+  for (const auto& [minute, temp] : points) {
+    csv += FormatInt(static_cast<std::int64_t>(outcome.Inputs.Jar));
+    csv += separator;
+    csv += curve;
+    csv += separator;
+    csv += CsvNumber(minute, symbol);
+    csv += separator;
+    csv += CsvNumber(temp, symbol);
+    csv += '\n';
+  }
+}
+
+// Writes `text` and reports a failure; the exit code.
+int WriteAll(std::ostream& out, std::ostream& err, std::string_view text, int status) {
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.flush();
+  if (!out) {
+    ReportError(err, "writing standard output failed");
     return kExitError;
   }
-  return anyFailed ? kExitPartial : kExitOk;
+  return status;
 }
 
-constexpr const char* kFooter = R"(Input texts:
-  --temp is read like the window's temperature field: leading spaces or tabs,
-  an optional sign, an optional base prefix ($, x, 0x hexadecimal, % binary,
-  & octal) and digits. Use --temp=TEXT for a text that begins with a sign or
-  a space. The tables cover 98 to 126 °C; other temperatures are refused
-  when a lookup would leave the tables.
+void CheckExclusions(const TArguments& arguments) {
+  // A measured run is no calculation.
+  if (arguments.Has("--log")) {
+    for (const std::string_view option : {"--temp", "--time", "--jar", "--batch", "--list-jars",
+                                          "--solve", "--solve-f", "--trace"}) {
+      if (arguments.Has(option)) {
+        throw EArgumentError(std::string(option) + " excludes --log");
+      }
+    }
+  }
+  for (const TExclusion& exclusion : kExclusions) {
+    if (!arguments.Has(exclusion.Option)) {
+      continue;
+    }
+    for (const std::string_view other : exclusion.Others) {
+      if (!other.empty() && arguments.Has(other)) {
+        throw EArgumentError(std::string(exclusion.Option) + " excludes " + std::string(other));
+      }
+    }
+  }
+}
 
-Batch (--batch):
-  Standard input holds one calculation per line, "TEMP TIME JAR", separated
-  by spaces or tabs. Each line gives one JSON object on its own line, with
-  "line" (its line number) added; a line that fails gives
-  {"line": N, "error": "message"} and the run goes on. Blank lines are
-  skipped but counted. Output is written in whole lines as it is made.
+// jarheat-cli --log FILE: the log command reads its options itself.
+int RunLog(const TArguments& arguments, const std::string& symbol, std::istream& in,
+           std::ostream& out, std::ostream& err, const CliEnvironment& environment) {
+  TLogCommand command;
+  command.JarEnvironment = environment.Jars;
+  for (const TLogOptionRule& log : LogOptions()) {
+    if (arguments.Has(log.Name)) {
+      SetLogOption(command, log.Name, arguments.Value(log.Name));
+    }
+  }
+  return RunLogCommand(std::move(command), symbol, in, out, err);
+}
 
-Texts with decimals use the decimal symbol of the locale named by LC_ALL,
-LC_NUMERIC or LANG ("." when none can be loaded), or --decimal-symbol.
-The efficiency is coloured by its band on a terminal unless NO_COLOR is set.
+int Run(const TArguments& arguments, std::istream& in, std::ostream& out, std::ostream& err,
+        const CliEnvironment& environment) {
+  TRunSettings settings;
+  settings.Symbol = arguments.Has("--decimal-symbol")
+                        ? CheckedDecimalSymbol(arguments.Value("--decimal-symbol"))
+                        : LocaleDecimalSymbol(environment);
+  if (arguments.Has("--log")) {
+    return RunLog(arguments, settings.Symbol, in, out, err, environment);
+  }
+  settings.Lethality = LethalityOf(arguments, settings.Symbol);
+  const unsigned threads = ThreadsOf(arguments);
+  settings.Jars = AllJars(arguments, environment);
+  const bool json = arguments.Has("--json");
+  const bool trace = arguments.Has("--trace");
 
-Exit status: 0 done; 1 some batch line failed, or --solve found no minute;
-2 bad options or input, or a calculation that cannot be made (nothing is
-written to standard output).)";
+  if (arguments.Has("--batch")) {
+    const TBatchResult result = RunBatch(in, out, settings, trace, threads);
+    if (!result.WriteFailed) {
+      out.flush();
+    }
+    if (result.WriteFailed || !out) {
+      ReportError(err, "writing standard output failed");
+      return kExitError;
+    }
+    if (result.ReadFailed) {
+      ReportError(err, "reading standard input failed after line " + FormatInt(result.LinesRead));
+      return kExitError;
+    }
+    return result.AnyLineFailed ? kExitPartial : kExitOk;
+  }
+  if (arguments.Has("--list-jars")) {
+    return WriteAll(out, err, ListJars(settings, json), kExitOk);
+  }
+
+  const std::int32_t temp = ParseTemp(arguments.Value("--temp", "120"), "--temp");
+  std::vector<std::size_t> jars;
+  for (const std::string& text : arguments.Values("--jar")) {
+    jars.push_back(ChooseJar(text, settings.Jars));
+  }
+  if (jars.empty()) {
+    jars.push_back(0);
+  }
+
+  if (arguments.Has("--solve") || arguments.Has("--solve-f")) {
+    TSolveRequest request;
+    request.Temp = temp;
+    if (arguments.Has("--solve-f")) {
+      request.Goal = TSolveGoal::FValue;
+      request.Target = ParseOptionReal("--solve-f", arguments.Value("--solve-f"), settings.Symbol);
+    } else {
+      // A bare --solve aims at the green band; "--solve=" is the empty text.
+      const std::string target = arguments.Value("--solve");
+      if (!arguments.Bare("--solve")) {
+        double value = 0.0;
+        if (!jarheat::text::TryParseReal(target, ".", value) &&
+            !jarheat::text::TryParseReal(target, settings.Symbol, value)) {
+          throw TInputError("--solve: " + QuoteRaw(target) + " is not a number");
+        }
+        request.Target = value;
+      }
+    }
+    if (jars.size() == 1) {
+      const TJarSolution solution =
+          SolveJar(temp, jars.front(), request.Goal, request.Target, settings);
+      return WriteAll(out, err, SolutionText(solution, request, settings, json),
+                      solution.Minute ? kExitOk : kExitPartial);
+    }
+    const TLoadSolution load = SolveLoad(temp, jars, request.Goal, request.Target, settings);
+    return WriteAll(out, err, LoadSolutionText(load, request, settings, json),
+                    load.Minute ? kExitOk : kExitPartial);
+  }
+
+  const std::int32_t time =
+      ParseWhole(arguments.Value("--time", "60"), kMinTime, kMaxTime, "--time");
+  // Every jar is calculated before anything is written: a refusal for one
+  // leaves standard output empty.
+  std::string output;
+  TOutcome outcome;
+  const bool colour = environment.StdoutIsTerminal && !environment.NoColor;
+  // A comma as the decimal symbol cannot also separate the fields.
+  const char separator = settings.Symbol == "," ? ';' : ',';
+  std::string csv = std::string("jar") + separator + "curve" + separator + "minute" + separator +
+                    "jar_temp\n";
+  for (std::size_t i = 0; i < jars.size(); ++i) {
+    Calculate({temp, time, jars[i]}, settings, trace, outcome);
+    AppendCsvPoints(csv, outcome, "heat", outcome.Heat.Points(), settings.Symbol, separator);
+    AppendCsvPoints(csv, outcome, "cool", outcome.Cool.Points(), settings.Symbol, separator);
+    if (json) {
+      AppendOutcomeJson(output, outcome, settings, trace, std::nullopt);
+      output += '\n';
+      continue;
+    }
+    if (jars.size() > 1) {
+      if (i > 0) {
+        output += '\n';
+      }
+      output += "Банка " + FormatInt(static_cast<std::int64_t>(jars[i])) + ": " +
+                settings.Jars[jars[i]].Model.Name + "\n";
+    }
+    output += ResultLines(outcome, settings, colour);
+    if (trace) {
+      output += '\n';
+      output += TraceLines(outcome.Result);
+    }
+  }
+  if (arguments.Has("--csv")) {
+    const std::string path = arguments.Value("--csv");
+    if (path.empty()) {
+      throw TInputError("--csv: the file name is empty");
+    }
+    jarheat::files::WriteFileAtomically(jarheat::files::PathFromUtf8(path), csv);
+  }
+  return WriteAll(out, err, output, kExitOk);
+}
 
 }  // namespace
 
@@ -419,11 +844,20 @@ CliEnvironment CliEnvironment::FromProcess() {
   environment.LcNumeric = get("LC_NUMERIC");
   environment.Lang = get("LANG");
   environment.NoColor = !get("NO_COLOR").empty();
-  environment.StdoutIsTerminal = isatty(STDOUT_FILENO) == 1;
+  environment.StdoutIsTerminal = system::StdoutIsTerminal();
+  environment.RegionalDecimalPoint = system::RegionalDecimalPoint();
+  environment.Jars = jarheat::jars::TJarEnvironment::FromProcess();
   return environment;
 }
 
 std::string LocaleDecimalSymbol(const CliEnvironment& environment) {
+  // A symbol that would make numbers unreadable is not used.
+  const auto usable = [](std::string symbol) {
+    return UsableDecimalSymbol(symbol) ? symbol : std::string(".");
+  };
+  if (environment.RegionalDecimalPoint) {
+    return usable(jarheat::text::DecimalSymbolFrom(*environment.RegionalDecimalPoint));
+  }
   const std::string* name = nullptr;
   for (const std::string* candidate :
        {&environment.LcAll, &environment.LcNumeric, &environment.Lang}) {
@@ -435,151 +869,50 @@ std::string LocaleDecimalSymbol(const CliEnvironment& environment) {
   if (name == nullptr) {
     return ".";
   }
-  // A locale object of its own: the process locale stays "C".
-  const locale_t numeric = newlocale(LC_NUMERIC_MASK, name->c_str(), nullptr);
-  if (numeric == nullptr) {
+  const std::optional<std::string> point = system::NamedLocaleDecimalPoint(*name);
+  if (!point) {
     return ".";
   }
-  const char* const point = nl_langinfo_l(RADIXCHAR, numeric);
-  std::string symbol = jarheat::text::DecimalSymbolFrom(point == nullptr ? "" : point);
-  freelocale(numeric);
-  return symbol;
+  return usable(jarheat::text::DecimalSymbolFrom(*point));
 }
 
 int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& out,
            std::ostream& err, const CliEnvironment& environment) {
-  CLI::App app{
-      "Sterilisation of jars in an autoclave: the minute-by-minute calculation of the "
-      "window «Прогревник», on the command line.",
-      std::string(kProgram)};
-  app.footer(kFooter);
-  app.set_version_flag("--version", std::string(kProgram) + " " + JARHEAT_VERSION);
-
-  std::string tempText = "120";
-  std::string timeText = "60";
-  std::string jarText = "0";
-  std::string symbolText;
-  std::vector<std::string> solveValues;
-  bool trace = false;
-  bool json = false;
-  bool batch = false;
-  bool listJars = false;
-
-  CLI::Option* tempOption =
-      app.add_option("--temp", tempText, "Holding temperature, °C (default 120)")
-          ->option_text("TEXT");
-  CLI::Option* timeOption = app.add_option("--time", timeText,
-                                           "Minute at which the heater is switched off, 0 to 600 "
-                                           "(default 60)")
-                                ->option_text("MINUTES");
-  CLI::Option* jarOption =
-      app.add_option("--jar", jarText, "Jar profile, 0 to 3 (default 0; see --list-jars)")
-          ->option_text("INDEX");
-  CLI::Option* symbolOption = app.add_option("--decimal-symbol", symbolText,
-                                             "Decimal symbol of the texts (default: "
-                                             "from the locale)")
-                                  ->option_text("C");
-  CLI::Option* traceOption = app.add_flag("--trace", trace, "Add the calculation's trace");
-  app.add_flag("--json", json, "Write JSON instead of text");
-  CLI::Option* batchOption = app.add_flag("--batch", batch,
-                                          "Read \"TEMP TIME JAR\" lines from standard input, write "
-                                          "JSON Lines");
-  CLI::Option* listOption = app.add_flag("--list-jars", listJars, "List the jar profiles");
-  CLI::Option* solveOption =
-      app.add_option("--solve", solveValues,
-                     "Find the smallest switch-off minute whose efficiency reaches TARGET "
-                     "(default 2, the green band)")
-          ->expected(0, 1)
-          ->option_text("[TARGET]");
-
-  batchOption->excludes(tempOption)->excludes(timeOption)->excludes(jarOption);
-  listOption->excludes(tempOption)
-      ->excludes(timeOption)
-      ->excludes(jarOption)
-      ->excludes(traceOption);
-  listOption->excludes(batchOption);
-  solveOption->excludes(timeOption)
-      ->excludes(traceOption)
-      ->excludes(batchOption)
-      ->excludes(listOption);
-  TLogCommand logCommand;
-  AddLogOptions(app, logCommand);
-
+  TArguments arguments;
   try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    out << app.help();
-    return out ? kExitOk : kExitError;
-  } catch (const CLI::CallForVersion& version) {
-    out << version.what() << '\n';
-    return out ? kExitOk : kExitError;
-  } catch (const CLI::ParseError& error) {
-    err << kProgram << ": error: " << error.what() << "\n"
-        << "Run " << kProgram << " --help for the options.\n";
+    arguments = ParseArguments(argc, argv, AllOptions(), kStopAt);
+    if (arguments.Has("--help") || arguments.Has("-h")) {
+      return WriteAll(out, err, HelpText(), kExitOk);
+    }
+    if (arguments.Has("--version")) {
+      return WriteAll(out, err, std::string(kProgram) + " " + JARHEAT_VERSION + "\n", kExitOk);
+    }
+    CheckExclusions(arguments);
+    if (const std::optional<std::string> conflict = LogOptionConflict(arguments.Order())) {
+      throw EArgumentError(*conflict);  // a log option without --log
+    }
+  } catch (const EArgumentError& error) {
+    ReportError(err, error.what());
+    err << "Run " << kProgram << " --help for the options.\n";
     return kExitError;
   }
-
-  std::string output;
-  int status = kExitOk;
   try {
-    const std::string symbol = symbolOption->count() > 0 ? CheckedDecimalSymbol(symbolText)
-                                                         : LocaleDecimalSymbol(environment);
-    if (logCommand.Log) {
-      return RunLogCommand(std::move(logCommand), symbol, in, out, err);
-    }
-    if (batch) {
-      status = RunBatch(in, out, err, symbol, trace);
-      out.flush();
-      if (!out) {
-        err << kProgram << ": error: writing standard output failed\n";
-        return kExitError;
-      }
-      return status;
-    }
-    if (listJars) {
-      output = ListJars(json, symbol);
-    } else {
-      const std::int32_t temp = ParseTemp(tempText, "--temp");
-      const std::int32_t jar = ParseWhole(jarText, 0, kLastJar, "--jar");
-      if (solveOption->count() > 0) {
-        // A bare --solve arrives as one empty value.
-        const bool givenTarget = !solveValues.empty() && !solveValues.front().empty();
-        const double target = givenTarget ? ParseTarget(solveValues.front(), symbol) : 2.0;
-        const TSolution solution = Solve(temp, jar, target, symbol);
-        output = SolutionText(solution, target, json, temp, jar, symbol);
-        status = solution.Minute ? kExitOk : kExitPartial;
-      } else {
-        const std::int32_t time = ParseWhole(timeText, kMinTime, kMaxTime, "--time");
-        const TOutcome outcome = Calculate({temp, time, jar}, symbol);
-        if (json) {
-          output = Dump(OutcomeJson(outcome, trace, std::nullopt), -1) + '\n';
-        } else {
-          output = ResultLines(outcome, environment.StdoutIsTerminal && !environment.NoColor);
-          if (trace) {
-            output += '\n';
-            output += TraceLines(outcome.Result);
-          }
-        }
-      }
-    }
+    return Run(arguments, in, out, err, environment);
   } catch (const TInputError& error) {
-    err << kProgram << ": error: " << error.Message << '\n';
-    return kExitError;
+    ReportError(err, error.Message);
   } catch (const ACalc::ECalcError& error) {
-    err << kProgram << ": error: " << error.what() << '\n';
-    return kExitError;
+    ReportError(err, error.what());
+  } catch (const jarheat::files::EFileError& error) {
+    ReportError(err, error.what());
+  } catch (const jarheat::jars::EJarFileError& error) {
+    // One line per problem, each escaped on its own.
+    for (const std::string& problem : error.Problems()) {
+      ReportError(err, problem);
+    }
   } catch (const std::exception& error) {
-    err << kProgram << ": internal error: " << error.what() << '\n';
-    return kExitError;
+    err << kProgram << ": internal error: " << jarheat::text::EscapeControls(error.what()) << '\n';
   }
-
-  out.write(output.data(), static_cast<std::streamsize>(output.size()));
-  out.flush();
-  if (!out) {
-    err << kProgram << ": error: writing standard output failed\n";
-    return kExitError;
-  }
-  return status;
+  return kExitError;
 }
 
 }  // namespace jarheat::cli

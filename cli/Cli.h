@@ -4,17 +4,21 @@
 // machines without a display.
 
 #include <iosfwd>
+#include <optional>
 #include <string>
+
+#include "jars/OwnJars.h"
 
 namespace jarheat::cli {
 
 // Exit codes.
 inline constexpr int kExitOk = 0;
 // The run completed, but not everything succeeded: some batch line failed,
-// or --solve found no minute that reaches the target.
+// or --solve or --solve-f found no minute that reaches the target.
 inline constexpr int kExitPartial = 1;
-// Bad options or input, or a calculation that cannot be made; nothing is
-// written to standard output.
+// Bad options or input, a broken own-jar file, a calculation that cannot be
+// made, or a failed read or write; nothing is written to standard output
+// (a batch keeps the lines it wrote before the failure).
 inline constexpr int kExitError = 2;
 
 // What the command line reads from its surroundings, so that tests can set
@@ -24,18 +28,28 @@ struct CliEnvironment {
   std::string LcAll;
   std::string LcNumeric;
   std::string Lang;
+  // The decimal-point text of the user's regional settings, on a system
+  // that has them apart from the locale variables (Windows). When present
+  // it is used and the three variables above are not.
+  std::optional<std::string> RegionalDecimalPoint;
   // NO_COLOR is set to a non-empty value.
   bool NoColor = false;
   // Standard output is a terminal.
   bool StdoutIsTerminal = false;
+  // Where the own-jar file is looked for when --jars does not name one.
+  // Left empty, there is no default file.
+  jarheat::jars::TJarEnvironment Jars;
 
   static CliEnvironment FromProcess();
 };
 
-// The decimal symbol of the numeric locale the environment names (the first
+// The decimal symbol of the regional settings when the environment has
+// them, otherwise of the numeric locale the environment names (the first
 // non-empty one of LC_ALL, LC_NUMERIC and LANG): the first non-space
-// character of its decimal point, or "." when none is named or the locale
-// cannot be loaded. The process locale is left alone.
+// character of its decimal point, or "." when none is named, the locale
+// cannot be loaded, or its symbol would make numbers unreadable (a digit,
+// a sign, "e" or "E", a space or a control character). The process locale
+// is left alone.
 std::string LocaleDecimalSymbol(const CliEnvironment& environment);
 
 // Runs the command line; returns the exit code. Output goes to `out` only

@@ -2,11 +2,112 @@
 
 #include "cli/Cli.h"
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/text/WideText.h"
+
+namespace {
+
+// The arguments as the user typed them: main()'s own are in the ANSI code
+// page, which cannot hold a Cyrillic file name on most systems.
+std::vector<std::string> Utf8Arguments() {
+  std::vector<std::string> arguments;
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide == nullptr) {
+    return arguments;
+  }
+  for (int i = 0; i < count; ++i) {
+    arguments.push_back(jarheat::text::Utf8FromWide(wide[i]));
+  }
+  LocalFree(wide);
+  return arguments;
+}
+
+// The console shows UTF-8 while the program runs and gets its own code
+// pages back afterwards, so that later programs in it are not affected.
+class TConsoleUtf8 {
+ public:
+  TConsoleUtf8() : output_(GetConsoleOutputCP()), input_(GetConsoleCP()) {
+    if (output_ != 0) {
+      SetConsoleOutputCP(CP_UTF8);
+    }
+    if (input_ != 0) {
+      SetConsoleCP(CP_UTF8);
+    }
+  }
+  ~TConsoleUtf8() {
+    if (output_ != 0) {
+      SetConsoleOutputCP(output_);
+    }
+    if (input_ != 0) {
+      SetConsoleCP(input_);
+    }
+  }
+  TConsoleUtf8(const TConsoleUtf8&) = delete;
+  TConsoleUtf8& operator=(const TConsoleUtf8&) = delete;
+
+ private:
+  UINT output_;
+  UINT input_;
+};
+
+// Escape sequences (the efficiency's colour) work on a console only when
+// it is asked to interpret them; an old console that cannot gets none.
+bool ConsoleTakesColour() {
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  if (GetConsoleMode(out, &mode) == 0) {
+    return false;
+  }
+  return (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0 ||
+         SetConsoleMode(out, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+}
+
+}  // namespace
+
+int main() {
+  const TConsoleUtf8 console;
+  // Bytes in and out as they are: files get LF line ends as on every other
+  // system, and CR LF input reaches the readers whole (they accept both).
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+
+  std::ios::sync_with_stdio(false);
+  std::cin.tie(nullptr);
+  const std::vector<std::string> arguments = Utf8Arguments();
+  std::vector<const char*> argv;
+  for (const std::string& argument : arguments) {
+    argv.push_back(argument.c_str());
+  }
+  argv.push_back(nullptr);
+  jarheat::cli::CliEnvironment environment = jarheat::cli::CliEnvironment::FromProcess();
+  if (environment.StdoutIsTerminal && !ConsoleTakesColour()) {
+    environment.NoColor = true;
+  }
+  return jarheat::cli::RunCli(static_cast<int>(arguments.size()), argv.data(), std::cin,
+                              std::cout, std::cerr, environment);
+}
+
+#else
+
 int main(int argc, char** argv) {
-  // Whole lines of a batch are read with getline: without the C stdio
-  // synchronisation that is many times faster.
+  // A batch is read and written in large blocks through the streams' own
+  // buffers; without the C stdio synchronisation they go straight to the
+  // file descriptors.
   std::ios::sync_with_stdio(false);
   std::cin.tie(nullptr);
   return jarheat::cli::RunCli(argc, argv, std::cin, std::cout, std::cerr,
                               jarheat::cli::CliEnvironment::FromProcess());
 }
+
+#endif

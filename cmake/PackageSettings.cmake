@@ -2,9 +2,9 @@
 # release facts from the Debian changelog: functions only, so that the
 # tests can run them on their own (tests/cmake/PackageSettingsTest.cmake).
 
-# An id of at least two dot-separated parts, each a lowercase letter followed
+# An id of at least two dot-separated labels, each a lowercase letter followed
 # by lowercase letters, digits or underscores: what AppStream and the desktop
-# entry specification both accept without complaint.
+# entry standard both accept without complaint.
 function(jarheat_check_app_id id)
   if(NOT id MATCHES "^[a-z][a-z0-9_]*(\\.[a-z][a-z0-9_]*)+$")
     message(FATAL_ERROR
@@ -97,4 +97,16 @@ function(jarheat_read_release changelog)
   set(JARHEAT_RELEASE_DATE "${date}" PARENT_SCOPE)
   set(JARHEAT_RELEASE_MONTH "${month_year}" PARENT_SCOPE)
   set(JARHEAT_RELEASE_EPOCH "${epoch}" PARENT_SCOPE)
+endfunction()
+
+# Sets OUT to TEXT with the five characters XML reads specially written as
+# entities, for text and attribute values alike.
+function(jarheat_xml_escape out text)
+  # "&" first, so that the entities made after it stay as they are.
+  string(REPLACE "&" "&amp;" escaped "${text}")
+  string(REPLACE "<" "&lt;" escaped "${escaped}")
+  string(REPLACE ">" "&gt;" escaped "${escaped}")
+  string(REPLACE "\"" "&quot;" escaped "${escaped}")
+  string(REPLACE "'" "&apos;" escaped "${escaped}")
+  set(${out} "${escaped}" PARENT_SCOPE)
 endfunction()

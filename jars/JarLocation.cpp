@@ -89,6 +89,14 @@ std::optional<std::string> DefaultJarFilePath(const TJarEnvironment& environment
 #endif
 }
 
+std::string_view NoDefaultPlaceReason() {
+#if defined(_WIN32)
+  return "APPDATA is not set";
+#else
+  return "neither XDG_CONFIG_HOME nor HOME is an absolute path";
+#endif
+}
+
 std::optional<std::string> JarFilePath(std::optional<std::string_view> explicitPath,
                                        const TJarEnvironment& environment) {
   if (explicitPath) {

@@ -110,6 +110,11 @@ std::optional<std::string> WindowsJarFilePath(const TJarEnvironment& environment
 // The default place on this system (one of the two above).
 std::optional<std::string> DefaultJarFilePath(const TJarEnvironment& environment);
 
+// Why this system's default place can be missing, for a message: "neither
+// XDG_CONFIG_HOME nor HOME is an absolute path", on Windows "APPDATA is not
+// set".
+std::string_view NoDefaultPlaceReason();
+
 // The file the own jars are read from and appended to: `explicitPath` when
 // given (a --jars option), else the default place.
 std::optional<std::string> JarFilePath(std::optional<std::string_view> explicitPath,

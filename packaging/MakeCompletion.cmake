@@ -119,6 +119,7 @@ if(NOT file_options STREQUAL "")
   string(APPEND arms "        ${pattern})
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -f -- \"\$cur\")
+            [[ -z \$prefix ]] || COMPREPLY=(\"\${COMPREPLY[@]/#/\$prefix}\")
             return ;;
 ")
 endif()
@@ -127,6 +128,7 @@ if(NOT dir_options STREQUAL "")
   string(APPEND arms "        ${pattern})
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -d -- \"\$cur\")
+            [[ -z \$prefix ]] || COMPREPLY=(\"\${COMPREPLY[@]/#/\$prefix}\")
             return ;;
 ")
 endif()
@@ -144,14 +146,15 @@ file(WRITE "${OUTPUT}" "# bash completion for ${NAME}                          -
 
 ${function}()
 {
-    local cur=\${COMP_WORDS[COMP_CWORD]} prev='' option words=''
+    local cur=\${COMP_WORDS[COMP_CWORD]} prev='' option words='' prefix=''
     COMPREPLY=()
     if (( COMP_CWORD > 0 )); then
         prev=\${COMP_WORDS[COMP_CWORD-1]}
     fi
     # The option whose value is being typed. Bash splits \"--option=value\"
     # at the \"=\" into three words, unless \"=\" was taken out of
-    # COMP_WORDBREAKS; then it is one.
+    # COMP_WORDBREAKS; then it is one, and each answer must bring the
+    # \"--option=\" back, as bash replaces the whole word with it.
     if [[ \$cur == = ]]; then
         option=\$prev
         cur=''
@@ -160,6 +163,7 @@ ${function}()
     elif [[ \$cur == -*=* ]]; then
         option=\${cur%%=*}
         cur=\${cur#*=}
+        prefix=\$option=
     else
         option=\$prev
     fi
@@ -168,6 +172,7 @@ ${function}()
 ${arms}    esac
     if [[ -n \$words ]]; then
         mapfile -t COMPREPLY < <(compgen -W \"\$words\" -- \"\$cur\")
+        [[ -z \$prefix ]] || COMPREPLY=(\"\${COMPREPLY[@]/#/\$prefix}\")
         return
     fi
     # A flag's \"=value\" has nothing to complete.

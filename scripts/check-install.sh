@@ -2,7 +2,7 @@
 # Installs the package into a clean Debian 12 root and back out, as a new
 # user's machine would see it:
 #   1. debootstrap makes a minimal bookworm root under build/check-install/
-#      (from the mirror apt uses here);
+#      (from the mirror apt uses here), once; each run works on a copy;
 #   2. apt-get install ./jarheat_VERSION_ARCH.deb pulls in what it declares;
 #   3. jarheat-cli calculates and jarheat opens its window (offscreen), both
 #      started by name from their installed paths;
@@ -11,7 +11,7 @@
 #   sudo ./scripts/check-install.sh [build/package/jarheat_VERSION_ARCH.deb]
 #
 # Needs root (debootstrap, chroot, mounting /proc) and the network to the
-# Debian mirror; takes minutes. Not part of the test suite for that reason.
+# Debian mirror; takes minutes. The test suite leaves it out for that reason.
 # Run scripts/build-deb.sh first, or name the package.
 set -eu
 cd "$(dirname "$0")/.."
@@ -54,24 +54,22 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-# A root made by an earlier run is reused once it is complete; a root left
-# half-made is made anew.
-if [ ! -f "$work/root.done" ]; then
-  cleanup
+# debootstrap runs once: its root is kept as build/check-install/clean and
+# each run installs into a fresh copy of it, so that nothing an earlier run
+# installed (the dependencies of an older package) can hide a missing one.
+clean="$work/clean"
+cleanup
+if [ ! -f "$work/clean.done" ]; then
   rm -rf "$work"
   mkdir -p "$work"
-  echo "== debootstrap bookworm (minbase) from $mirror into $root"
-  debootstrap --variant=minbase bookworm "$root" "$mirror"
-  touch "$work/root.done"
+  echo "== debootstrap bookworm (minbase) from $mirror into $clean"
+  debootstrap --variant=minbase bookworm "$clean" "$mirror"
+  touch "$work/clean.done"
 else
-  echo "== reusing the clean root $root"
+  echo "== copying the clean root $clean"
 fi
-
-# A root reused must still be clean: no jarheat in it.
-if chroot "$root" dpkg-query -W jarheat >/dev/null 2>&1; then
-  echo "== purging jarheat left by an interrupted run"
-  chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq jarheat
-fi
+rm -rf "$root"
+cp -a "$clean" "$root"
 
 mount -t proc proc "$root/proc"
 mount --bind /dev "$root/dev"
@@ -92,7 +90,8 @@ name=$(basename "$deb")
 cp "$deb" "$root/tmp/$name"
 echo "== apt-get install ./$name"
 in_root apt-get update -qq
-in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "/tmp/$name"
+# Without the recommended packages: what Depends names must be enough.
+in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "/tmp/$name"
 
 files="$work/package-files"
 in_root dpkg-query -L jarheat >"$files"
@@ -130,9 +129,15 @@ if grep -v -e '^QStandardPaths: ' "$log" | grep -q .; then
   fail "jarheat wrote errors"
 fi
 
-echo "== man pages and completion in place"
+# The package's documents, and what the window loads at run time from the
+# packages it names by hand: the X11 platform plugin, Qt's Russian texts,
+# the fonts its layout is measured for.
+echo "== documents, and what the window loads at run time, in place"
 for path in /usr/share/man/man1/jarheat.1.gz /usr/share/man/man1/jarheat-cli.1.gz \
-            /usr/share/bash-completion/completions/jarheat-cli; do
+            /usr/share/bash-completion/completions/jarheat-cli \
+            "/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/qt6/plugins/platforms/libqxcb.so" \
+            /usr/share/qt6/translations/qtbase_ru.qm \
+            /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf; do
   [ -f "$root$path" ] || fail "$path is missing"
 done
 

@@ -20,6 +20,7 @@ fonts-dejavu-core
 fonts-liberation2
 libgtest-dev
 libgmock-dev
+googletest
 libbenchmark-dev
 libcli11-dev
 nlohmann-json3-dev

@@ -14,6 +14,7 @@
 #include "platform/widgets/Guarded.h"
 #include "platform/widgets/OpenURL.h"
 #include "platform/widgets/RegionalSettings.h"
+#include "window/MeasuredRun.h"
 #include "window/Report.h"
 
 #include <QClipboard>
@@ -171,6 +172,10 @@ TForm1::TForm1(std::optional<std::string> jarFile, QWidget* parent)
   SetUpChart(*Chart1, heatline, coolline);
   m_heatCurve.emplace(*heatline);
   m_coolCurve.emplace(*coolline);
+  // The chart fills its group box, in the box's own colour.
+  Chart1->SetFaceColor(GroupBoxFace(*GroupBox4));
+  m_measuredRun = new TMeasuredRun(*this, *Chart1, m_jarFile,
+                                   [this](int index) { ReloadOwnJars(index); });
 
   connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(Button1); }));
   connect(Label9, &jarheat::widgets::TLabel::clicked, this,

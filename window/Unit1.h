@@ -24,6 +24,8 @@ class TLineSeries;
 
 namespace Unit1 {
 
+class TMeasuredRun;
+
 // The run-time copy of the jar catalogue, filled by FormCreate and read by
 // every calculation for the rest of the run: the built-in entries, then the
 // user's own jars in the order of their file.
@@ -77,6 +79,10 @@ public:
   // chart's labels use it.
   void ReadDecimalSymbol();
 
+  // The measured run on the chart: its log, the drops, Ctrl+O and the
+  // chart's context menu.
+  TMeasuredRun& MeasuredRun() { return *m_measuredRun; }
+
   // The plain-text report of the last calculation (inputs, jar, results,
   // F-value and trace) that Ctrl+C copies; before the first calculation the
   // inputs as the fields show them and the start-up results.
@@ -96,6 +102,7 @@ private:
   void ShowJarProblem();
 
   std::optional<std::string> m_jarFile;
+  TMeasuredRun* m_measuredRun = nullptr;  // a child of the window
   QString m_jarProblem;
   bool m_wideEntriesElided = false;
 

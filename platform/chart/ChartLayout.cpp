@@ -236,6 +236,12 @@ TChartLayout LayOutChart(const TLayoutInput& input) {
     return input.TextWidth ? std::max(0, input.TextWidth(s)) : 0;
   };
   const int textHeight = std::max(0, input.TextHeight);
+  // Where a label's glyphs fall once it is written into its box.
+  const auto ink = [&input](const std::string& s, const TRect& box) {
+    if (!input.TextInk) return box;
+    const TRect r = input.TextInk(s);
+    return TRect{box.Left + r.Left, box.Top + r.Top, box.Left + r.Right, box.Top + r.Bottom};
+  };
 
   int regionBottom = areaBottom;
   const int entries = static_cast<int>(input.LegendTitleWidths.size());
@@ -314,15 +320,236 @@ TChartLayout LayOutChart(const TLayoutInput& input) {
     const int w = width(mark.Text);
     const int left = Clamp(mark.Pixel - w / 2, areaLeft, areaRight - w + 1);
     layout.BottomLabels.push_back(TRect{left, bottomTop, left + w - 1, bottomTop + textHeight - 1});
+    layout.BottomInk.push_back(ink(mark.Text, layout.BottomLabels.back()));
   }
+  layout.LabelGap = std::max(1, input.LabelGap);
+  LeaveOutCrowdedLabels(layout.BottomMarks, layout.BottomInk, {}, layout.LabelGap);
   const int leftRight = layout.Frame.Left - kTickLength - kMarkLabelGap - 1;
   for (std::size_t i = 0; i < layout.LeftMarks.size(); ++i) {
     const int w = leftWidths[i];
     const int top =
         Clamp(layout.LeftMarks[i].Pixel - textHeight / 2, areaTop, regionBottom - textHeight + 1);
     layout.LeftLabels.push_back(TRect{leftRight - w + 1, top, leftRight, top + textHeight - 1});
+    layout.LeftInk.push_back(ink(layout.LeftMarks[i].Text, layout.LeftLabels.back()));
   }
+  // With a large font the lowest left label reaches down beside the first
+  // bottom one; the bottom axis keeps its label there.
+  std::vector<TRect> bottomKept;
+  for (std::size_t j = 0; j < layout.BottomMarks.size(); ++j) {
+    if (layout.BottomMarks[j].Labelled) bottomKept.push_back(layout.BottomInk[j]);
+  }
+  LeaveOutCrowdedLabels(layout.LeftMarks, layout.LeftInk, bottomKept, layout.LabelGap);
   return layout;
+}
+
+bool LabelsCrowd(const TRect& a, const TRect& b, int columnGap) {
+  // A label of no width or height draws nothing and crowds nothing.
+  if (a.Right < a.Left || a.Bottom < a.Top || b.Right < b.Left || b.Bottom < b.Top) return false;
+  const int gap = std::max(1, columnGap);
+  return a.Left <= b.Right + gap && b.Left <= a.Right + gap && a.Top <= b.Bottom + 1 &&
+         b.Top <= a.Bottom + 1;
+}
+
+void LeaveOutCrowdedLabels(std::vector<TMark>& marks, const std::vector<TRect>& labels,
+                           std::span<const TRect> keepClearOf, int columnGap) {
+  const auto crowd = [columnGap](const TRect& a, const TRect& b) {
+    return LabelsCrowd(a, b, columnGap);
+  };
+  const std::size_t count = std::min(marks.size(), labels.size());
+  std::vector<std::size_t> free;
+  free.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const bool blocked = std::any_of(keepClearOf.begin(), keepClearOf.end(),
+                                     [&](const TRect& other) { return crowd(labels[i], other); });
+    marks[i].Labelled = false;
+    if (!blocked) free.push_back(i);
+  }
+  if (free.empty()) return;
+  const std::size_t first = free.front();
+  const std::size_t last = free.back();
+  marks[first].Labelled = true;
+  marks[last].Labelled = last == first || !crowd(labels[first], labels[last]);
+  std::size_t kept = first;
+  for (std::size_t k = 1; k + 1 < free.size(); ++k) {
+    const std::size_t i = free[k];
+    const bool room = !crowd(labels[kept], labels[i]) &&
+                      (!marks[last].Labelled || !crowd(labels[i], labels[last]));
+    marks[i].Labelled = room;
+    if (room) kept = i;
+  }
+}
+
+namespace {
+
+// TAxisMap::Position with the division done once.
+class TLinearMap {
+public:
+  explicit TLinearMap(const TAxisMap& map)
+      : m_min(map.Data.Min * 0.5), m_start(map.PixelAtMin) {
+    const double span = map.Data.Max * 0.5 - map.Data.Min * 0.5;
+    m_constant = !(span > 0.0);
+    m_scale = m_constant ? 0.0 : static_cast<double>(map.PixelAtMax - map.PixelAtMin) / span;
+    m_middle = (map.PixelAtMin + map.PixelAtMax) * 0.5;
+  }
+  double operator()(double value) const {
+    if (m_constant) return m_middle;
+    return m_start + (value * 0.5 - m_min) * m_scale;
+  }
+
+private:
+  double m_min;
+  double m_start;
+  double m_scale = 0.0;
+  double m_middle = 0.0;
+  bool m_constant = false;
+};
+
+// The nearest whole column, halves to even, for a position already held
+// within a few pixels of the plot.
+std::int64_t NearestColumn(double position) {
+  double rounded = std::floor(position + 0.5);
+  if (rounded - position == 0.5 && std::fmod(rounded, 2.0) != 0.0) rounded -= 1.0;
+  return static_cast<std::int64_t>(rounded);
+}
+
+}  // namespace
+
+void UpdateBlocks(std::vector<TPointBlock>& blocks, std::span<const TChartPoint> points) {
+  const std::size_t wanted = (points.size() + kBlockPoints - 1) / kBlockPoints;
+  // The last block may have grown since; it and any new ones are summed up.
+  std::size_t from = blocks.empty() ? 0 : blocks.size() - 1;
+  if (blocks.size() > wanted) from = 0;
+  blocks.resize(wanted);
+  for (std::size_t k = from; k < wanted; ++k) {
+    const std::size_t start = k * kBlockPoints;
+    const std::size_t end = std::min(start + kBlockPoints, points.size());
+    TPointBlock block;
+    block.MinX = block.MaxX = points[start].X;
+    block.LowestY = block.HighestY = start;
+    for (std::size_t i = start; i < end; ++i) {
+      const TChartPoint& point = points[i];
+      if (!std::isfinite(point.X) || !std::isfinite(point.Y)) block.Placeable = false;
+      block.MinX = std::min(block.MinX, point.X);
+      block.MaxX = std::max(block.MaxX, point.X);
+      if (point.Y < points[block.LowestY].Y) block.LowestY = i;
+      if (point.Y > points[block.HighestY].Y) block.HighestY = i;
+    }
+    blocks[k] = block;
+  }
+}
+
+std::vector<TPlotPoint> ThinToColumns(std::span<const TChartPoint> points, const TAxisMap& x,
+                                      const TAxisMap& y, TRange columns,
+                                      std::span<const TPointBlock> blocks) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  // Position() once per axis, as a product: a long curve is mapped point by
+  // point, and a division for each coordinate would cost more than all the
+  // rest of the thinning.
+  const TLinearMap mapX(x);
+  const TLinearMap mapY(y);
+  // One point of the column being walked: its place in the polyline, its
+  // row, and its value, which decides what lies higher: rows of very close
+  // values can come out equal, values cannot mislead.
+  struct TPick {
+    std::size_t Index = 0;
+    double Row = 0.0;
+    double Value = 0.0;
+  };
+  // On an axis that grows upwards the largest value is the highest point.
+  const bool upwards = y.PixelAtMax < y.PixelAtMin;
+  const auto above = [upwards](const TPick& a, const TPick& b) {
+    return upwards ? a.Value > b.Value : a.Value < b.Value;
+  };
+  // The first, the lowest on screen (largest row), the highest (smallest
+  // row) and the last point of that column.
+  struct TColumn {
+    std::int64_t Pixel = 0;
+    TPick First, Low, High, Last;
+  };
+  std::vector<TPlotPoint> thinned;
+  std::optional<TColumn> column;
+  const auto flush = [&] {
+    if (!column) return;
+    const bool lowFirst = column->Low.Index < column->High.Index;
+    const TPick* picks[] = {&column->First, lowFirst ? &column->Low : &column->High,
+                            lowFirst ? &column->High : &column->Low, &column->Last};
+    // In polyline order, so equal picks stand next to each other.
+    const TPick* previous = nullptr;
+    for (const TPick* pick : picks) {
+      if (previous == nullptr || pick->Index != previous->Index) {
+        thinned.push_back(TPlotPoint{mapX(points[pick->Index].X), pick->Row});
+      }
+      previous = pick;
+    }
+    column.reset();
+  };
+  const double lowColumn = columns.Min - 1.0;
+  const double highColumn = columns.Max + 1.0;
+  // Later points of the column: the last one, and the highest and lowest
+  // as they come (the first of equal ones stays).
+  const auto extend = [&column, &above](const TPick& last, const TPick& high, const TPick& low) {
+    column->Last = last;
+    if (above(high, column->High)) column->High = high;
+    if (above(column->Low, low)) column->Low = low;
+  };
+  const auto feed = [&](std::size_t index) {
+    const TChartPoint& point = points[index];
+    const double atX = mapX(point.X);
+    const double atY = mapY(point.Y);
+    if (!std::isfinite(point.X) || !std::isfinite(point.Y) || !std::isfinite(atX) ||
+        !std::isfinite(atY)) {
+      flush();
+      if (thinned.empty() || !std::isnan(thinned.back().X)) thinned.push_back(TPlotPoint{kNaN, kNaN});
+      return;
+    }
+    const std::int64_t pixel = NearestColumn(std::clamp(atX, lowColumn, highColumn));
+    const TPick pick{index, atY, point.Y};
+    if (column && column->Pixel == pixel) {
+      extend(pick, pick, pick);
+      return;
+    }
+    flush();
+    column = TColumn{pixel, pick, pick, pick, pick};
+  };
+  const auto columnOf = [&](double value) {
+    const double at = mapX(value);
+    return std::isfinite(at) ? std::optional(NearestColumn(std::clamp(at, lowColumn, highColumn)))
+                             : std::nullopt;
+  };
+  // A block whose points all fall on one column adds its first, lowest,
+  // highest and last point to that column, and nothing else can: taking
+  // just those leaves the column as taking every point would.
+  const bool summed = blocks.size() == (points.size() + kBlockPoints - 1) / kBlockPoints;
+  for (std::size_t start = 0; start < points.size(); start += kBlockPoints) {
+    const std::size_t end = std::min(start + kBlockPoints, points.size());
+    if (summed) {
+      const TPointBlock& block = blocks[start / kBlockPoints];
+      const auto pixel = block.Placeable ? columnOf(block.MinX) : std::nullopt;
+      if (pixel && pixel == columnOf(block.MaxX)) {
+        const auto pick = [&](std::size_t index) {
+          return TPick{index, mapY(points[index].Y), points[index].Y};
+        };
+        const TPick small = pick(block.LowestY);
+        const TPick large = pick(block.HighestY);
+        const TPick last = pick(end - 1);
+        // Rows in between are finite when the rows of the extremes are.
+        if (std::isfinite(small.Row) && std::isfinite(large.Row) && std::isfinite(last.Row)) {
+          const TPick& high = upwards ? large : small;
+          const TPick& low = upwards ? small : large;
+          if (!column || column->Pixel != *pixel) {
+            flush();
+            const TPick first = pick(start);
+            column = TColumn{*pixel, first, first, first, first};
+          }
+          extend(last, high, low);
+          continue;
+        }
+      }
+    }
+    for (std::size_t index = start; index < end; ++index) feed(index);
+  }
+  flush();
+  return thinned;
 }
 
 std::optional<TSegment> VisibleSegment(double x0, double y0, double x1, double y1,

@@ -143,6 +143,13 @@ struct TLayoutInput {
   int Height = 0;
   int TextHeight = 0;
   std::function<int(const std::string&)> TextWidth;
+  // The pixels a text's glyphs cover when it is written into a box of its
+  // width and TextHeight with the box's top left corner at 0, 0 (empty when
+  // it has none). Without it the whole box counts as ink.
+  std::function<TRect(const std::string&)> TextInk;
+  // Free columns two labels side by side keep between their glyphs: the
+  // width of a space.
+  int LabelGap = 1;
   TExtent Extent;  // the ranges to plot, before the inner margins
   TAxisOptions LeftAxis;
   TAxisOptions BottomAxis;
@@ -166,6 +173,10 @@ struct TChartLayout {
   std::vector<TMark> LeftMarks;
   std::vector<TRect> BottomLabels;  // one per bottom mark
   std::vector<TRect> LeftLabels;    // one per left mark
+  // Where the glyphs of each label fall inside its box.
+  std::vector<TRect> BottomInk;
+  std::vector<TRect> LeftInk;
+  int LabelGap = 1;  // as in the input, at least 1
   bool HasLegend = false;
   TRect Legend;
   std::vector<TLegendEntryLayout> LegendEntries;
@@ -175,7 +186,28 @@ struct TChartLayout {
 // (centred, its height plus 8 pixels taken off the bottom), the room the
 // marks need on the left and at the bottom, and the plot area in what
 // remains, with the data range inset kInnerMargin pixels from the frame.
+// Labels are centred on their marks and kept inside the outer margins; one
+// whose glyphs would then crowd a neighbour's on its axis is left out (see
+// LeaveOutCrowdedLabels, with LabelGap columns between labels side by
+// side), and so is a left label that crowds a bottom one.
 TChartLayout LayOutChart(const TLayoutInput& input);
+
+// True when two label boxes overlap or touch: when, one beside the other,
+// fewer than `columnGap` (at least 1) free columns lie between them, or,
+// one above the other, not one free row. Numbers side by side need the
+// room of a space to read as two; lines need no more than a line's own
+// spacing. An empty box crowds nothing.
+bool LabelsCrowd(const TRect& a, const TRect& b, int columnGap = 1);
+
+// Sets Labelled on the marks of one axis (the glyphs of their labels
+// covering `labels`, one per mark, in axis order) so that no two labels
+// kept crowd each other and none crowds a box of `keepClearOf`. Of the
+// labels not kept out by those boxes the first is always kept, the last
+// unless it crowds the first, and each one between when it crowds neither
+// the last one kept before it nor the last label. The ends of the axis are
+// what a reader needs most.
+void LeaveOutCrowdedLabels(std::vector<TMark>& marks, const std::vector<TRect>& labels,
+                           std::span<const TRect> keepClearOf = {}, int columnGap = 1);
 
 struct TSegment {
   std::int64_t X0, Y0, X1, Y1;
@@ -187,5 +219,45 @@ struct TSegment {
 // an end is not a number, or when both ends fall on the same pixel.
 std::optional<TSegment> VisibleSegment(double x0, double y0, double x1, double y1,
                                        const TRect& clip);
+
+// A position in device pixels, before rounding; NaN in both marks a break
+// in the line.
+struct TPlotPoint {
+  double X = 0.0;
+  double Y = 0.0;
+};
+
+// The points of a long polyline, mapped to pixels and thinned to what can
+// be seen: consecutive points that fall on the same pixel column (columns
+// beyond `columns` count as one on each side) are replaced by the first,
+// the lowest, the highest and the last of them (by value; of equal ones
+// the first), in their order. Joined in order, the result reaches in every
+// column the same highest and lowest rows as the whole polyline, so no
+// peak is ever lost; it has at most four points per column. A point that
+// cannot be placed breaks the line, as it does when drawn whole.
+//
+// `blocks`, when it sums up `points` (UpdateBlocks), lets whole runs of
+// points on one column be taken in a few steps; the result is the same.
+struct TPointBlock;
+std::vector<TPlotPoint> ThinToColumns(std::span<const TChartPoint> points, const TAxisMap& x,
+                                      const TAxisMap& y, TRange columns,
+                                      std::span<const TPointBlock> blocks = {});
+
+// A summary of kBlockPoints consecutive points of a curve, kept as the
+// points arrive, so that drawing a long curve need not visit every point.
+inline constexpr std::size_t kBlockPoints = 32;
+struct TPointBlock {
+  bool Placeable = true;  // every point of the block has finite coordinates
+  double MinX = 0.0;
+  double MaxX = 0.0;
+  std::size_t LowestY = 0;   // the index of the block's first smallest y
+  std::size_t HighestY = 0;  // and of its first largest
+  bool operator==(const TPointBlock&) const = default;
+};
+
+// Brings `blocks` up to date with `points` after points were appended (or
+// all of them replaced, when `blocks` was cleared): one block per
+// kBlockPoints points, the last one for what remains.
+void UpdateBlocks(std::vector<TPointBlock>& blocks, std::span<const TChartPoint> points);
 
 }  // namespace jarheat::chart

@@ -1,8 +1,10 @@
 #include "platform/chart/TChart.h"
 
 #include "platform/text/DecimalSymbol.h"
+#include "platform/text/NumberText.h"
 #include "platform/text/Rounding.h"
 
+#include <QBuffer>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
@@ -10,6 +12,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
+#include <QPolygon>
+#include <QSvgGenerator>
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +47,92 @@ void DotLine(QPainter& painter, QPoint from, QPoint to) {
   painter.drawPoints(dots.data(), static_cast<int>(dots.size()));
 }
 
+// More points than this per pixel column of the plot, or a pen that is not
+// solid, and a series is drawn as thinned polylines (ThinToColumns) instead
+// of segment by segment: the picture is the same, the work bounded by the
+// plot's width.
+constexpr std::size_t kPointsPerColumn = 4;
+
+std::int64_t Rounded(double position) {
+  return text::RoundHalfEven(std::clamp(position, -static_cast<double>(kPixelLimit),
+                                        static_cast<double>(kPixelLimit)));
+}
+
+bool OnePixel(const TPlotPoint& a, const TPlotPoint& b) {
+  return std::isfinite(a.X) && std::isfinite(a.Y) && std::isfinite(b.X) && std::isfinite(b.Y) &&
+         Rounded(a.X) == Rounded(b.X) && Rounded(a.Y) == Rounded(b.Y);
+}
+
+// A polyline of whole-pixel corners drawn into `image` with a square brush
+// `width` pixels wide (the pixels from the line's pixel less width / 2 on),
+// every pixel kept inside `clip`. Dashed: 4 widths on and 2 off along the
+// line, as Qt's dash pattern, running on over the corners. Every corner is
+// stamped, so no peak of the curve is cut short.
+void StampPolyline(QImage& image, const QPolygon& run, QRgb colour, int width, bool dashed,
+                   const TRect& clip) {
+  const int left = std::max(clip.Left, 0);
+  const int top = std::max(clip.Top, 0);
+  const int right = std::min(clip.Right, image.width() - 1);
+  const int bottom = std::min(clip.Bottom, image.height() - 1);
+  if (left > right || top > bottom) return;
+  uchar* bits = image.bits();
+  const qsizetype line = image.bytesPerLine();
+  const int before = width / 2;
+  const auto square = [&](int x, int y) {
+    const int x0 = std::max(x - before, left);
+    const int x1 = std::min(x - before + width - 1, right);
+    const int y0 = std::max(y - before, top);
+    const int y1 = std::min(y - before + width - 1, bottom);
+    for (int row = y0; row <= y1; ++row) {
+      auto* pixels = reinterpret_cast<QRgb*>(bits + row * line);
+      for (int column = x0; column <= x1; ++column) pixels[column] = colour;
+    }
+  };
+  const int on = 4 * width;
+  const int period = 6 * width;
+  int phase = 0;
+  for (qsizetype i = 1; i < run.size(); ++i) {
+    int x = run[i - 1].x();
+    int y = run[i - 1].y();
+    const int x1 = run[i].x();
+    const int y1 = run[i].y();
+    const int dx = std::abs(x1 - x);
+    const int dy = -std::abs(y1 - y);
+    const int sx = x < x1 ? 1 : -1;
+    const int sy = y < y1 ? 1 : -1;
+    int error = dx + dy;
+    // The first pixel of a segment is the last of the one before.
+    const bool first = i == 1;
+    for (bool start = true;; start = false) {
+      if ((first || !start) && (!dashed || phase < on)) square(x, y);
+      if (first || !start) phase = (phase + 1) % period;
+      if (x == x1 && y == y1) break;
+      const int twice = 2 * error;
+      if (twice >= dy) {
+        error += dy;
+        x += sx;
+      }
+      if (twice <= dx) {
+        error += dx;
+        y += sy;
+      }
+    }
+  }
+}
+
+std::string CsvField(std::string_view field, char separator) {
+  if (field.find_first_of(std::string{separator, '"', '\n', '\r'}) == std::string_view::npos) {
+    return std::string(field);
+  }
+  std::string quoted = "\"";
+  for (const char c : field) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  quoted += '"';
+  return quoted;
+}
+
 }  // namespace
 
 TChart::TChart(QWidget* parent)
@@ -50,6 +140,9 @@ TChart::TChart(QWidget* parent)
   // Every paint fills the whole control, so whatever lies behind it never
   // needs painting first.
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // A right click opens the context menu on release, when it is known not
+  // to be the start of a pan (ContextMenuRequested).
+  setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
 TChart::~TChart() = default;
@@ -59,6 +152,14 @@ TLineSeries& TChart::AddSeries() {
   m_series.push_back(std::unique_ptr<TLineSeries>(new TLineSeries(*this)));
   update();
   return *m_series.back();
+}
+
+void TChart::RemoveSeries(const TLineSeries& series) {
+  const auto found = std::find_if(m_series.begin(), m_series.end(),
+                                  [&series](const auto& own) { return own.get() == &series; });
+  if (found == m_series.end()) throw std::invalid_argument("chart: not a series of this chart");
+  m_series.erase(found);
+  update();
 }
 
 TLineSeries& TChart::Series(std::size_t index) {
@@ -111,17 +212,48 @@ void TChart::SetDecimalSymbol(std::string_view localeDecimalPoint) {
   update();
 }
 
+void TChart::SetFaceColor(std::optional<QColor> face) {
+  if (face && !face->isValid()) throw std::invalid_argument("chart: the face colour is not valid");
+  m_face = face;
+  update();
+}
+
+QColor TChart::FaceColor() const {
+  return m_face ? *m_face : palette().color(QPalette::Button);
+}
+
+void TChart::FollowData() {
+  m_fixedExtent.reset();
+  update();
+}
+
+// DataExtent over every series' points, from the ranges each series keeps
+// as its points arrive.
 TExtent TChart::PlottedExtent() const {
   if (m_fixedExtent) return *m_fixedExtent;
-  std::vector<std::span<const TChartPoint>> lists;
-  lists.reserve(m_series.size());
-  for (const auto& series : m_series) lists.emplace_back(series->Points());
-  return DataExtent(lists);
+  std::optional<TRange> x;
+  std::optional<TRange> y;
+  for (const auto& series : m_series) {
+    if (!series->XRange()) continue;
+    if (!x) {
+      x = series->XRange();
+      y = series->YRange();
+      continue;
+    }
+    x->Min = std::min(x->Min, series->XRange()->Min);
+    x->Max = std::max(x->Max, series->XRange()->Max);
+    y->Min = std::min(y->Min, series->YRange()->Min);
+    y->Max = std::max(y->Max, series->YRange()->Max);
+  }
+  return TExtent{CompleteRange(x), CompleteRange(y)};
 }
 
 TChartLayout TChart::CurrentLayout() const {
-  const double ratio = devicePixelRatioF();
-  return LayoutFor(ratio, DeviceFont(ratio));
+  return LayoutAt(devicePixelRatioF());
+}
+
+TChartLayout TChart::LayoutAt(double pixelRatio) const {
+  return LayoutFor(pixelRatio, DeviceFont(pixelRatio));
 }
 
 // The chart draws in device pixels so that its margins, ticks and pens keep
@@ -141,6 +273,14 @@ TChartLayout TChart::LayoutFor(double pixelRatio, const QFont& deviceFont) const
   input.TextWidth = [&metrics](const std::string& s) {
     return metrics.horizontalAdvance(QString::fromStdString(s));
   };
+  // Written centred into a box of its advance and the font's height, a
+  // text's baseline lies the ascent below the box's top.
+  input.TextInk = [&metrics](const std::string& s) {
+    const QRect r = metrics.tightBoundingRect(QString::fromStdString(s));
+    if (r.isEmpty()) return TRect{0, 0, -1, -1};
+    return TRect{r.left(), metrics.ascent() + r.top(), r.right(), metrics.ascent() + r.bottom()};
+  };
+  input.LabelGap = metrics.horizontalAdvance(QLatin1Char(' '));
   input.Extent = PlottedExtent();
   input.LeftAxis = m_left;
   input.BottomAxis = m_bottom;
@@ -155,25 +295,73 @@ TChartLayout TChart::LayoutFor(double pixelRatio, const QFont& deviceFont) const
 }
 
 void TChart::paintEvent(QPaintEvent* /*event*/) {
-  const double ratio = devicePixelRatioF();
-  const QFont deviceFont = DeviceFont(ratio);
-  const TChartLayout layout = LayoutFor(ratio, deviceFont);
-
   // Painted 1:1 into an image of the device size, then handed over
   // unscaled.
-  QImage image(std::max(1, DevicePixels(width(), ratio)), std::max(1, DevicePixels(height(), ratio)),
-               QImage::Format_RGB32);
-  {
-    QPainter imagePainter(&image);
-    Paint(imagePainter, layout, deviceFont);
-  }
-  image.setDevicePixelRatio(ratio);
+  const QImage image = PictureAt(devicePixelRatioF());
   QPainter painter(this);
   painter.drawImage(QPoint(0, 0), image);
 }
 
+QImage TChart::Picture() const {
+  return PictureAt(devicePixelRatioF());
+}
+
+QImage TChart::PictureAt(double pixelRatio) const {
+  const QFont deviceFont = DeviceFont(pixelRatio);
+  const TChartLayout layout = LayoutFor(pixelRatio, deviceFont);
+  QImage image(std::max(1, DevicePixels(width(), pixelRatio)),
+               std::max(1, DevicePixels(height(), pixelRatio)), QImage::Format_RGB32);
+  {
+    QPainter imagePainter(&image);
+    Paint(imagePainter, layout, deviceFont);
+  }
+  image.setDevicePixelRatio(pixelRatio);
+  return image;
+}
+
+QByteArray TChart::SvgPicture() const {
+  const double ratio = devicePixelRatioF();
+  const QFont deviceFont = DeviceFont(ratio);
+  const TChartLayout layout = LayoutFor(ratio, deviceFont);
+  const QSize size(std::max(1, DevicePixels(width(), ratio)),
+                   std::max(1, DevicePixels(height(), ratio)));
+  QByteArray document;
+  QBuffer buffer(&document);
+  QSvgGenerator generator;
+  generator.setOutputDevice(&buffer);
+  generator.setSize(size);
+  generator.setViewBox(QRect(QPoint(0, 0), size));
+  generator.setTitle(accessibleName());
+  {
+    QPainter painter(&generator);
+    // Every group of the document names the chart's font, not the
+    // application's that the painter starts with.
+    painter.setFont(deviceFont);
+    Paint(painter, layout, deviceFont);
+  }
+  return document;
+}
+
+std::string TChart::DataCsv(const TCsvHeaders& headers) const {
+  const char separator = m_decimalSymbol == "." ? ',' : ';';
+  const auto line = [separator](std::string_view a, std::string_view b, std::string_view c) {
+    return CsvField(a, separator) + separator + CsvField(b, separator) + separator +
+           CsvField(c, separator) + '\n';
+  };
+  std::string csv = line(headers.Series, headers.X, headers.Y);
+  for (const auto& series : m_series) {
+    const QByteArray title = series->Title().toUtf8();
+    const std::string_view name(title.constData(), static_cast<std::size_t>(title.size()));
+    for (const TChartPoint& point : series->Points()) {
+      csv += line(name, text::FormatGeneral(point.X, 15, m_decimalSymbol),
+                  text::FormatGeneral(point.Y, 15, m_decimalSymbol));
+    }
+  }
+  return csv;
+}
+
 void TChart::Paint(QPainter& painter, const TChartLayout& layout, const QFont& deviceFont) const {
-  const QColor face = palette().color(QPalette::Button);
+  const QColor face = FaceColor();
   const QColor ink = palette().color(QPalette::WindowText);
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.fillRect(QRect(0, 0, painter.device()->width(), painter.device()->height()), face);
@@ -203,10 +391,12 @@ void TChart::Paint(QPainter& painter, const TChartLayout& layout, const QFont& d
 
     painter.setPen(ink);
     for (std::size_t i = 0; i < layout.BottomMarks.size(); ++i) {
+      if (!layout.BottomMarks[i].Labelled) continue;
       painter.drawText(ToQRect(layout.BottomLabels[i]), Qt::AlignCenter | Qt::TextDontClip,
                        QString::fromStdString(layout.BottomMarks[i].Text));
     }
     for (std::size_t i = 0; i < layout.LeftMarks.size(); ++i) {
+      if (!layout.LeftMarks[i].Labelled) continue;
       painter.drawText(ToQRect(layout.LeftLabels[i]), Qt::AlignCenter | Qt::TextDontClip,
                        QString::fromStdString(layout.LeftMarks[i].Text));
     }
@@ -226,12 +416,17 @@ void TChart::DrawSeries(QPainter& painter, const TChartLayout& layout,
   const auto& points = series.Points();
   if (points.size() < 2) return;
   const int width = series.LineWidth();
-  painter.setPen(QPen(series.LineColor(), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  painter.setPen(QPen(series.LineColor(), width, series.LineStyle(), Qt::RoundCap, Qt::RoundJoin));
   // Cut each segment a pen width outside the plot area before it reaches
   // the painter, so that far-away points never become huge coordinates;
   // the clip rectangle does the exact cut at the frame.
   const TRect& f = layout.Frame;
   const TRect reach{f.Left - width, f.Top - width, f.Right + width, f.Bottom + width};
+  const auto columns = static_cast<std::size_t>(f.Right - f.Left + 1);
+  if (series.LineStyle() != Qt::SolidLine || points.size() > kPointsPerColumn * columns) {
+    DrawThinned(painter, layout, series, reach);
+    return;
+  }
   for (std::size_t i = 1; i < points.size(); ++i) {
     const TChartPoint& a = points[i - 1];
     const TChartPoint& b = points[i];
@@ -241,6 +436,66 @@ void TChart::DrawSeries(QPainter& painter, const TChartLayout& layout,
     painter.drawLine(ToInt(segment->X0), ToInt(segment->Y0), ToInt(segment->X1),
                      ToInt(segment->Y1));
   }
+}
+
+// A long or patterned curve: thinned to the pixel columns and drawn as a
+// few polylines, so that a dash pattern runs on along the curve instead of
+// starting anew at every short segment.
+void TChart::DrawThinned(QPainter& painter, const TChartLayout& layout,
+                         const TLineSeries& series, const TRect& reach) const {
+  const std::vector<TPlotPoint> thinned =
+      ThinToColumns(series.Points(), layout.X, layout.Y,
+                    TRange{static_cast<double>(reach.Left), static_cast<double>(reach.Right)},
+                    series.Blocks());
+  const TRect& f = layout.Frame;
+  const TRect inside{f.Left + 1, f.Top + 1, f.Right - 1, f.Bottom - 1};
+  // Into the picture's own pixels when the painter draws 1:1 into an image:
+  // Qt strokes a wide pen along a polyline of thousands of corners far too
+  // slowly for a repaint (milliseconds), while stamping the pen's square
+  // along each segment takes microseconds. Elsewhere (an SVG) Qt's stroke.
+  QImage* image = painter.device() != nullptr && painter.device()->devType() == QInternal::Image
+                      ? static_cast<QImage*>(painter.device())
+                      : nullptr;
+  const Qt::PenStyle style = series.LineStyle();
+  const bool stamp = image != nullptr && painter.transform().isIdentity() &&
+                     (image->format() == QImage::Format_RGB32 ||
+                      image->format() == QImage::Format_ARGB32) &&
+                     (style == Qt::SolidLine || style == Qt::DashLine);
+  QPen pen = painter.pen();
+  pen.setCapStyle(Qt::SquareCap);
+  pen.setJoinStyle(Qt::BevelJoin);
+  painter.setPen(pen);
+  QPolygon run;
+  const auto finish = [&] {
+    if (run.size() >= 2) {
+      if (stamp) {
+        StampPolyline(*image, run, series.LineColor().rgb(), series.LineWidth(),
+                      style == Qt::DashLine, inside);
+      } else {
+        painter.drawPolyline(run);
+      }
+    }
+    run.clear();
+  };
+  for (std::size_t i = 1; i < thinned.size(); ++i) {
+    const TPlotPoint& a = thinned[i - 1];
+    const TPlotPoint& b = thinned[i];
+    const auto segment = VisibleSegment(a.X, a.Y, b.X, b.Y, reach);
+    if (!segment) {
+      // Both ends on one pixel: nothing to draw, but the line goes on.
+      // Anything else (a break, a piece wholly outside) ends the run.
+      if (!OnePixel(a, b)) finish();
+      continue;
+    }
+    const QPoint from(ToInt(segment->X0), ToInt(segment->Y0));
+    const QPoint to(ToInt(segment->X1), ToInt(segment->Y1));
+    if (run.isEmpty() || run.back() != from) {
+      finish();
+      run.append(from);
+    }
+    run.append(to);
+  }
+  finish();
 }
 
 void TChart::DrawLegend(QPainter& painter, const TChartLayout& layout) const {
@@ -258,7 +513,7 @@ void TChart::DrawLegend(QPainter& painter, const TChartLayout& layout) const {
   for (std::size_t i = 0; i < layout.LegendEntries.size() && i < m_series.size(); ++i) {
     const TLegendEntryLayout& entry = layout.LegendEntries[i];
     const TLineSeries& series = *m_series[i];
-    painter.setPen(QPen(series.LineColor(), series.LineWidth(), Qt::SolidLine, Qt::FlatCap));
+    painter.setPen(QPen(series.LineColor(), series.LineWidth(), series.LineStyle(), Qt::FlatCap));
     painter.drawLine(entry.SampleLeft, entry.SampleY, entry.SampleLeft + kLegendSample,
                      entry.SampleY);
     painter.setPen(ink);
@@ -292,6 +547,7 @@ void TChart::mouseMoveEvent(QMouseEvent* event) {
   if (!m_pan || !(event->buttons() & Qt::RightButton)) return;
   const QPoint delta = event->position().toPoint() - m_pan->Start;
   if (delta.isNull() && !m_fixedExtent) return;
+  if (!delta.isNull()) m_pan->Moved = true;
   // Dragging to the right moves the picture right, that is the view left
   // along the data; dragging down moves the view up.
   const double dx = -delta.x() * m_pan->PixelRatio * m_pan->XPerPixel;
@@ -311,8 +567,10 @@ void TChart::mouseMoveEvent(QMouseEvent* event) {
 void TChart::mouseReleaseEvent(QMouseEvent* event) {
   event->accept();
   if (event->button() != Qt::RightButton || !m_pan) return;
+  const bool moved = m_pan->Moved || event->position().toPoint() != m_pan->Start;
   m_pan.reset();
   unsetCursor();
+  if (!moved) emit ContextMenuRequested(event->position().toPoint());
 }
 
 }  // namespace jarheat::chart

@@ -9,7 +9,10 @@
 #include "platform/chart/ChartLayout.h"
 #include "platform/chart/TLineSeries.h"
 
+#include <QByteArray>
+#include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QPoint>
 #include <QWidget>
 
@@ -35,10 +38,13 @@ public:
   explicit TChart(QWidget* parent = nullptr);
   ~TChart() override;
 
-  // Adds a series at the end of the chart's list; the chart owns it for its
-  // whole life. The legend lists the series in this order, and the first
+  // Adds a series at the end of the chart's list; the chart owns it until it
+  // is removed. The legend lists the series in this order, and the first
   // series is drawn on top of the later ones.
   TLineSeries& AddSeries();
+  // Removes and destroys one of the chart's series (std::invalid_argument
+  // for any other); the later ones move up.
+  void RemoveSeries(const TLineSeries& series);
   std::size_t SeriesCount() const noexcept { return m_series.size(); }
   // Throws std::out_of_range for an index past the end.
   TLineSeries& Series(std::size_t index);
@@ -75,13 +81,49 @@ public:
   void SetDecimalSymbol(std::string_view localeDecimalPoint);
   const std::string& DecimalSymbol() const noexcept { return m_decimalSymbol; }
 
+  // The fill of the control and of the plot area: the palette's button
+  // colour unless another is given, e.g. the colour a surrounding box is
+  // painted in, so that the chart does not stand out from it.
+  void SetFaceColor(std::optional<QColor> face);
+  QColor FaceColor() const;
+
   // True until the first pan that moves the view.
   bool FollowsData() const noexcept { return !m_fixedExtent.has_value(); }
+  // Undoes the panning: the ranges follow the data again.
+  void FollowData();
   // The ranges the next repaint plots (before the inner margins): the data's
   // while the chart follows it, otherwise the panned ones.
   TExtent PlottedExtent() const;
   // Where everything goes at the current size, in device pixels.
   TChartLayout CurrentLayout() const;
+  // The same at another device pixel ratio (the screen's scale factor).
+  TChartLayout LayoutAt(double pixelRatio) const;
+
+  // The chart as it paints itself, at its current device pixel ratio, or
+  // at another one (the labels that no longer fit left out).
+  QImage Picture() const;
+  QImage PictureAt(double pixelRatio) const;
+  // The same picture as an SVG document, in device pixels.
+  QByteArray SvgPicture() const;
+
+  // The points of every series as CSV text: a header line, then one line
+  // per point in series and point order, with the series title, x and y.
+  // Numbers are written as the trace of a calculation writes its reals (at
+  // most 15 significant digits) with the chart's decimal symbol; fields are
+  // separated by "," when that symbol is ".", otherwise by ";". A field
+  // holding the separator, a quote or a line break is quoted.
+  struct TCsvHeaders {
+    std::string Series;
+    std::string X;
+    std::string Y;
+  };
+  std::string DataCsv(const TCsvHeaders& headers) const;
+
+signals:
+  // A right-button click that did not move the view, at this position in
+  // the control: the place for a context menu. A right-button drag pans
+  // instead and asks for nothing.
+  void ContextMenuRequested(const QPoint& position);
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -97,15 +139,19 @@ private:
     double XPerPixel = 0.0;  // data units per device pixel
     double YPerPixel = 0.0;
     double PixelRatio = 1.0;
+    bool Moved = false;  // the drag has moved away from where it started
   };
 
   QFont DeviceFont(double pixelRatio) const;
   TChartLayout LayoutFor(double pixelRatio, const QFont& font) const;
   void Paint(QPainter& painter, const TChartLayout& layout, const QFont& font) const;
   void DrawSeries(QPainter& painter, const TChartLayout& layout, const TLineSeries& series) const;
+  void DrawThinned(QPainter& painter, const TChartLayout& layout, const TLineSeries& series,
+                   const TRect& reach) const;
   void DrawLegend(QPainter& painter, const TChartLayout& layout) const;
 
   std::vector<std::unique_ptr<TLineSeries>> m_series;
+  std::optional<QColor> m_face;
   bool m_allowZoom = true;
   bool m_legendVisible = false;
   int m_legendColumns = 1;

@@ -8,7 +8,10 @@
 #include <QColor>
 #include <QString>
 
+#include <optional>
+#include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -28,28 +31,46 @@ public:
   void Clear();
   // Returns the new point's index: the number of points before the call.
   int AddXY(double x, double y, std::string_view label, TPointColor color);
+  // Replaces every point by these (x, y) pairs, in their order, each with
+  // an empty label and colour 0: a long curve in one step and one repaint.
+  void SetXY(std::span<const std::pair<double, double>> points);
 
   // The points in append order; no point is ever sorted, merged or dropped.
   const std::vector<TChartPoint>& Points() const noexcept { return m_points; }
+
+  // The smallest and largest x and y over the points that can be placed
+  // (both coordinates finite); nothing while there are none.
+  const std::optional<TRange>& XRange() const noexcept { return m_x; }
+  const std::optional<TRange>& YRange() const noexcept { return m_y; }
+  // The points summed up in blocks (UpdateBlocks), kept as they arrive.
+  const std::vector<TPointBlock>& Blocks() const noexcept { return m_blocks; }
 
   // The text of the series' legend entry.
   void SetTitle(const QString& title);
   const QString& Title() const noexcept { return m_title; }
 
-  // The line's colour and width in pixels (at least 1).
-  void SetLinePen(const QColor& color, int width);
+  // The line's colour, width in pixels (at least 1) and style (solid,
+  // dashed, dotted, ...; Qt::NoPen is refused).
+  void SetLinePen(const QColor& color, int width, Qt::PenStyle style = Qt::SolidLine);
   const QColor& LineColor() const noexcept { return m_color; }
   int LineWidth() const noexcept { return m_width; }
+  Qt::PenStyle LineStyle() const noexcept { return m_style; }
 
 private:
   friend class TChart;
   explicit TLineSeries(QWidget& chart) : m_chart(chart) {}
 
+  void Extend(double x, double y) noexcept;
+
   QWidget& m_chart;
   std::vector<TChartPoint> m_points;
+  std::optional<TRange> m_x;
+  std::optional<TRange> m_y;
+  std::vector<TPointBlock> m_blocks;
   QString m_title;
   QColor m_color{Qt::black};
   int m_width = 1;
+  Qt::PenStyle m_style = Qt::SolidLine;
 };
 
 }  // namespace jarheat::chart

@@ -68,23 +68,16 @@ bool Sync(Handle fd) { return ::fsync(fd) == 0; }
 bool Close(Handle fd) { return ::close(fd) == 0; }
 #endif
 
-// Whether a character of a native name continues the one before it: a UTF-8
-// continuation byte, or the low half of a UTF-16 surrogate pair.
-// A template, so that only the native character type's form is compiled
-// and neither system's compiler sees a function it does not use.
-template <typename TChar>
-constexpr bool ContinuesCharacter(TChar c) {
-  if constexpr (sizeof(TChar) == 1) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-  } else {
-    return c >= 0xDC00 && c <= 0xDFFF;
-  }
-}
+// Whether a byte of UTF-8 text continues the character before it.
+constexpr bool ContinuesCharacter(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 // A name for the temporary file next to `target` that no other writer
 // picks: the target's name, a dot and random letters. A name near the
-// longest the system allows (255 bytes, or UTF-16 units on Windows) is cut,
-// between two characters, to make room for the letters.
+// longest allowed is cut, between two characters, to make room for the
+// letters. The bound is 255 bytes of UTF-8 on every system: Linux counts
+// bytes, and although Windows itself counts 255 UTF-16 units (never more
+// than the bytes), a Windows program under wine keeps its files on a Linux
+// file system.
 fs::path TemporaryNameFor(const fs::path& target) {
   static thread_local std::mt19937_64 random{std::random_device{}()};
   constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -93,7 +86,7 @@ fs::path TemporaryNameFor(const fs::path& target) {
   for (int i = 0; i < 10; ++i) {
     suffix += kLetters[random() % kLetters.size()];
   }
-  fs::path::string_type name = target.filename().native();
+  std::string name = PathToUtf8(target.filename());
   if (name.size() + suffix.size() > kLongestName) {
     std::size_t keep = kLongestName - suffix.size();
     while (keep > 0 && ContinuesCharacter(name[keep])) {
@@ -101,9 +94,7 @@ fs::path TemporaryNameFor(const fs::path& target) {
     }
     name.resize(keep);
   }
-  fs::path temporary = target.parent_path() / name;
-  temporary += PathFromUtf8(suffix);
-  return temporary;
+  return target.parent_path() / PathFromUtf8(name + suffix);
 }
 
 // The file that `path` names once its links are followed, so that a link

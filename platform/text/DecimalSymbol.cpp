@@ -4,6 +4,12 @@
 
 #include "platform/text/Utf8.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+
+#include "platform/text/WideText.h"
+#endif
+
 namespace jarheat::text {
 namespace {
 
@@ -26,6 +32,18 @@ std::string DecimalSymbolFrom(std::string_view localeDecimalPoint) {
   }
   return std::string(rest.substr(0, length));
 }
+
+#if defined(_WIN32)
+std::string UserRegionalDecimalPoint() {
+  // The setting may hold up to three characters, and the terminating zero.
+  wchar_t buffer[16] = {};
+  const int length = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, buffer, 16);
+  if (length <= 1) {
+    return {};
+  }
+  return Utf8FromWide(std::wstring_view(buffer, static_cast<std::size_t>(length - 1)));
+}
+#endif
 
 const std::string& CurrentDecimalSymbol() noexcept { return Current(); }
 

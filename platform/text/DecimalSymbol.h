@@ -11,6 +11,13 @@ namespace jarheat::text {
 // that is not a space, or "." when there is none.
 std::string DecimalSymbolFrom(std::string_view localeDecimalPoint);
 
+#if defined(_WIN32)
+// The decimal-point text of the user's Windows regional settings
+// (LOCALE_SDECIMAL of the user's default locale), as UTF-8; empty when it
+// cannot be read.
+std::string UserRegionalDecimalPoint();
+#endif
+
 // The process-wide symbol that the computed texts of the program use.
 // It starts as "." and is set by the program's front end (the window from the
 // user's regional settings, the command-line tool from its option or the

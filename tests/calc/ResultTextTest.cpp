@@ -89,3 +89,31 @@ TEST(ResultTexts, SuffixesAreExactBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ResultTexts, FValueLineNamesF0OnlyForItsOwnReference) {
+  const struct {
+    double F;
+    ACalc::TLethality Lethality;
+    const char* Symbol;
+    const char* Text;
+  } cases[] = {
+      {2.795771680606765, {}, ".", "F0 (121.1 °C, z 10 °C): 2.80 мин."},
+      {2.795771680606765, {}, ",", "F0 (121,1 °C, z 10 °C): 2,80 мин."},
+      {0.0, {121.1, 10.0}, ".", "F0 (121.1 °C, z 10 °C): 0.00 мин."},
+      // Any other reference or z is an F of its own, even a near one.
+      {131.05839258870043, {115.0, 8.5}, ",", "F (115 °C, z 8,5 °C): 131,06 мин."},
+      {3.0, {121.1, 10.000000000000002}, ".", "F (121.1 °C, z 10 °C): 3.00 мин."},
+      {3.0, {121.10000000000001, 10.0}, ".", "F (121.1 °C, z 10 °C): 3.00 мин."},
+      {0.004, {250.0, 18.0}, ".", "F (250 °C, z 18 °C): 0.00 мин."},
+      {0.005, {-1.5, 1e-3}, ".", "F (-1.5 °C, z 0.001 °C): 0.01 мин."},
+      {1e300 * 1e10, {121.1, 1e-300}, ".", "F (121.1 °C, z 1E-300 °C): Inf мин."},
+      {1.5, {100.0, 0.5}, "\xD9\xAB", "F (100 °C, z 0\xD9\xAB" "5 °C): 1\xD9\xAB" "50 мин."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ACalc::FValueText(c.F, c.Lethality, c.Symbol), c.Text) << c.Text;
+  }
+}
+
+}  // namespace

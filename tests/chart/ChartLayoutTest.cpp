@@ -2,11 +2,14 @@
 // axis marks, the place of the plot area and legend, and segment cutting.
 #include "platform/chart/ChartLayout.h"
 
+#include "platform/text/Rounding.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -330,6 +333,338 @@ TEST(ChartLayoutTest, LegendOptionsAndTooSmallControls) {
     EXPECT_FALSE(l.HasPlot) << w << "x" << h;
     EXPECT_TRUE(l.BottomMarks.empty() && l.LeftMarks.empty());
   }
+}
+
+// ---------------------------------------------------------------- labels
+
+TEST(LabelCrowdingTest, BoxesCrowdWhenLessThanOneFreePixelLiesBetween) {
+  const TRect a{10, 10, 19, 19};
+  struct Case {
+    const char* Name;
+    TRect B;
+    bool Crowd;
+  } cases[] = {
+      {"overlapping", {15, 15, 25, 25}, true},
+      {"touching on the right", {20, 10, 29, 19}, true},
+      {"one free column on the right", {21, 10, 30, 19}, false},
+      {"touching below", {10, 20, 19, 29}, true},
+      {"one free row above", {10, -1, 19, 8}, false},
+      {"touching at a corner", {20, 20, 25, 25}, true},
+      {"beside but one row apart", {20, 21, 25, 25}, false},
+      {"empty box inside", {12, 12, 11, 11}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(LabelsCrowd(a, c.B), c.Crowd);
+    EXPECT_EQ(LabelsCrowd(c.B, a), c.Crowd);
+  }
+  // Side by side a wider gap may be asked for; one above the other it
+  // stays one row.
+  struct GapCase {
+    const char* Name;
+    TRect B;
+    int Gap;
+    bool Crowd;
+  } gaps[] = {
+      {"two free columns, three asked", {22, 10, 30, 19}, 3, true},
+      {"three free columns, three asked", {23, 10, 30, 19}, 3, false},
+      {"three free columns on the left", {0, 10, 6, 19}, 3, false},
+      {"one free row, three columns asked", {10, 21, 19, 29}, 3, false},
+      {"no gap asked counts as one", {20, 10, 29, 19}, 0, true},
+  };
+  for (const auto& c : gaps) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(LabelsCrowd(a, c.B, c.Gap), c.Crowd);
+    EXPECT_EQ(LabelsCrowd(c.B, a, c.Gap), c.Crowd);
+  }
+}
+
+// Labels one row high at these columns, `width` wide each.
+std::vector<TRect> Row(std::initializer_list<int> lefts, int width) {
+  std::vector<TRect> row;
+  for (const int left : lefts) row.push_back(TRect{left, 0, left + width - 1, 9});
+  return row;
+}
+
+TEST(LabelCrowdingTest, TheEndsAreKeptAndCrowdedLabelsBetweenLeftOut) {
+  struct Case {
+    const char* Name;
+    std::vector<TRect> Labels;
+    std::vector<bool> Kept;
+  } cases[] = {
+      {"all apart", Row({0, 20, 40, 60}, 10), {true, true, true, true}},
+      {"one free pixel is enough", Row({0, 11, 22}, 10), {true, true, true}},
+      // The last label pulled in at the control's edge lands on the one
+      // before it: that one goes.
+      {"the last one pulled onto its neighbour", Row({0, 30, 60, 88, 95}, 10),
+       {true, true, true, false, true}},
+      {"dense: every other one", Row({0, 8, 16, 24, 32, 40, 48}, 10),
+       {true, false, true, false, true, false, true}},
+      // A label between may be clear of the last one kept before it but not
+      // of the last label.
+      {"the one before the last", Row({0, 20, 35, 40}, 10), {true, true, false, true}},
+      {"the last crowds the first", Row({0, 5}, 10), {true, false}},
+      {"three on one place", Row({0, 0, 0}, 10), {true, false, false}},
+      {"one label", Row({50}, 10), {true}},
+      {"nothing written crowds nothing",
+       {TRect{0, 0, 9, 9}, TRect{5, 0, 4, -1}, TRect{11, 0, 20, 9}}, {true, true, true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<TMark> marks(c.Labels.size());
+    for (TMark& m : marks) m.Labelled = false;  // no stale result may survive
+    LeaveOutCrowdedLabels(marks, c.Labels);
+    std::vector<bool> kept;
+    for (const TMark& m : marks) kept.push_back(m.Labelled);
+    EXPECT_EQ(kept, c.Kept);
+  }
+  std::vector<TMark> none;
+  LeaveOutCrowdedLabels(none, {});
+  EXPECT_TRUE(none.empty());
+}
+
+// A font whose digits are ink from the box's second column to its last
+// and over the middle of its height only, as real glyphs are.
+TLayoutInput WithInk(TLayoutInput input) {
+  input.TextInk = [](const std::string& s) {
+    return TRect{1, 3, static_cast<int>(s.size()) * 7 - 1, 11};
+  };
+  return input;
+}
+
+TEST(LabelCrowdingTest, BoxesThatAreToBeKeptClearOfBlockLabelsBeforeTheEndsAreChosen) {
+  const std::vector<TRect> blocks{TRect{0, 20, 9, 29}};
+  struct Case {
+    const char* Name;
+    std::vector<TRect> Labels;
+    std::vector<bool> Kept;
+  } cases[] = {
+      // Labels 10 high, 8 apart: the first is blocked, so the second is the
+      // first end and the third crowds it.
+      {"the first blocked", {{0, 25, 9, 34}, {0, 35, 9, 44}, {0, 43, 9, 52}, {0, 55, 9, 64}},
+       {false, true, false, true}},
+      {"all blocked", {{0, 18, 9, 27}, {0, 30, 9, 39}}, {false, false}},
+      {"none blocked", {{0, 0, 9, 9}, {0, 40, 9, 49}}, {true, true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<TMark> marks(c.Labels.size());
+    LeaveOutCrowdedLabels(marks, c.Labels, blocks);
+    std::vector<bool> kept;
+    for (const TMark& m : marks) kept.push_back(m.Labelled);
+    EXPECT_EQ(kept, c.Kept);
+  }
+}
+
+std::vector<std::string> KeptTexts(const std::vector<TMark>& marks) {
+  std::vector<std::string> texts;
+  for (const TMark& m : marks) {
+    if (m.Labelled) texts.push_back(m.Text);
+  }
+  return texts;
+}
+
+TEST(LabelCrowdingTest, TheLayoutKeepsApartWhatTheGlyphsCover) {
+  // A large font: 28-row boxes on left marks 0.2 (23.8 rows) apart.
+  TLayoutInput input = WindowLikeInput({{13, 60}, {99, 101}});
+  input.Height = 320;
+  input.TextHeight = 28;
+  TChartLayout l = LayOutChart(input);
+  ASSERT_TRUE(l.HasPlot);
+  ASSERT_EQ(l.LeftInk.size(), l.LeftMarks.size());
+  ASSERT_EQ(l.BottomInk.size(), l.BottomMarks.size());
+  EXPECT_EQ(l.LeftInk, l.LeftLabels);  // no ink function: the whole box
+  ASSERT_EQ(l.LeftMarks.size(), 11u);
+  // "99" reaches down beside "13" and gives way; then every other one,
+  // and "101" as the end instead of "100.8" next to it.
+  EXPECT_EQ(KeptTexts(l.LeftMarks),
+            (std::vector<std::string>{"99.2", "99.6", "100", "100.4", "101"}));
+
+  // Only the glyphs count: 9 rows of ink fit between marks 23 rows apart.
+  l = LayOutChart(WithInk(input));
+  EXPECT_EQ(l.LeftInk[6], (TRect{l.LeftLabels[6].Left + 1, l.LeftLabels[6].Top + 3,
+                                 l.LeftLabels[6].Left + 34, l.LeftLabels[6].Top + 11}));
+  EXPECT_EQ(KeptTexts(l.LeftMarks).size(), l.LeftMarks.size());
+
+  // Bottom labels 49 pixels wide on marks 49 or 50 pixels apart: those one
+  // pixel apart stay, those that touch go.
+  l = LayOutChart(WindowLikeInput({{1000000, 1000047}, {99, 101}}));
+  EXPECT_EQ(KeptTexts(l.BottomMarks),
+            (std::vector<std::string>{"1000000", "1000008", "1000012", "1000020", "1000027",
+                                      "1000035", "1000039", "1000047"}));
+  for (std::size_t i = 0; i < l.BottomMarks.size(); ++i) {
+    for (std::size_t j = i + 1; j < l.BottomMarks.size(); ++j) {
+      if (l.BottomMarks[i].Labelled && l.BottomMarks[j].Labelled) {
+        EXPECT_FALSE(LabelsCrowd(l.BottomInk[i], l.BottomInk[j])) << i << " " << j;
+      }
+    }
+  }
+}
+
+TEST(LabelCrowdingTest, ALowLeftLabelGivesWayToTheFirstBottomOne) {
+  // 40-row labels: the lowest left label reaches below the frame, beside
+  // the first bottom label.
+  TLayoutInput input = WindowLikeInput({{13, 60}, {99, 101}});
+  input.Height = 400;
+  input.TextHeight = 40;
+  const TChartLayout l = LayOutChart(input);
+  ASSERT_TRUE(l.HasPlot);
+  ASSERT_FALSE(l.LeftMarks.empty());
+  EXPECT_TRUE(LabelsCrowd(l.LeftInk.front(), l.BottomInk.front()));
+  EXPECT_FALSE(l.LeftMarks.front().Labelled);
+  EXPECT_TRUE(l.BottomMarks.front().Labelled);
+  for (std::size_t i = 0; i < l.LeftMarks.size(); ++i) {
+    for (std::size_t j = 0; j < l.BottomMarks.size(); ++j) {
+      if (l.LeftMarks[i].Labelled && l.BottomMarks[j].Labelled) {
+        EXPECT_FALSE(LabelsCrowd(l.LeftInk[i], l.BottomInk[j])) << i << " " << j;
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------- thinning
+
+TEST(ThinToColumnsTest, KeepsTheFirstLowestHighestAndLastPointOfEachColumn) {
+  // One data unit per pixel on both axes; y grows downwards on screen.
+  const TAxisMap x{{0, 100}, 0, 100};
+  const TAxisMap y{{0, 100}, 100, 0};
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* Name;
+    std::vector<TChartPoint> Points;
+    std::vector<std::pair<double, double>> Expected;  // pixels
+  } cases[] = {
+      {"one point per column stays as it is", Points({{1, 10}, {2, 20}, {3, 15}}),
+       {{1, 90}, {2, 80}, {3, 85}}},
+      // In column 5: first 50, highest 80 (row 20), lowest 10 (row 90),
+      // last 40; the high comes first, so it goes first.
+      {"a column of many", Points({{5, 50}, {5.1, 80}, {5.2, 60}, {5.3, 10}, {5.4, 40}, {6, 0}}),
+       {{5, 50}, {5.1, 20}, {5.3, 90}, {5.4, 60}, {6, 100}}},
+      {"low before high", Points({{5, 50}, {5.1, 10}, {5.2, 80}, {5.3, 40}}),
+       {{5, 50}, {5.1, 90}, {5.2, 20}, {5.3, 60}}},
+      {"the first is the peak", Points({{5, 90}, {5.1, 10}, {5.2, 50}}),
+       {{5, 10}, {5.1, 90}, {5.2, 50}}},
+      {"a break ends the column", Points({{5, 50}, {5.1, 60}, {nan, 1}, {5.2, 70}}),
+       {{5, 50}, {5.1, 40}, {nan, nan}, {5.2, 30}}},
+      {"breaks in a row count once", Points({{1, 1}, {nan, 1}, {1, nan}, {2, 2}}),
+       {{1, 99}, {nan, nan}, {2, 98}}},
+      // Far outside: one column on each side of the plot holds them all.
+      {"beyond the columns", Points({{-500, 10}, {-300, 90}, {-200, 20}, {50, 50}}),
+       {{-500, 90}, {-300, 10}, {-200, 80}, {50, 50}}},
+      {"going back to a column starts it anew", Points({{5, 10}, {6, 10}, {5, 20}}),
+       {{5, 90}, {6, 90}, {5, 80}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const auto thinned = ThinToColumns(c.Points, x, y, TRange{0, 100});
+    ASSERT_EQ(thinned.size(), c.Expected.size());
+    for (std::size_t i = 0; i < thinned.size(); ++i) {
+      if (std::isnan(c.Expected[i].first)) {
+        EXPECT_TRUE(std::isnan(thinned[i].X) && std::isnan(thinned[i].Y)) << i;
+        continue;
+      }
+      EXPECT_NEAR(thinned[i].X, c.Expected[i].first, 1e-9) << i;
+      EXPECT_NEAR(thinned[i].Y, c.Expected[i].second, 1e-9) << i;
+    }
+  }
+}
+
+TEST(ThinToColumnsTest, ALongNoisyRunKeepsEveryColumnsExtremesInAFewPoints) {
+  // 100000 samples over 500 columns, with single-sample spikes.
+  std::vector<TChartPoint> points;
+  for (int i = 0; i < 100000; ++i) {
+    double v = 100 + 10 * std::sin(i / 3000.0) + ((i * 7919) % 13) / 13.0;
+    if (i % 9973 == 17) v = 140;  // a spike far above
+    if (i % 7919 == 5) v = 60;    // and one far below
+    points.push_back(TChartPoint{i / 100.0, v, {}, 0});
+  }
+  const TAxisMap x{{0, 999.99}, 10, 510};
+  const TAxisMap y{{60, 140}, 410, 10};
+  const auto thinned = ThinToColumns(points, x, y, TRange{10, 510});
+  EXPECT_LE(thinned.size(), 4u * 501);
+  // Per column the highest and lowest pixel row of the whole run and of
+  // the thinned one are the same.
+  std::map<std::int64_t, std::pair<std::int64_t, std::int64_t>> whole, thin;
+  const auto add = [](auto& columns, double px, double exactRow) {
+    const auto column = text::RoundHalfEven(px);
+    const auto py = text::RoundHalfEven(exactRow);
+    auto [it, fresh] = columns.try_emplace(column, py, py);
+    it->second.first = std::min(it->second.first, py);
+    it->second.second = std::max(it->second.second, py);
+  };
+  for (const TChartPoint& p : points) add(whole, x.Position(p.X), y.Position(p.Y));
+  for (const TPlotPoint& p : thinned) add(thin, p.X, p.Y);
+  EXPECT_EQ(thin, whole);
+  EXPECT_NEAR(thinned.front().X, x.Position(0), 1e-9);
+  EXPECT_NEAR(thinned.back().X, x.Position(999.99), 1e-9);
+}
+
+TEST(ThinToColumnsTest, BlocksGiveTheSameResultAsEveryPoint) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const auto curve = [](int count, auto value) {
+    std::vector<TChartPoint> points;
+    for (int i = 0; i < count; ++i) {
+      const auto [px, py] = value(i);
+      points.push_back(TChartPoint{px, py, {}, 0});
+    }
+    return points;
+  };
+  struct Case {
+    const char* Name;
+    std::vector<TChartPoint> Points;
+    TAxisMap X, Y;
+  } cases[] = {
+      {"a dense noisy run, axis upwards",
+       curve(20000, [](int i) { return std::pair{i / 60.0, 100 + ((i * 7919) % 23) / 7.0}; }),
+       {{0, 333.3}, 49, 631}, {{90, 110}, 211, 8}},
+      {"the same, y axis downwards",
+       curve(20000, [](int i) { return std::pair{i / 60.0, 100 + ((i * 7919) % 23) / 7.0}; }),
+       {{0, 333.3}, 49, 631}, {{90, 110}, 8, 211}},
+      {"x running back and forth",
+       curve(5000, [](int i) { return std::pair{std::fmod(i * 0.37, 40.0), std::sin(i / 9.0)}; }),
+       {{0, 40}, 0, 300}, {{-1, 1}, 100, 0}},
+      {"x axis reversed", curve(9000, [](int i) { return std::pair{i / 10.0, (i % 97) * 1.0}; }),
+       {{0, 900}, 600, 10}, {{0, 96}, 300, 0}},
+      {"flat stretches and breaks",
+       curve(9000, [nan](int i) {
+         return std::pair{i / 30.0, i % 1000 == 500 ? nan : (i / 700) % 2 == 0 ? 50.0 : 60.0 + i % 3};
+       }),
+       {{0, 300}, 0, 500}, {{40, 70}, 200, 0}},
+      {"far outside the columns", curve(4000, [](int i) { return std::pair{i * 1.0 - 2000, i % 5 * 1.0}; }),
+       {{-10, 10}, 0, 100}, {{0, 4}, 50, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<TPointBlock> blocks;
+    UpdateBlocks(blocks, c.Points);
+    ASSERT_EQ(blocks.size(), (c.Points.size() + kBlockPoints - 1) / kBlockPoints);
+    const TRange columns{static_cast<double>(std::min(c.X.PixelAtMin, c.X.PixelAtMax)),
+                         static_cast<double>(std::max(c.X.PixelAtMin, c.X.PixelAtMax))};
+    const auto every = ThinToColumns(c.Points, c.X, c.Y, columns);
+    const auto fast = ThinToColumns(c.Points, c.X, c.Y, columns, blocks);
+    ASSERT_EQ(fast.size(), every.size());
+    for (std::size_t i = 0; i < every.size(); ++i) {
+      if (std::isnan(every[i].X)) {
+        ASSERT_TRUE(std::isnan(fast[i].X) && std::isnan(fast[i].Y)) << i;
+        continue;
+      }
+      ASSERT_EQ(fast[i].X, every[i].X) << i;
+      ASSERT_EQ(fast[i].Y, every[i].Y) << i;
+    }
+    // Blocks brought up to date point by point are the same as those made
+    // at once.
+    std::vector<TPointBlock> grown;
+    for (std::size_t n = 1; n <= c.Points.size(); ++n) {
+      UpdateBlocks(grown, std::span<const TChartPoint>(c.Points).first(n));
+    }
+    EXPECT_EQ(grown, blocks);
+  }
+  // Summaries that do not fit the points are not used.
+  const auto points = curve(100, [](int i) { return std::pair{i * 1.0, i * 1.0}; });
+  std::vector<TPointBlock> wrong(1);
+  const TAxisMap x{{0, 99}, 0, 10};
+  EXPECT_EQ(ThinToColumns(points, x, x, TRange{0, 10}, wrong).size(),
+            ThinToColumns(points, x, x, TRange{0, 10}).size());
 }
 
 // ---------------------------------------------------------------- segments

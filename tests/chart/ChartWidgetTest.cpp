@@ -13,11 +13,15 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
+#include <QSvgRenderer>
 #include <QTest>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -437,6 +441,300 @@ TEST(ChartSeriesTest, BadSettingsAreRefusedAndChangeNothing) {
   EXPECT_EQ(chart.DecimalSymbol(), ",");
   chart.SetDecimalSymbol("");
   EXPECT_EQ(chart.DecimalSymbol(), ".");
+}
+
+// ---------------------------------------------------------------- labels
+
+// Every pair of labels kept in a layout, within an axis and across, is
+// apart by at least one free pixel.
+void ExpectNoLabelsCrowd(const TChartLayout& l) {
+  std::vector<std::pair<const TMark*, const TRect*>> kept;
+  for (std::size_t i = 0; i < l.BottomMarks.size(); ++i) {
+    if (l.BottomMarks[i].Labelled) kept.emplace_back(&l.BottomMarks[i], &l.BottomInk[i]);
+  }
+  for (std::size_t i = 0; i < l.LeftMarks.size(); ++i) {
+    if (l.LeftMarks[i].Labelled) kept.emplace_back(&l.LeftMarks[i], &l.LeftInk[i]);
+  }
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    for (std::size_t j = i + 1; j < kept.size(); ++j) {
+      ASSERT_FALSE(LabelsCrowd(*kept[i].second, *kept[j].second, l.LabelGap))
+          << kept[i].first->Text << " and " << kept[j].first->Text;
+    }
+  }
+}
+
+TEST(ChartLabelTest, NoTwoLabelsCrowdAtAnyScaleFromOneToThree) {
+  TChart chart;
+  ConfigureLikeTheWindow(chart);
+  for (std::size_t jar = 0; jar < ACalc::kModelCount; ++jar) {
+    for (const int temp : {98, 100, 105, 110, 115, 120, 126}) {
+      for (const int time : {0, 1, 22, 60, 137, 300, 600, 2000}) {
+        ACalc::TCalcResult result;
+        Unit1::TChartCurve heat(chart.Series(0));
+        Unit1::TChartCurve cool(chart.Series(1));
+        ACalc::Simulate(ACalc::CalcFor(ACalc::Catalogue[jar], temp, time), result, heat, cool,
+                        ",");
+        for (const double scale : {1.0, 1.25, 1.5, 1.75, 2.0, 2.25, 2.5, 2.75, 3.0}) {
+          SCOPED_TRACE(::testing::Message() << "jar " << jar << ", " << temp << " °C, " << time
+                                            << " min, scale " << scale);
+          const TChartLayout l = chart.LayoutAt(scale);
+          ASSERT_TRUE(l.HasPlot);
+          ASSERT_EQ(l.BottomInk.size(), l.BottomMarks.size());
+          ASSERT_EQ(l.LeftInk.size(), l.LeftMarks.size());
+          // Side by side, numbers keep a space between them.
+          ASSERT_GE(l.LabelGap, static_cast<int>(std::lround(3 * scale)));
+          ExpectNoLabelsCrowd(l);
+          // The start of the time axis and its end are always written, and
+          // the temperatures at least twice.
+          EXPECT_TRUE(l.BottomMarks.front().Labelled);
+          EXPECT_TRUE(l.BottomMarks.back().Labelled);
+          EXPECT_GE(std::count_if(l.LeftMarks.begin(), l.LeftMarks.end(),
+                                  [](const TMark& m) { return m.Labelled; }),
+                    2);
+          if (HasFailure()) return;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(ChartPictureTest, ALabelLeftOutLeavesItsTickAndGridLine) {
+  Calculate(chart, 126, 300);
+  // At twice the size the time labels no longer all fit.
+  const TChartLayout l = chart.LayoutAt(2.0);
+  const auto out = std::find_if(l.BottomMarks.begin(), l.BottomMarks.end(),
+                                [](const TMark& m) { return !m.Labelled; });
+  ASSERT_NE(out, l.BottomMarks.end());
+  const auto i = static_cast<std::size_t>(out - l.BottomMarks.begin());
+  const QImage image = chart.PictureAt(2.0);
+  Save(image, "labels-at-2");
+  const TRect& f = l.Frame;
+  EXPECT_EQ(At(image, out->Pixel, f.Bottom + 2), kBlack);  // the tick
+  EXPECT_EQ(At(image, out->Pixel, f.Top + 1), kBlack);     // the grid line
+  // Nothing written where the label would be, outside its neighbours'.
+  TRect place = l.BottomInk[i];
+  place.Left = std::max(place.Left, l.BottomInk[i - 1].Right + 1);
+  place.Right = std::min(place.Right, l.BottomInk[i + 1].Left - 1);
+  EXPECT_EQ(Count(image, place, Face()), (place.Right - place.Left + 1) * (place.Bottom - place.Top + 1));
+}
+
+// ---------------------------------------------------------------- menu
+
+TEST_F(ChartMouseTest, AStillRightClickAsksForTheMenuAndADragDoesNot) {
+  Calculate(chart, 120, 60);
+  std::vector<QPoint> asked;
+  QObject::connect(&chart, &TChart::ContextMenuRequested,
+                   [&asked](const QPoint& at) { asked.push_back(at); });
+  struct Case {
+    const char* Name;
+    Qt::MouseButton Button;
+    QPoint Move;
+    bool Asks;
+  } cases[] = {
+      {"still right click", Qt::RightButton, QPoint(0, 0), true},
+      {"right drag", Qt::RightButton, QPoint(30, 0), false},
+      {"a right drag that comes back", Qt::RightButton, QPoint(5, 5), false},
+      {"left click", Qt::LeftButton, QPoint(0, 0), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    asked.clear();
+    chart.FollowData();
+    SendMouse(chart, QEvent::MouseButtonPress, Centre(), c.Button, c.Button);
+    SendMouse(chart, QEvent::MouseMove, Centre() + c.Move, Qt::NoButton, c.Button);
+    const QPoint end = std::string_view(c.Name) == "a right drag that comes back" ? Centre()
+                                                                                  : Centre() + c.Move;
+    if (end != Centre() + c.Move) SendMouse(chart, QEvent::MouseMove, end, Qt::NoButton, c.Button);
+    SendMouse(chart, QEvent::MouseButtonRelease, end, c.Button, Qt::NoButton);
+    EXPECT_EQ(asked, c.Asks ? std::vector<QPoint>{Centre()} : std::vector<QPoint>{});
+  }
+  // The system's own context menu event does not open anything either, and
+  // the chart never takes the keyboard focus.
+  EXPECT_EQ(chart.contextMenuPolicy(), Qt::PreventContextMenu);
+  EXPECT_EQ(chart.focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(ChartMouseTest, FollowingTheDataAgainUndoesThePanning) {
+  Calculate(chart, 120, 60);
+  const QImage before = Picture();
+  SendMouse(chart, QEvent::MouseButtonPress, Centre(), Qt::RightButton, Qt::RightButton);
+  SendMouse(chart, QEvent::MouseMove, Centre() + QPoint(60, 30), Qt::NoButton, Qt::RightButton);
+  SendMouse(chart, QEvent::MouseButtonRelease, Centre() + QPoint(60, 30), Qt::RightButton,
+            Qt::NoButton);
+  ASSERT_FALSE(chart.FollowsData());
+  ASSERT_NE(Picture(), before);
+  chart.FollowData();
+  EXPECT_TRUE(chart.FollowsData());
+  EXPECT_EQ(Picture(), before);
+  Calculate(chart, 100, 60);
+  EXPECT_EQ(chart.PlottedExtent().X, (TRange{13, 60}));  // follows new data too
+}
+
+// ---------------------------------------------------------------- more series
+
+TEST_F(ChartPictureTest, AThirdSeriesComesAfterInTheLegendAndRemovingItGivesBackThePicture) {
+  Calculate(chart, 120, 60);
+  const QImage before = Picture();
+  const TExtent extentBefore = chart.PlottedExtent();
+  TLineSeries& measured = chart.AddSeries();
+  measured.SetTitle(QStringLiteral("Измерено"));
+  measured.SetLinePen(QColor(0, 160, 0), 2);
+  const std::vector<std::pair<double, double>> run{{0, 20}, {50, 115}, {100, 118}, {150, 40}};
+  measured.SetXY(run);
+  EXPECT_EQ(XY(measured), run);
+  EXPECT_EQ(measured.XRange(), (TRange{0, 150}));
+  EXPECT_EQ(measured.YRange(), (TRange{20, 118}));
+  // The ranges take in all three.
+  EXPECT_EQ(chart.PlottedExtent(), (TExtent{{0, 150}, {20, 118}}));
+  const QImage with = Picture();
+  const TChartLayout l = chart.CurrentLayout();
+  ASSERT_EQ(l.LegendEntries.size(), 3u);
+  EXPECT_EQ(At(with, l.LegendEntries[2].SampleLeft + 10, l.LegendEntries[2].SampleY),
+            qRgb(0, 160, 0));
+  EXPECT_EQ(At(with, static_cast<int>(l.X.Pixel(100)), static_cast<int>(l.Y.Pixel(118))),
+            qRgb(0, 160, 0));
+
+  TChart other;
+  EXPECT_THROW(chart.RemoveSeries(other.AddSeries()), std::invalid_argument);
+  EXPECT_EQ(chart.SeriesCount(), 3u);
+  chart.RemoveSeries(measured);
+  EXPECT_EQ(chart.SeriesCount(), 2u);
+  EXPECT_EQ(chart.PlottedExtent(), extentBefore);
+  EXPECT_EQ(Picture(), before);
+}
+
+TEST_F(ChartPictureTest, ADashedThinSeriesHasGapsAlongItsLine) {
+  TLineSeries& autoclave = chart.AddSeries();
+  autoclave.SetLinePen(QColor(128, 128, 128), 1, Qt::DashLine);
+  EXPECT_EQ(autoclave.LineStyle(), Qt::DashLine);
+  autoclave.SetXY(std::vector<std::pair<double, double>>{{0, 0}, {50, 0}, {100, 0}, {100, 10}});
+  const QImage image = Picture();
+  Save(image, "dashed");
+  const TChartLayout l = chart.CurrentLayout();
+  const int row = static_cast<int>(l.Y.Pixel(0));
+  int grey = 0;
+  int gaps = 0;
+  for (int x = static_cast<int>(l.X.Pixel(0)); x <= l.X.Pixel(100); ++x) {
+    const QRgb c = At(image, x, row);
+    if (c == qRgb(128, 128, 128)) {
+      ++grey;
+    } else if (At(image, x - 1, row) == qRgb(128, 128, 128)) {
+      ++gaps;
+    }
+    if (x < l.X.Pixel(100)) {
+      EXPECT_NE(At(image, x, row - 1), qRgb(128, 128, 128)) << x;  // 1 pixel thin
+    }
+  }
+  // A dash pattern (4 on, 2 off) that runs on over the middle point: about
+  // 2/3 drawn.
+  const int span = static_cast<int>(l.X.Pixel(100) - l.X.Pixel(0)) + 1;
+  EXPECT_GT(grey, span / 2);
+  EXPECT_LT(grey, span * 5 / 6);
+  EXPECT_GT(gaps, span / 10);
+  const auto legendRow = [&](std::size_t entry) {
+    int n = 0;
+    for (int x = l.LegendEntries[entry].SampleLeft; x < l.LegendEntries[entry].SampleLeft + 20; ++x) {
+      n += At(image, x, l.LegendEntries[entry].SampleY) == qRgb(128, 128, 128);
+    }
+    return n;
+  };
+  EXPECT_GT(legendRow(2), 0);
+  EXPECT_LT(legendRow(2), 20);  // the legend's sample is dashed as well
+  EXPECT_THROW(autoclave.SetLinePen(Qt::gray, 1, Qt::NoPen), std::invalid_argument);
+  EXPECT_EQ(autoclave.LineStyle(), Qt::DashLine);
+}
+
+TEST_F(ChartPictureTest, ALongCurveDrawnThinnedKeepsItsPeaks) {
+  // 100000 samples, far more than the plot has columns, with one-sample
+  // spikes up and down that a plain decimation would miss.
+  std::vector<std::pair<double, double>> run;
+  run.reserve(100000);
+  for (int i = 0; i < 100000; ++i) {
+    double v = 100 + 5 * std::sin(i / 5000.0);
+    if (i == 33333) v = 130;
+    if (i == 66667) v = 70;
+    run.emplace_back(i / 100.0, v);
+  }
+  TLineSeries& measured = chart.AddSeries();
+  measured.SetLinePen(QColor(0, 160, 0), 2);
+  measured.SetXY(run);
+  const QImage image = Picture();
+  const TChartLayout l = chart.CurrentLayout();
+  const QRgb green = qRgb(0, 160, 0);
+  for (const auto& [x, y] : {std::pair{333.33, 130.0}, std::pair{666.67, 70.0}}) {
+    SCOPED_TRACE(y);
+    const int px = static_cast<int>(l.X.Pixel(x));
+    const int py = static_cast<int>(l.Y.Pixel(y));
+    EXPECT_EQ(At(image, px, py), green);
+  }
+  // And the whole curve: in every column between the ends something green.
+  for (int px = static_cast<int>(l.X.Pixel(0)); px <= l.X.Pixel(999.99); ++px) {
+    ASSERT_GT(Count(image, TRect{px, l.Frame.Top + 1, px, l.Frame.Bottom - 1}, green), 0) << px;
+  }
+}
+
+// ---------------------------------------------------------------- output
+
+TEST_F(ChartPictureTest, ThePictureAndTheSvgShowWhatTheControlPaints) {
+  Calculate(chart, 120, 60);
+  chart.setAccessibleName(QStringLiteral("График"));
+  EXPECT_EQ(chart.Picture(), Picture());
+  const QByteArray svg = chart.SvgPicture();
+  QSvgRenderer renderer(svg);
+  ASSERT_TRUE(renderer.isValid());
+  const QSize device = Picture().size();
+  EXPECT_EQ(renderer.viewBox(), QRect(QPoint(0, 0), device));
+  EXPECT_TRUE(svg.contains("<title>График</title>")) << svg.left(400).toStdString();
+  // Drawn back, the SVG has the curves where the picture has them.
+  QImage drawn(device, QImage::Format_RGB32);
+  drawn.fill(Qt::white);
+  {
+    QPainter painter(&drawn);
+    renderer.render(&painter);
+  }
+  const TChartLayout l = chart.CurrentLayout();
+  const auto x = [&l](double v) { return static_cast<int>(l.X.Pixel(v)); };
+  const auto y = [&l](double v) { return static_cast<int>(l.Y.Pixel(v)); };
+  EXPECT_EQ(At(drawn, x(41.5), y(104.736)), kRed);
+  EXPECT_EQ(At(drawn, x(91.5), y(104.736)), kBlue);
+  EXPECT_EQ(At(drawn, 0, 0), Face());
+}
+
+TEST_F(ChartPictureTest, TheCurvesAsCsvText) {
+  Calculate(chart, 120, 60);
+  const TChart::TCsvHeaders headers{"Кривая", "Время, мин", "Температура, °C"};
+  // "," as the decimal symbol: fields separated by ";".
+  EXPECT_EQ(chart.DataCsv(headers),
+            "Кривая;Время, мин;Температура, °C\n"
+            "Нагрев;23;100\n"
+            "Нагрев;60;109,472\n"
+            "Охлаждение;60;109,472\n"
+            "Охлаждение;123;100\n");
+  chart.SetDecimalSymbol(".");
+  TLineSeries& odd = chart.AddSeries();
+  odd.SetTitle(QStringLiteral("a \"b\", c"));
+  odd.SetXY(std::vector<std::pair<double, double>>{{0.1 + 0.2, 1e-7}});
+  EXPECT_EQ(chart.DataCsv(headers),
+            "Кривая,\"Время, мин\",\"Температура, °C\"\n"
+            "Нагрев,23,100\n"
+            "Нагрев,60,109.472\n"
+            "Охлаждение,60,109.472\n"
+            "Охлаждение,123,100\n"
+            "\"a \"\"b\"\", c\",0.3,1E-7\n");
+}
+
+TEST_F(ChartPictureTest, AFaceColourFillsTheControlAndThePlot) {
+  const QColor face(236, 236, 236);
+  chart.SetFaceColor(face);
+  EXPECT_EQ(chart.FaceColor(), face);
+  const QImage image = Picture();
+  const TChartLayout l = chart.CurrentLayout();
+  EXPECT_EQ(At(image, 0, 0), face.rgb());
+  EXPECT_EQ(At(image, l.Frame.Left + 2, l.LeftMarks[1].Pixel), face.rgb());
+  EXPECT_THROW(chart.SetFaceColor(QColor()), std::invalid_argument);
+  EXPECT_EQ(chart.FaceColor(), face);
+  chart.SetFaceColor(std::nullopt);
+  EXPECT_EQ(chart.FaceColor(), chart.palette().color(QPalette::Button));
 }
 
 }  // namespace

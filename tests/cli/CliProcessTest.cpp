@@ -2,6 +2,8 @@
 // writes where, and its exit codes.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -9,6 +11,7 @@
 
 #include "ProcessRunner.h"
 #include "calc/ACalc.h"
+#include "calc/FValue.h"
 #include "calc/ResultText.h"
 #include "cli/Cli.h"
 #include "platform/text/NumberText.h"
@@ -33,11 +36,12 @@ struct TExpected {
   ACalc::TCalcResult Result;
   std::vector<std::pair<double, double>> Heat;
   std::vector<std::pair<double, double>> Cool;
+  ACalc::TFValue F;
 };
 
 // The calculation done here, to compare the program's numbers with.
 TExpected Expected(std::size_t jar, std::int32_t temp, std::int32_t time,
-                   std::string_view symbol = ".") {
+                   std::string_view symbol = ".", const ACalc::TLethality& lethality = {}) {
   const ACalc::TCalc calc = ACalc::CalcFor(ACalc::Catalogue[jar], temp, time);
   TExpected expected;
   ACalc::TPointList heat;
@@ -45,6 +49,7 @@ TExpected Expected(std::size_t jar, std::int32_t temp, std::int32_t time,
   ACalc::Simulate(calc, expected.Result, heat, cool, symbol);
   expected.Heat = heat.Points;
   expected.Cool = cool.Points;
+  expected.F = ACalc::FValue(expected.Heat, expected.Cool, lethality);
   return expected;
 }
 
@@ -60,9 +65,9 @@ std::vector<std::pair<double, double>> PointsOf(const Json& list) {
 // Checks one calculation's JSON object against the calculation itself: the
 // doubles must read back bit for bit.
 void ExpectCalculation(const Json& object, std::size_t jar, std::int32_t temp, std::int32_t time,
-                       bool withTrace) {
+                       bool withTrace, const ACalc::TLethality& lethality = {}) {
   SCOPED_TRACE(object.dump());
-  const TExpected expected = Expected(jar, temp, time);
+  const TExpected expected = Expected(jar, temp, time, ".", lethality);
   const ACalc::TResultTexts texts = ACalc::ResultTexts(expected.Result, ".");
   EXPECT_EQ(object.at("temp").get<std::int32_t>(), temp);
   EXPECT_EQ(object.at("time").get<std::int32_t>(), time);
@@ -71,6 +76,11 @@ void ExpectCalculation(const Json& object, std::size_t jar, std::int32_t temp, s
   EXPECT_EQ(object.at("time_over_100").get<std::int32_t>(), expected.Result.TimeOver100);
   EXPECT_EQ(object.at("max_temp").get<double>(), expected.Result.MaxTemp);
   EXPECT_EQ(object.at("keep_spent").get<std::int32_t>(), expected.Result.KeepSpent);
+  EXPECT_EQ(object.at("f_value").get<double>(), expected.F.Total);
+  EXPECT_EQ(object.at("f_heating").get<double>(), expected.F.Heating);
+  EXPECT_EQ(object.at("f_cooling").get<double>(), expected.F.Cooling);
+  EXPECT_EQ(object.at("tref").get<double>(), lethality.Tref);
+  EXPECT_EQ(object.at("z").get<double>(), lethality.Z);
   EXPECT_EQ(object.at("band").get<std::string>(),
             ACalc::BandName(ACalc::EfficiencyBand(expected.Result.Efficiency)));
   EXPECT_EQ(object.at("texts"),
@@ -101,7 +111,8 @@ TEST(CliProgram, StartUpCalculationAsText) {
             "Эффективность стерилизации: 1.01\n"
             "Время при Т>100°C в банке: 100 мин.\n"
             "Банка достигла температуры: 109.5 °C\n"
-            "Банка провела при Т выдержки: 0 мин.\n");
+            "Банка провела при Т выдержки: 0 мин.\n"
+            "F0 (121.1 °C, z 10 °C): 2.80 мин.\n");
 }
 
 TEST(CliProgram, TraceFollowsTheResults) {
@@ -109,9 +120,10 @@ TEST(CliProgram, TraceFollowsTheResults) {
   ASSERT_EQ(run.ExitCode, 0);
   const std::vector<std::string> lines = Lines(run.Out);
   const std::vector<std::string> log = Expected(0, 120, 60).Result.Log;
-  ASSERT_EQ(lines.size(), 4 + 1 + log.size());
-  EXPECT_EQ(lines[4], "");
-  EXPECT_EQ(std::vector<std::string>(lines.begin() + 5, lines.end()), log);
+  ASSERT_EQ(lines.size(), 5 + 1 + log.size());
+  EXPECT_EQ(lines[4], "F0 (121.1 °C, z 10 °C): 2.80 мин.");
+  EXPECT_EQ(lines[5], "");
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 6, lines.end()), log);
   EXPECT_EQ(lines.back(), "cool time spent = 123.146666666667");
 }
 
@@ -156,6 +168,8 @@ TEST(CliProgram, ErrorsGoToStandardErrorWithExitCodeTwo) {
     std::string Message;  // a part of standard error
   } cases[] = {
       {{"--temp", "abc"}, "\"abc\" is an invalid integer"},
+      {{"--temp", "сто двадцать"}, "\"сто двадцать\" is an invalid integer"},
+      {{"--jar", "\"один\\\""}, "--jar: \"\"один\\\"\" is not a whole number"},
       {{"--temp", "120 "}, "\"120 \" is an invalid integer"},
       {{"--temp", ""}, "--temp: \"\" is an invalid integer"},
       {{"--temp="}, "--temp"},
@@ -192,6 +206,22 @@ TEST(CliProgram, ErrorsGoToStandardErrorWithExitCodeTwo) {
       {{"--solve", "--time", "60"}, "excludes"},
       {{"--solve", "--trace"}, "excludes"},
       {{"--time"}, "--time"},
+      {{"--tref", "abc"}, "--tref: \"abc\" is not a number"},
+      {{"--tref", "1e400"}, "--tref: \"1e400\" is not a number"},
+      {{"--tref="}, "--tref: \"\" is not a number"},
+      {{"--tref", "121.1.0"}, "--tref: \"121.1.0\" is not a number"},
+      {{"--z", "0"}, "--z: \"0\" is not above 0"},
+      {{"--z", "-0,5"}, "--z: \"-0,5\" is not above 0"},
+      {{"--z", "ten"}, "--z: \"ten\" is not a number"},
+      {{"--z"}, "--z needs a value"},
+      {{"--solve-f", "x"}, "--solve-f: \"x\" is not a number"},
+      {{"--solve-f"}, "--solve-f needs a value"},
+      {{"--solve-f", "3", "--solve"}, "--solve excludes --solve-f"},
+      {{"--solve-f", "3", "--time", "60"}, "--solve-f excludes --time"},
+      {{"--list-jars", "--z", "8"}, "--list-jars excludes --z"},
+      // Refused before any calculation, even one that would fail.
+      {{"--temp", "130", "--z", "0"}, "--z: \"0\" is not above 0"},
+      {{"--temp", "97", "--solve-f", "1", "--tref", "?"}, "--tref: \"?\" is not a number"},
   };
   for (const auto& c : cases) {
     std::string shown;
@@ -359,6 +389,240 @@ TEST(CliProgram, HelpAndVersion) {
   EXPECT_EQ(version.Out, "jarheat-cli " JARHEAT_EXPECTED_VERSION "\n");
 }
 
+TEST(CliProgram, FValueLineFollowsTheLethalityAndTheDecimalSymbol) {
+  const auto line = [](double f, const ACalc::TLethality& lethality, std::string_view symbol) {
+    return ACalc::FValueText(f, lethality, symbol);
+  };
+  const ACalc::TLethality f0;
+  const ACalc::TLethality other{115.0, 8.5};
+  const struct {
+    TArgs Args;
+    std::string Line;
+  } cases[] = {
+      {{}, "F0 (121.1 °C, z 10 °C): 2.80 мин."},
+      {{"--jar", "1"}, "F0 (121.1 °C, z 10 °C): 28.61 мин."},
+      {{"--jar", "2"}, "F0 (121.1 °C, z 10 °C): 0.57 мин."},
+      {{"--jar", "3"}, "F0 (121.1 °C, z 10 °C): 1.46 мин."},
+      {{"--time", "0"}, "F0 (121.1 °C, z 10 °C): 0.00 мин."},
+      // The defaults given by hand, in either decimal symbol or an exponent.
+      {{"--tref", "121,1", "--z", "1e1"}, "F0 (121.1 °C, z 10 °C): 2.80 мин."},
+      {{"--tref", "115", "--z=8,5"}, line(Expected(0, 120, 60, ".", other).F.Total, other, ".")},
+      {{"--tref", "115", "--z", "8.5", "--decimal-symbol", ","},
+       line(Expected(0, 120, 60, ".", other).F.Total, other, ",")},
+      {{"--tref", "121.1", "--z", "10.5"},
+       line(Expected(0, 120, 60, ".", {121.1, 10.5}).F.Total, {121.1, 10.5}, ".")},
+      {{"--jar", "1", "--temp", "125", "--time", "600"},
+       line(Expected(1, 125, 600).F.Total, f0, ".")},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const std::string& arg : c.Args) {
+      shown += "[" + arg + "]";
+    }
+    SCOPED_TRACE(shown);
+    const TProcessResult run = RunCliProgram(c.Args);
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    const std::vector<std::string> lines = Lines(run.Out);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[4], c.Line);
+  }
+  EXPECT_EQ(line(131.05839258870043, other, ","), "F (115 °C, z 8,5 °C): 131,06 мин.");
+}
+
+TEST(CliProgram, EveryCalculationsJsonCarriesItsFValue) {
+  const ACalc::TLethality other{115.0, 8.5};
+  const TProcessResult single =
+      RunCliProgram({"--json", "--jar", "3", "--temp", "110", "--time", "137", "--tref", "115",
+                     "--z", "8.5"});
+  ASSERT_EQ(single.ExitCode, 0) << single.Err;
+  ExpectCalculation(Json::parse(single.Out), 3, 110, 137, false, other);
+
+  const TProcessResult batch =
+      RunCliProgram({"--batch", "--tref=115", "--z=8,5"}, "120 60 0\n125 600 1\n");
+  ASSERT_EQ(batch.ExitCode, 0) << batch.Err;
+  const std::vector<std::string> lines = Lines(batch.Out);
+  ASSERT_EQ(lines.size(), 2u);
+  ExpectCalculation(Json::parse(lines[0]), 0, 120, 60, false, other);
+  ExpectCalculation(Json::parse(lines[1]), 1, 125, 600, false, other);
+
+  const TProcessResult solve = RunCliProgram({"--solve", "--json"});
+  ASSERT_EQ(solve.ExitCode, 0) << solve.Err;
+  const Json object = Json::parse(solve.Out);
+  const TExpected at81 = Expected(0, 120, 81);
+  EXPECT_EQ(object.at("time"), 81);
+  EXPECT_EQ(object.at("f_value").get<double>(), at81.F.Total);
+  EXPECT_EQ(object.at("f_heating").get<double>(), at81.F.Heating);
+  EXPECT_EQ(object.at("f_cooling").get<double>(), at81.F.Cooling);
+  EXPECT_EQ(object.at("tref"), 121.1);
+  EXPECT_EQ(object.at("z"), 10.0);
+}
+
+TEST(CliProgram, SolveForAnFValue) {
+  const ACalc::TLethality other{115.0, 8.5};
+  const struct {
+    TArgs Args;
+    std::size_t Jar;
+    std::int32_t Temp;
+    double Target;
+    ACalc::TLethality Lethality;
+  } cases[] = {
+      {{"--solve-f", "3"}, 0, 120, 3.0, {}},
+      {{"--solve-f", "0,5", "--jar", "2"}, 2, 120, 0.5, {}},
+      {{"--solve-f=12", "--jar", "1", "--temp", "118"}, 1, 118, 12.0, {}},
+      {{"--solve-f", "3", "--tref", "115", "--z", "8.5", "--temp", "112"}, 0, 112, 3.0, other},
+      {{"--solve-f", "-1"}, 0, 120, -1.0, {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.Args;
+    args.push_back("--json");
+    const TProcessResult run = RunCliProgram(args);
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    const Json object = Json::parse(run.Out);
+    SCOPED_TRACE(object.dump());
+    const std::int32_t minute = object.at("time").get<std::int32_t>();
+    const TExpected at = Expected(c.Jar, c.Temp, minute, ".", c.Lethality);
+    EXPECT_GE(at.F.Total, c.Target);
+    if (minute > 0) {
+      EXPECT_LT(Expected(c.Jar, c.Temp, minute - 1, ".", c.Lethality).F.Total, c.Target);
+    }
+    EXPECT_EQ(object.at("jar"), c.Jar);
+    EXPECT_EQ(object.at("target").get<double>(), c.Target);
+    EXPECT_EQ(object.at("efficiency").get<double>(), at.Result.Efficiency);
+    EXPECT_EQ(object.at("f_value").get<double>(), at.F.Total);
+    EXPECT_EQ(object.at("tref").get<double>(), c.Lethality.Tref);
+  }
+  EXPECT_EQ(RunCliProgram({"--solve-f", "3"}).Out,
+            "Выдержка до отключения нагрева: 62 мин. (F0 (121.1 °C, z 10 °C): 3.21 мин., цель 3 "
+            "мин.)\n");
+
+  // 600 minutes at 104 °C are far from 50 minutes at 121.1 °C.
+  const TProcessResult none = RunCliProgram({"--solve-f", "50", "--temp", "104"});
+  EXPECT_EQ(none.ExitCode, 1);
+  EXPECT_EQ(none.Err, "");
+  EXPECT_EQ(none.Out.rfind("F0 (121.1 °C, z 10 °C) 50 мин. не достигается при выдержке от 0 до "
+                           "600 мин. (наибольшее ",
+                           0),
+            0u)
+      << none.Out;
+  const TProcessResult noneJson = RunCliProgram({"--solve-f", "50", "--temp", "104", "--json"});
+  EXPECT_EQ(noneJson.ExitCode, 1);
+  const Json object = Json::parse(noneJson.Out);
+  for (const char* key : {"time", "efficiency", "f_value", "f_heating", "f_cooling"}) {
+    EXPECT_TRUE(object.at(key).is_null()) << key;
+  }
+}
+
+TEST(CliProgram, MixedLoad) {
+  // Each jar in turn, in the order given.
+  const TProcessResult each = RunCliProgram({"--jar", "2", "--jar", "0", "--json"});
+  ASSERT_EQ(each.ExitCode, 0) << each.Err;
+  const std::vector<std::string> lines = Lines(each.Out);
+  ASSERT_EQ(lines.size(), 2u);
+  ExpectCalculation(Json::parse(lines[0]), 2, 120, 60, false);
+  ExpectCalculation(Json::parse(lines[1]), 0, 120, 60, false);
+
+  const TProcessResult text = RunCliProgram({"--jar", "2", "--jar", "0"});
+  ASSERT_EQ(text.ExitCode, 0) << text.Err;
+  const std::vector<std::string> blocks = Lines(text.Out);
+  ASSERT_EQ(blocks.size(), 13u);
+  EXPECT_EQ(blocks[0], "Банка 2: " + ACalc::Catalogue[2].Name);
+  EXPECT_EQ(blocks[1], "Эффективность стерилизации: 0.32");
+  EXPECT_EQ(blocks[5], "F0 (121.1 °C, z 10 °C): 0.57 мин.");
+  EXPECT_EQ(blocks[6], "");
+  EXPECT_EQ(blocks[7], "Банка 0: " + ACalc::Catalogue[0].Name);
+  EXPECT_EQ(blocks[12], "F0 (121.1 °C, z 10 °C): 2.80 мин.");
+
+  // The load needs the latest of its jars' minutes.
+  const TProcessResult solved =
+      RunCliProgram({"--jar", "0", "--jar", "1", "--jar", "2", "--solve-f", "3", "--json"});
+  ASSERT_EQ(solved.ExitCode, 0) << solved.Err;
+  const Json load = Json::parse(solved.Out);
+  EXPECT_EQ(load.at("time"), 76);
+  EXPECT_EQ(load.at("deciding_jar"), 2);
+  EXPECT_EQ(load.at("jars"), Json::parse(R"([{"jar":0,"time":62},{"jar":1,"time":36},)"
+                                         R"({"jar":2,"time":76}])"));
+  EXPECT_EQ(load.at("f_value").get<double>(), Expected(2, 120, 76).F.Total);
+
+  const TProcessResult byEfficiency =
+      RunCliProgram({"--jar", "1", "--jar", "0", "--solve", "--json"});
+  ASSERT_EQ(byEfficiency.ExitCode, 0) << byEfficiency.Err;
+  const Json efficiencyLoad = Json::parse(byEfficiency.Out);
+  EXPECT_EQ(efficiencyLoad.at("time"), 81);
+  EXPECT_EQ(efficiencyLoad.at("deciding_jar"), 0);
+  EXPECT_EQ(efficiencyLoad.at("efficiency").get<double>(), Expected(0, 120, 81).Result.Efficiency);
+
+  // One jar that never gets there decides, and the load has no minute: at
+  // 100 °C jar 1 reaches 4.4 minutes before minute 600, jar 2 never does.
+  EXPECT_GE(Expected(1, 100, 600).F.Total, 4.4);
+  EXPECT_LT(Expected(2, 100, 600).F.Total, 4.4);
+  const TProcessResult unreached =
+      RunCliProgram({"--jar", "1", "--jar", "2", "--temp", "100", "--solve-f", "4.4", "--json"});
+  EXPECT_EQ(unreached.ExitCode, 1);
+  const Json none = Json::parse(unreached.Out);
+  EXPECT_TRUE(none.at("time").is_null());
+  EXPECT_EQ(none.at("deciding_jar"), 2);
+  EXPECT_FALSE(none.at("jars").at(0).at("time").is_null());
+  EXPECT_TRUE(none.at("jars").at(1).at("time").is_null());
+  EXPECT_TRUE(none.at("f_value").is_null());
+
+  const TProcessResult solvedText =
+      RunCliProgram({"--jar", "0", "--jar", "1", "--jar", "2", "--solve-f", "3"});
+  EXPECT_EQ(solvedText.Out,
+            "Выдержка до отключения нагрева: 76 мин. (решает банка 2, цель 3 мин.)\n"
+            "  банка 0: 62 мин. (F0 (121.1 °C, z 10 °C): 3.21 мин.)\n"
+            "  банка 1: 36 мин. (F0 (121.1 °C, z 10 °C): 3.00 мин.)\n"
+            "  банка 2: 76 мин. (F0 (121.1 °C, z 10 °C): 3.25 мин.)\n");
+}
+
+TEST(CliProgram, CurvePointsAsCsv) {
+  jarheat::test::TTempDir folder;
+  const std::string path = folder.Path() + "/curve.csv";
+  const struct {
+    TArgs Args;
+    std::string Csv;
+  } cases[] = {
+      {{}, "jar,curve,minute,jar_temp\n0,heat,23,100\n0,heat,60,109.472\n0,cool,60,109.472\n"
+           "0,cool,123,100\n"},
+      {{"--decimal-symbol", ","},
+       "jar;curve;minute;jar_temp\n0;heat;23;100\n0;heat;60;109,472\n0;cool;60;109,472\n"
+       "0;cool;123;100\n"},
+      {{"--jar", "1", "--jar", "0", "--temp", "125", "--time", "600"},
+       "jar,curve,minute,jar_temp\n1,heat,17,100\n1,heat,52,125\n1,heat,600,125\n"
+       "1,cool,600,125\n1,cool,691,100\n0,heat,23,100\n0,heat,111,125\n0,heat,600,125\n"
+       "0,cool,600,125\n0,cool,750,100\n"},
+  };
+  for (const auto& c : cases) {
+    TArgs args = c.Args;
+    args.insert(args.end(), {"--csv", path});
+    const TProcessResult run = RunCliProgram(args);
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Out, RunCliProgram(c.Args).Out);  // the output as without --csv
+    std::ifstream file(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), c.Csv);
+  }
+  // A file that cannot be written: an error naming it, nothing on standard
+  // output, and the old file left alone.
+  const std::string blocked = path + "/inside.csv";
+  const TProcessResult run = RunCliProgram({"--csv", blocked});
+  EXPECT_EQ(run.ExitCode, 2);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(run.Err.rfind("jarheat-cli: error: " + blocked, 0), 0u) << run.Err;
+  for (const TArgs& args : {TArgs{"--csv", path, "--batch"}, TArgs{"--csv", path, "--solve"},
+                            TArgs{"--csv", path, "--solve-f", "3"},
+                            TArgs{"--csv", path, "--list-jars"}, TArgs{"--csv="}}) {
+    EXPECT_EQ(RunCliProgram(args).ExitCode, 2);
+  }
+  std::ifstream file(path);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), cases[2].Csv);
+}
+
+#if !defined(_WIN32)
+// On Windows the decimal symbol comes from the regional settings, which
+// wine takes from the locale it is started with and hands on to every
+// program started from it: tests/cli/CMakeLists.txt starts jarheat-cli
+// under each locale instead. Nor has Windows a pseudo-terminal for the
+// colour test.
+
 // The decimal symbol comes from the locale the environment names, with
 // LC_ALL before LC_NUMERIC before LANG, unless --decimal-symbol says
 // otherwise. The test compiles a locale whose decimal point is ",".
@@ -414,6 +678,28 @@ TEST_F(CliLocale, DecimalSymbolFollowsTheEnvironment) {
   EXPECT_NE(json.Out.find("\"max_temp\":109.472"), std::string::npos);
 }
 
+TEST_F(CliLocale, ALocalesUnusableSymbolFallsBackToThePoint) {
+  // A locale may say anything; a symbol that would make numbers unreadable
+  // ("1001" for 1.01, "21E82" for 21.82) is not used.
+  const struct {
+    std::string Name;
+    char32_t Point;
+    std::string Shown;
+  } cases[] = {
+      {"zero_ZZ", U'0', "1.01"},     {"seven_ZZ", U'7', "1.01"},
+      {"exp_ZZ", U'E', "1.01"},      {"exp_zz", U'e', "1.01"},
+      {"minus_ZZ", U'-', "1.01"},    {"plus_ZZ", U'+', "1.01"},
+      {"tab_ZZ", U'\t', "1.01"},     {"nbsp_ZZ", U'\u00A0', "1.01"},
+      {"csi_ZZ", U'\u009B', "1.01"}, {"momayyez_ZZ", U'\u066B', "1\xD9\xAB" "01"},
+      {"slash_ZZ", U'/', "1/01"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_TRUE(jarheat::test::MakeLocaleWithDecimalPoint(Folder.Path(), c.Name, c.Point));
+    EXPECT_EQ(LabelOf({"LANG=" + c.Name}), "Эффективность стерилизации: " + c.Shown);
+  }
+}
+
 TEST(CliTerminal, EfficiencyColouredOnATerminalOnly) {
   const TProcessResult terminal =
       RunProgram(JARHEAT_CLI_PATH, {}, kPlainEnvironment, "", /*stdoutTerminal=*/true);
@@ -439,5 +725,6 @@ TEST(CliTerminal, EfficiencyColouredOnATerminalOnly) {
   const TProcessResult json = RunProgram(JARHEAT_CLI_PATH, {"--json"}, kPlainEnvironment, "", true);
   EXPECT_EQ(json.Out.find('\x1b'), std::string::npos);
 }
+#endif
 
 }  // namespace

@@ -275,8 +275,8 @@ INSTANTIATE_TEST_SUITE_P(
         TErrorCase{"csv_to_stdout", kFitLog, {{"--csv", "-"}},
                    "--csv: \"-\" is not a file name: the report goes to standard output"},
         TErrorCase{"save_jar_nowhere", kFitLog, {{"--save-jar", "mine"}},
-                   "--save-jar: no place for the own-jar file (neither XDG_CONFIG_HOME nor HOME "
-                   "is an absolute path): give --jars FILE"}));
+                   "--save-jar: no place for the own-jar file (" +
+                       std::string(jars::NoDefaultPlaceReason()) + "): give --jars FILE"}));
 
 TEST(LogCommand, ReadsAFileAndNamesItInMessages) {
   TTestFolder folder;
@@ -379,9 +379,9 @@ TEST(LogOptionConflict, NamesTheOptionsThatDoNotGoTogether) {
     EXPECT_EQ(LogOptionConflict(c.Given), c.Message);
   }
   // Every name of the table is one SetLogOption knows.
-  for (const TLogOptionSpec& spec : LogOptions()) {
+  for (const TLogOptionRule& rule : LogOptions()) {
     TLogCommand command;
-    EXPECT_TRUE(SetLogOption(command, spec.Name, "x")) << spec.Name;
+    EXPECT_TRUE(SetLogOption(command, rule.Name, "x")) << rule.Name;
   }
   TLogCommand command;
   EXPECT_FALSE(SetLogOption(command, "--temp", "120"));
@@ -393,6 +393,7 @@ TEST(LogOptionConflict, NamesTheOptionsThatDoNotGoTogether) {
 jars::TJarEnvironment ConfigIn(const TTestFolder& folder) {
   jars::TJarEnvironment environment;
   environment.XdgConfigHome = folder.File("настройки");
+  environment.AppData = folder.File("настройки");
   return environment;
 }
 
@@ -409,7 +410,8 @@ TEST(LogCommandSaveJar, CreatesTheDefaultFileAndItsFolder) {
   const TRun run = RunLog(kFitLog, {{"--save-jar", "Банка 0,5 л, мой автоклав"}}, ",",
                        ConfigIn(folder));
   ASSERT_EQ(run.Status, kExitOk) << run.Err;
-  // $XDG_CONFIG_HOME/jarheat/jars.toml, in a folder with a Cyrillic name.
+  // $XDG_CONFIG_HOME/jarheat/jars.toml (on Windows under APPDATA), in a
+  // folder with a Cyrillic name.
   const std::string file = *jars::JarFilePath(std::nullopt, ConfigIn(folder));
   EXPECT_TRUE(file.starts_with(folder.File("настройки"))) << file;
   const jars::TJarList list = jars::ReadJarFile(file);

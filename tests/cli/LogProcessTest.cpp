@@ -1,18 +1,21 @@
 // jarheat-cli --log as a program: standard input, the options that go with
 // --log and those that do not, exit codes, and the own-jar file's default
-// place taken from XDG_CONFIG_HOME.
+// place taken from XDG_CONFIG_HOME (APPDATA on Windows).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "ProcessRunner.h"
+#include "platform/files/Files.h"
 #include "tests/files/FileTesting.h"
 
 namespace {
 
 using jarheat::test::FileBytes;
+using jarheat::test::PutFile;
 using jarheat::test::RunProgram;
 using jarheat::test::TProcessResult;
 using jarheat::test::TTempDir;
@@ -22,12 +25,22 @@ using TArgs = std::vector<std::string>;
 const char* const kLog = "minute;jar\n0;20\n10;100\n11;103\n12;106\n13;108\n14;109,2\n15;110\n"
                          "16;110\n17;108\n18;106\n19;104,5\n20;102\n21;99\n";
 
-// Every run has a configuration folder of its own.
+// Every run has a configuration folder of its own (APPDATA on Windows).
 TProcessResult RunLog(const TArgs& args, const std::string& config, const std::string& input = kLog) {
   return RunProgram(JARHEAT_CLI_PATH, args,
                     {"LANG=C.UTF-8", "PATH=/usr/bin:/bin", "XDG_CONFIG_HOME=" + config,
-                     "HOME=" + config},
+                     "HOME=" + config, "APPDATA=" + config},
                     input);
+}
+
+// The own-jar file's default place in the configuration folder `config`,
+// as the program names it.
+std::string DefaultJarFile(const std::string& config) {
+#if defined(_WIN32)
+  return config + "\\jarheat\\jars.toml";
+#else
+  return config + "/jarheat/jars.toml";
+#endif
 }
 
 TEST(LogProgram, ReadsStandardInput) {
@@ -76,7 +89,7 @@ TEST(LogProgram, SavesTheProfileWhereXdgConfigHomeSays) {
   TTempDir config;
   const TProcessResult run = RunLog({"--log", "-", "--save-jar", "my jar"}, config.Path());
   ASSERT_EQ(run.ExitCode, 0) << run.Err;
-  const std::string file = config.Path() + "/jarheat/jars.toml";
+  const std::string file = DefaultJarFile(config.Path());
   const std::string saved = FileBytes(file);
   EXPECT_EQ(saved.substr(0, 37), "[[jar]]\nname = \"my jar\"\ntime100 = 10\n") << saved;
   // The same name again: refused, the file as it was.
@@ -85,6 +98,46 @@ TEST(LogProgram, SavesTheProfileWhereXdgConfigHomeSays) {
   EXPECT_EQ(again.Out, "");
   EXPECT_NE(again.Err.find(file), std::string::npos) << again.Err;
   EXPECT_EQ(FileBytes(file), saved);
+}
+
+// Cyrillic names of files and folders, which a Windows program must pass
+// to the system as wide characters: the log is read from one, the profile
+// saved into an own-jar file in one (named, or the default place under a
+// configuration folder with such a name), and that file read back when the
+// name is offered again.
+TEST(LogProgram, CyrillicFileAndFolderNames) {
+  TTempDir base;
+  const std::string folder = base.Path() + "/Журналы и банки";
+  const std::string config = base.Path() + "/Настройки";
+  const std::string log = folder + "/прогон №1.csv";
+  const std::string named = folder + "/мои банки.toml";
+  std::filesystem::create_directory(jarheat::files::PathFromUtf8(folder));
+  PutFile(log, kLog);
+  const struct {
+    std::string Name;
+    TArgs Args;
+    std::string File;
+  } cases[] = {
+      {"named file", {"--jars", named}, named},
+      {"default place", {}, DefaultJarFile(config)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TArgs args = {"--log", log, "--save-jar", "Банка 0,5 л"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    const TProcessResult run = RunLog(args, config, "");
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_NE(run.Out.find("Профиль \"Банка 0,5 л\" добавлен в " + c.File), std::string::npos)
+        << run.Out;
+    const std::string saved = FileBytes(c.File);
+    const std::string head = "[[jar]]\nname = \"Банка 0,5 л\"\ntime100 = 10\n";
+    EXPECT_EQ(saved.substr(0, head.size()), head) << saved;
+    // Offered again, the name is found in the file and refused.
+    const TProcessResult again = RunLog(args, config, "");
+    EXPECT_EQ(again.ExitCode, 2);
+    EXPECT_NE(again.Err.find(c.File), std::string::npos) << again.Err;
+    EXPECT_EQ(FileBytes(c.File), saved);
+  }
 }
 
 }  // namespace

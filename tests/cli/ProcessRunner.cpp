@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -38,7 +40,10 @@ void SetNonBlocking(int fd) {
 
 TProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                           const std::vector<std::string>& environment, const std::string& input,
-                          bool stdoutTerminal) {
+                          bool stdoutTerminal, const std::string& stdoutFile,
+                          const std::string& stdinFile) {
+  // A program that stops reading must not end this process with SIGPIPE.
+  std::signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> argvTexts{program};
   argvTexts.insert(argvTexts.end(), arguments.begin(), arguments.end());
   std::vector<std::string> envTexts = environment;
@@ -49,6 +54,11 @@ TProcessResult RunProgram(const std::string& program, const std::vector<std::str
   int outPipe[2];
   int errPipe[2];
   Check(pipe(inPipe) == 0 && pipe(errPipe) == 0, "pipe");
+  if (!stdinFile.empty()) {
+    close(inPipe[0]);
+    inPipe[0] = open(stdinFile.c_str(), O_RDONLY | O_CLOEXEC);
+    Check(inPipe[0] >= 0, "open the input file");
+  }
   int terminalSide = -1;
   if (stdoutTerminal) {
     outPipe[0] = posix_openpt(O_RDWR | O_NOCTTY);
@@ -58,6 +68,10 @@ TProcessResult RunProgram(const std::string& program, const std::vector<std::str
     terminalSide = open(name, O_RDWR | O_NOCTTY);
     Check(terminalSide >= 0, "open pts");
     outPipe[1] = terminalSide;
+  } else if (!stdoutFile.empty()) {
+    outPipe[0] = -1;
+    outPipe[1] = open(stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    Check(outPipe[1] >= 0, "open the output file");
   } else {
     Check(pipe(outPipe) == 0, "pipe");
   }
@@ -69,8 +83,11 @@ TProcessResult RunProgram(const std::string& program, const std::vector<std::str
     dup2(outPipe[1], STDOUT_FILENO);
     dup2(errPipe[1], STDERR_FILENO);
     for (const int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) {
-      close(fd);
+      if (fd >= 0) {
+        close(fd);
+      }
     }
+    std::signal(SIGPIPE, SIG_DFL);
     execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }
@@ -100,10 +117,8 @@ TProcessResult RunProgram(const std::string& program, const std::vector<std::str
       if (n > 0) {
         written += static_cast<std::size_t>(n);
       }
-      if (n < 0 && errno != EAGAIN) {
-        written = input.size();  // the program stopped reading
-      }
-      if (written == input.size()) {
+      const bool stopped = n < 0 && errno != EAGAIN;  // the program stopped reading
+      if (stopped || written == input.size()) {
         close(inFd);
         inFd = -1;
       }
@@ -131,6 +146,7 @@ TProcessResult RunProgram(const std::string& program, const std::vector<std::str
   int status = 0;
   waitpid(child, &status, 0);
   result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.InputTaken = written;
   return result;
 }
 
@@ -147,11 +163,18 @@ TTempDir::~TTempDir() {
 }
 
 bool MakeCommaLocale(const std::string& folder, const std::string& name) {
+  return MakeLocaleWithDecimalPoint(folder, name, U',');
+}
+
+bool MakeLocaleWithDecimalPoint(const std::string& folder, const std::string& name,
+                                char32_t decimalPoint) {
   const std::string source = folder + "/" + name + ".def";
   {
+    char point[16];
+    std::snprintf(point, sizeof point, "<U%04X>", static_cast<unsigned>(decimalPoint));
     std::ofstream file(source);
     file << "LC_NUMERIC\n"
-            "decimal_point \"<U002C>\"\n"
+            "decimal_point \"" << point << "\"\n"
             "thousands_sep \"\"\n"
             "grouping -1\n"
             "END LC_NUMERIC\n";
@@ -159,7 +182,7 @@ bool MakeCommaLocale(const std::string& folder, const std::string& name) {
   // -c: the other categories are left out on purpose, and localedef then
   // exits with 1 although it wrote the locale; the files decide.
   const std::string command =
-      "localedef -c -i '" + source + "' '" + folder + "/" + name + "' >/dev/null 2>&1";
+      "localedef -c -f UTF-8 -i '" + source + "' '" + folder + "/" + name + "' >/dev/null 2>&1";
   const int status = std::system(command.c_str());
   return status != -1 && std::filesystem::exists(folder + "/" + name + "/LC_NUMERIC");
 }

@@ -1,6 +1,7 @@
 // RunCli in-process: what needs a chosen environment or failing streams.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
@@ -88,7 +89,8 @@ TEST(RunCli, NegativeMinutesAndCommaTexts) {
             "Эффективность стерилизации: 0,00\n"
             "Время при Т>100°C в банке: -23 мин.\n"
             "Банка достигла температуры: 100,0 °C\n"
-            "Банка провела при Т выдержки: 0 мин.\n");
+            "Банка провела при Т выдержки: 0 мин.\n"
+            "F0 (121,1 °C, z 10 °C): 0,00 мин.\n");
   // Any one character that is not a digit, sign or space may be the symbol.
   const TRun arabic = Invoke({"--decimal-symbol", "\xD9\xAB", "--json"});
   ASSERT_EQ(arabic.ExitCode, 0) << arabic.Err;
@@ -135,6 +137,78 @@ TEST(RunCli, BatchLineRules) {
   EXPECT_EQ(line(10), 13);
 }
 
+TEST(RunCli, BatchWithoutTraceGivesWhatTheTracedPathGives) {
+  // Every temperature of the tables, every jar, the minutes in steps of 13
+  // and both ends (the calculation's own tests cover every minute).
+  std::string input;
+  for (int temp = 98; temp <= 126; ++temp) {
+    for (int jar = 0; jar < 4; ++jar) {
+      for (int minute = 0; minute <= 600; minute += minute == 598 ? 2 : 13) {
+        input += std::to_string(temp) + " " + std::to_string(minute) + " " +
+                 std::to_string(jar) + "\n";
+      }
+    }
+  }
+  const TRun plain = Batch(input, {"--batch"});
+  const TRun traced = Batch(input, {"--batch", "--trace", "--threads", "1"});
+  ASSERT_EQ(plain.ExitCode, 0) << plain.Err;
+  ASSERT_EQ(traced.ExitCode, 0) << traced.Err;
+  std::istringstream plainLines(plain.Out);
+  std::istringstream tracedLines(traced.Out);
+  std::size_t count = 0;
+  for (std::string line, withTrace; std::getline(plainLines, line);) {
+    ASSERT_TRUE(std::getline(tracedLines, withTrace));
+    // The trace is the last key.
+    const std::size_t trace = withTrace.find(",\"trace\":[");
+    ASSERT_NE(trace, std::string::npos) << withTrace.substr(0, 200);
+    ASSERT_EQ(withTrace.substr(0, trace) + "}", line);
+    ++count;
+  }
+  EXPECT_EQ(count, 29u * 4u * 48u);
+  EXPECT_FALSE(std::getline(tracedLines, input));
+}
+
+TEST(RunCli, BatchChunksOnManyThreadsComeOutInInputOrder) {
+  // Several chunks of thousands of lines, blank and failing lines among
+  // them, on more threads than cores.
+  std::string input;
+  std::vector<std::string> expected;  // per output line: "line temp" or "line error"
+  for (int i = 1; i <= 30000; ++i) {
+    if (i % 997 == 0) {
+      input += "\n";
+    } else if (i % 1009 == 0) {
+      input += "x 1 1\n";
+      expected.push_back(std::to_string(i) + " error");
+    } else {
+      const int temp = 98 + i % 29;
+      input += std::to_string(temp) + " " + std::to_string(i % 601) + " " +
+               std::to_string(i % 4) + "\n";
+      expected.push_back(std::to_string(i) + " " + std::to_string(temp));
+    }
+  }
+  for (const std::string threads : {"1", "3", "32"}) {
+    SCOPED_TRACE(threads);
+    const TRun run = Batch(input, {"--batch", "--threads", threads});
+    EXPECT_EQ(run.ExitCode, 1);
+    std::istringstream lines(run.Out);
+    std::size_t at = 0;
+    for (std::string line; std::getline(lines, line); ++at) {
+      ASSERT_LT(at, expected.size());
+      // Only the start of each object is read: {"line":N,"temp":T,... or
+      // {"line":N,"error":...
+      const std::size_t comma = line.find(',');
+      ASSERT_EQ(line.rfind("{\"line\":", 0), 0u) << line;
+      const std::string number = line.substr(8, comma - 8);
+      const std::string rest = line.substr(comma + 1);
+      const std::string seen =
+          number + " " +
+          (rest.rfind("\"error\":", 0) == 0 ? "error" : rest.substr(7, rest.find(',') - 7));
+      ASSERT_EQ(seen, expected[at]);
+    }
+    EXPECT_EQ(at, expected.size());
+  }
+}
+
 TEST(RunCli, BatchOnlyBlankLines) {
   const TRun run = Batch("\n\n   \n");
   EXPECT_EQ(run.ExitCode, 0);
@@ -155,6 +229,69 @@ class TFailingInput : public std::streambuf {
  private:
   std::string Text_;
 };
+
+// A stream that hands out its text a few bytes at a time, as a slow pipe
+// does (a read returns what is there, however much was asked for): every
+// line end, CR LF and byte order mark may be cut anywhere.
+class TTrickle : public std::streambuf {
+ public:
+  TTrickle(std::string text, std::size_t piece) : Text_(std::move(text)), Piece_(piece) {}
+
+ protected:
+  int_type underflow() override {
+    if (At_ >= Text_.size()) {
+      return traits_type::eof();
+    }
+    const std::size_t size = std::min(Piece_, Text_.size() - At_);
+    char* const begin = Text_.data() + At_;
+    setg(begin, begin, begin + size);
+    At_ += size;
+    return traits_type::to_int_type(*begin);
+  }
+
+  std::streamsize xsgetn(char* into, std::streamsize wanted) override {
+    if (gptr() == egptr() && traits_type::eq_int_type(underflow(), traits_type::eof())) {
+      return 0;
+    }
+    const std::streamsize size = std::min<std::streamsize>(wanted, egptr() - gptr());
+    std::copy(gptr(), gptr() + size, into);
+    gbump(static_cast<int>(size));
+    return size;
+  }
+
+ private:
+  std::string Text_;
+  std::size_t Piece_;
+  std::size_t At_ = 0;
+};
+
+TEST(RunCli, BatchReadInSmallPiecesGivesTheSameLines) {
+  const std::string good = "120 60 0";
+  const std::string longest = good + std::string(4096 - good.size(), ' ');
+  const std::string inputs[] = {
+      "\xEF\xBB\xBF" + good + "\r\n\r\n" + longest + "\r\n" + longest + " \n" + good,
+      "\xEF\xBB" + good + "\n",  // half a mark is text
+      "\xEF",
+      good + "\r\r\n" + std::string(10000, 'x') + "\n\n" + good + "\r",
+  };
+  for (const std::string& input : inputs) {
+    const TRun whole = Batch(input);
+    for (const std::size_t piece : {1u, 2u, 3u, 7u, 4097u}) {
+      TTrickle buffer(input, piece);
+      std::istream in(&buffer);
+      const TRun trickled = Invoke({"--batch"}, {}, &in);
+      EXPECT_EQ(trickled.ExitCode, whole.ExitCode) << piece;
+      EXPECT_EQ(trickled.Out, whole.Out) << piece;
+    }
+  }
+  // And what the whole inputs give.
+  EXPECT_EQ(Batch(inputs[0]).Out.substr(0, 10), "{\"line\":1,");
+  EXPECT_NE(Batch(inputs[0]).Out.find("{\"line\":4,\"error\":\"the line is longer than 4096 bytes\"}"),
+            std::string::npos);
+  EXPECT_NE(Batch(inputs[1]).Out.find("is an invalid integer"), std::string::npos);
+  EXPECT_NE(Batch(inputs[2]).Out.find("{\"line\":1,\"error\":\"expected the three fields"),
+            std::string::npos);
+}
 
 TEST(RunCli, BatchReadFailureIsAnError) {
   TFailingInput buffer("120 60 0\n120 60 1\n");
@@ -195,6 +332,32 @@ TEST(RunCli, LocaleWithoutAName) {
   EXPECT_EQ(jarheat::cli::LocaleDecimalSymbol(environment), ".");
   environment.LcAll = "/etc/passwd";
   EXPECT_EQ(jarheat::cli::LocaleDecimalSymbol(environment), ".");
+}
+
+// The decimal-point text of regional settings (Windows) decides over the
+// locale variables: its first character that is not a space, or "." when
+// there is none or that character cannot stand between the digits.
+TEST(RunCli, RegionalSettingsDecimalPoint) {
+  const std::pair<const char*, const char*> cases[] = {
+      {",", ","},
+      {".", "."},
+      {" ,", ","},        // leading spaces passed over
+      {",.", ","},        // the first character only
+      {"\xD9\xAB", "\xD9\xAB"},  // Arabic decimal separator, two bytes
+      {"", "."},          // the settings could not be read
+      {"   ", "."},
+      {"5", "."},         // unusable: a digit, a sign, "e", a control character
+      {"-", "."},
+      {"e", "."},
+      {"\x01", "."},
+      {"\xC2\xA0", "."},  // no-break space
+  };
+  for (const auto& [regional, symbol] : cases) {
+    CliEnvironment environment;
+    environment.Lang = "C.UTF-8";
+    environment.RegionalDecimalPoint = regional;
+    EXPECT_EQ(jarheat::cli::LocaleDecimalSymbol(environment), symbol) << '"' << regional << '"';
+  }
 }
 
 }  // namespace

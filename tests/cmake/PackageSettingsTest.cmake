@@ -18,11 +18,11 @@ endfunction()
 
 set(ids_accepted org.example.jarheat io.github.someone.jar_heat ru.kitchen.jarheat2)
 set(ids_refused
-  jarheat                       # one part only
+  jarheat                       # one label only
   Org.Example.Jarheat           # capitals
-  org.example.                  # an empty part
+  org.example.                  # an empty label
   org..jarheat
-  org.example.2jarheat          # a part starting with a digit
+  org.example.2jarheat          # a label starting with a digit
   org.example.jar-heat          # "-" is not for AppStream ids
   "org.example.jar heat"
   "org.example.jarheat/../x"
@@ -68,6 +68,28 @@ foreach(kind IN ITEMS ids shots)
   endforeach()
 endforeach()
 
+# Text -> the same for an XML file (the forum address may hold "&" and "'").
+# A CMake list cannot hold ";": "@SC@" stands for it.
+set(xml_cases
+  "https://forum.example.org/index.php?topic=0|https://forum.example.org/index.php?topic=0"
+  "https://example.org/a&b/index.php?topic=1|https://example.org/a&amp@SC@b/index.php?topic=1"
+  "it's <b>|it&apos@SC@s &lt@SC@b&gt@SC@"
+  "&amp@SC@|&amp@SC@amp@SC@"
+  "say \"x\"|say &quot@SC@x&quot@SC@")
+foreach(entry IN LISTS xml_cases)
+  string(REPLACE "@SC@" ";" entry "${entry}")
+  string(FIND "${entry}" "|" bar)
+  string(SUBSTRING "${entry}" 0 ${bar} text)
+  math(EXPR bar "${bar} + 1")
+  string(SUBSTRING "${entry}" ${bar} -1 expected)
+  run(out code "-DXML_TEXT=${text}")
+  string(FIND "${out}" "xml=[${expected}]" at)
+  if(NOT code EQUAL 0 OR at LESS 0)
+    message(SEND_ERROR "XML escape of '${text}': expected '${expected}', got: ${out}")
+    math(EXPR failures "${failures} + 1")
+  endif()
+endforeach()
+
 # Trailer date -> version|UTC day|month|epoch (as date -u -d gives them).
 set(releases
   "Tue, 22 Dec 2026 06:00:00 +0000|1.0.0-1|2026-12-22|December 2026|1797919200"
@@ -79,12 +101,12 @@ set(releases
 set(folder "${CMAKE_CURRENT_BINARY_DIR}/package-settings-test")
 file(MAKE_DIRECTORY "${folder}")
 foreach(entry IN LISTS releases)
-  string(REPLACE "|" ";" parts "${entry}")
-  list(GET parts 0 stamp)
-  list(GET parts 1 version)
-  list(GET parts 2 day)
-  list(GET parts 3 month)
-  list(GET parts 4 epoch)
+  string(REPLACE "|" ";" fields "${entry}")
+  list(GET fields 0 stamp)
+  list(GET fields 1 version)
+  list(GET fields 2 day)
+  list(GET fields 3 month)
+  list(GET fields 4 epoch)
   # An older entry below the newest: only the newest counts.
   file(WRITE "${folder}/changelog"
     "jarheat (${version}) unstable; urgency=medium\n\n  * A release.\n\n"

@@ -62,6 +62,18 @@ void PutFile(const fs::path& path, std::string_view content) {
   ASSERT_TRUE(out.good()) << path;
 }
 
+namespace {
+fs::path FromUtf8(const std::string& utf8) {
+  return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+}  // namespace
+
+std::string FileBytes(const std::string& utf8Path) { return FileBytes(FromUtf8(utf8Path)); }
+
+void PutFile(const std::string& utf8Path, std::string_view content) {
+  PutFile(FromUtf8(utf8Path), content);
+}
+
 std::string FolderListing(const fs::path& folder) {
   std::vector<std::string> names;
   std::error_code status;

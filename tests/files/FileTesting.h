@@ -44,6 +44,11 @@ class TTestFolder {
 std::string FileBytes(const std::filesystem::path& path);
 // Writes `content` to `path` directly (no temporary file), creating it.
 void PutFile(const std::filesystem::path& path, std::string_view content);
+// The same for a path given as UTF-8 text, such as TTestFolder::File's. (A
+// std::string turned into a path by itself is read in the ANSI code page
+// on Windows, which garbles Cyrillic names.)
+std::string FileBytes(const std::string& utf8Path);
+void PutFile(const std::string& utf8Path, std::string_view content);
 // The names of the entries of a folder, sorted.
 std::string FolderListing(const std::filesystem::path& folder);
 

@@ -109,6 +109,36 @@ std::string Collapsed(const std::string& text) {
   return out;
 }
 
+// The option names a help text lists: in its "Options:" block, on each
+// line that starts with a dash, before the description (a run of two
+// spaces) and before CLI11's notes such as " Excludes:".
+std::set<std::string> ListedOptions(const std::string& help) {
+  std::set<std::string> listed;
+  const std::regex name(R"((?:^|[\s,])(--?[A-Za-z][-A-Za-z0-9]*))");
+  // CLI11's notes on other options: " Excludes: ...", " Needs: ...".
+  const std::regex noteAfterNames(R"( [A-Z][a-z]+:( |$))");
+  std::istringstream lines(help);
+  std::string line;
+  bool inOptions = false;
+  while (std::getline(lines, line)) {
+    if (line == "Options:") {
+      inOptions = true;
+    } else if (line.empty()) {
+      inOptions = false;
+    } else if (inOptions && line.size() > 2 && line.substr(0, 3) == "  -") {
+      std::string names = line.substr(0, line.find("  ", 2));
+      std::smatch note;
+      if (std::regex_search(names, note, noteAfterNames)) {
+        names.resize(static_cast<std::size_t>(note.position()));
+      }
+      for (std::sregex_iterator it(names.begin(), names.end(), name), end; it != end; ++it) {
+        listed.insert((*it)[1]);
+      }
+    }
+  }
+  return listed;
+}
+
 // The package unpacked once for all tests, with its control fields.
 class Package : public testing::Test {
  protected:
@@ -146,6 +176,15 @@ class Package : public testing::Test {
   static TCommandResult Cli(const std::string& arguments) {
     return RunCommand(
         ShellLine({"env", "LC_ALL=C.UTF-8", "NO_COLOR=1", File("usr/bin/jarheat-cli").string(), arguments}));
+  }
+
+  // A manual page of the package as man shows it, each paragraph on one
+  // line (no hyphenation, no adjusting).
+  static TCommandResult RenderedPage(const std::string& name) {
+    return RunCommand(ShellLine({"env", "LC_ALL=C.UTF-8", "MANWIDTH=4000", "man", "--no-hyphenation",
+                                 "--no-justification", "-l",
+                                 File("usr/share/man/man1/" + name + ".1.gz").string()}) +
+                      " 2>&1");
   }
 
   static inline fs::path Root;
@@ -273,10 +312,7 @@ TEST_F(Package, DependsOnWhatItLinksAndWhatItLoadsAtRunTime) {
 TEST_F(Package, ManualPageOfTheCliSaysWhatItsHelpSays) {
   const TCommandResult help = Cli("--help");
   ASSERT_EQ(help.ExitCode, 0);
-  const TCommandResult rendered =
-      RunCommand(ShellLine({"env", "LC_ALL=C.UTF-8", "MANWIDTH=4000", "man", "--no-hyphenation",
-                            "--no-justification", "-l", File("usr/share/man/man1/jarheat-cli.1.gz").string()}) +
-                 " 2>&1");
+  const TCommandResult rendered = RenderedPage("jarheat-cli");
   ASSERT_EQ(rendered.ExitCode, 0) << rendered.Out;
   const std::string page = Collapsed(rendered.Out);
 
@@ -296,8 +332,8 @@ TEST_F(Package, ManualPageOfTheCliSaysWhatItsHelpSays) {
   auto flush = [&] {
     if (!current.empty()) {
       std::string joined;
-      for (const std::string& part : current) {
-        joined += part + "\n";
+      for (const std::string& piece : current) {
+        joined += piece + "\n";
       }
       paragraphs.push_back(Collapsed(joined));
       current.clear();
@@ -328,6 +364,13 @@ TEST_F(Package, ManualPageOfTheCliSaysWhatItsHelpSays) {
   flush();
   ASSERT_GT(paragraphs.size(), 5U);
 
+  // What the page adds by hand names no option the program lacks.
+  const std::set<std::string> listed = ListedOptions(help.Out);
+  const std::regex named(R"((?:^|[^-A-Za-z0-9])(--[A-Za-z][-A-Za-z0-9]*))");
+  for (std::sregex_iterator it(page.begin(), page.end(), named), end; it != end; ++it) {
+    EXPECT_EQ(listed.count((*it)[1]), 1U) << (*it)[1] << " is not an option of jarheat-cli --help";
+  }
+
   for (std::string paragraph : paragraphs) {
     SCOPED_TRACE(paragraph);
     if (paragraph.rfind("Usage: ", 0) == 0) {
@@ -343,30 +386,120 @@ TEST_F(Package, ManualPageOfTheCliSaysWhatItsHelpSays) {
   }
 }
 
+// The examples of the manual page are written by hand: each must still be
+// a command line the packaged program carries out.
+TEST_F(Package, ExamplesOfTheCliManualPageRun) {
+  const TCommandResult rendered = RenderedPage("jarheat-cli");
+  ASSERT_EQ(rendered.ExitCode, 0) << rendered.Out;
+  const auto start = rendered.Out.find("\nEXAMPLES\n");
+  ASSERT_NE(start, std::string::npos);
+  const std::regex heading(R"(\n[A-Z])");
+  std::smatch next;
+  const std::string section = rendered.Out.substr(start + 10);
+  const std::string examples =
+      std::regex_search(section, next, heading) ? section.substr(0, static_cast<std::size_t>(next.position()))
+                                                : section;
+
+  char pattern[] = "/tmp/jarheat-examples-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path folder = pattern;
+  fs::create_directories(folder / "config");
+  {
+    std::ofstream runs(folder / "runs.txt");
+    runs << "120 60 0\n115 75 2\n";
+  }
+
+  std::istringstream lines(examples);
+  std::string line;
+  int run = 0;
+  const std::string commandIndent = "       jarheat-cli ";
+  while (std::getline(lines, line)) {
+    if (line.rfind(commandIndent, 0) != 0) {
+      continue;
+    }
+    const std::string command = line.substr(7);
+    SCOPED_TRACE(command);
+    ++run;
+    const TCommandResult result = RunCommand(
+        ShellLine({"env", "-C", folder.string(), "LC_ALL=C.UTF-8", "NO_COLOR=1",
+                   Around("XDG_CONFIG_HOME=", (folder / "config").string(), ""),
+                   Around("PATH=", File("usr/bin").string(), ":/usr/bin:/bin"), "sh", "-c", command}));
+    EXPECT_EQ(result.ExitCode, 0);
+  }
+  EXPECT_GE(run, 2) << "no examples found in:\n" << examples;
+  // The batch example writes its results to a file.
+  EXPECT_GT(ReadBytes(folder / "results.jsonl").size(), 0U);
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+}
+
+// The window's manual page is written by hand: each example that draws a
+// picture must still run with the packaged window (offscreen) and write its
+// picture, and between them they use every option the page names.
+TEST_F(Package, ExamplesOfTheWindowManualPageRun) {
+  const TCommandResult rendered = RenderedPage("jarheat");
+  ASSERT_EQ(rendered.ExitCode, 0) << rendered.Out;
+  const auto start = rendered.Out.find("\nEXAMPLES\n");
+  ASSERT_NE(start, std::string::npos) << rendered.Out;
+  const std::string section = rendered.Out.substr(start + 10);
+  std::smatch next;
+  const std::string examples = std::regex_search(section, next, std::regex(R"(\n[A-Z])"))
+                                   ? section.substr(0, static_cast<std::size_t>(next.position()))
+                                   : section;
+
+  char pattern[] = "/tmp/jarheat-window-examples-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path folder = pattern;
+  fs::create_directories(folder / "config");
+  fs::create_directories(folder / "runtime");
+  fs::permissions(folder / "runtime", fs::perms::owner_all);
+  std::ofstream(folder / "run.csv") << "10:00;21,5;22\n10:25;100;121\n10:40;116,4;121\n10:55;120;121\n11:20;62;40\n";
+  std::ofstream(folder / "my-jars.toml")
+      << "[[jar]]\nname = \"Own jar\"\ntime100 = 21\nheat_speed = 0.5\ncool_speed = 0.2\n";
+
+  const std::regex option(R"((?:^|[^-A-Za-z0-9])(--[A-Za-z][-A-Za-z0-9]*))");
+  std::set<std::string> used;
+  std::istringstream lines(examples);
+  int run = 0;
+  for (std::string line; std::getline(lines, line);) {
+    const std::string prefix = "       jarheat --plot ";
+    if (line.rfind(prefix, 0) != 0) {
+      continue;
+    }
+    const std::string command = line.substr(7);
+    SCOPED_TRACE(command);
+    ++run;
+    for (std::sregex_iterator it(command.begin(), command.end(), option), end; it != end; ++it) {
+      used.insert((*it)[1]);
+    }
+    const std::string picture = command.substr(prefix.size() - 7, command.find(' ', prefix.size() - 7) -
+                                                                     (prefix.size() - 7));
+    const TCommandResult result = RunCommand(
+        ShellLine({"env", "-C", folder.string(), "LC_ALL=C.UTF-8", "QT_QPA_PLATFORM=offscreen",
+                   Around("XDG_CONFIG_HOME=", (folder / "config").string(), ""),
+                   Around("XDG_RUNTIME_DIR=", (folder / "runtime").string(), ""),
+                   Around("PATH=", File("usr/bin").string(), ":/usr/bin:/bin"), "sh", "-c", command}) +
+        " 2>&1");
+    EXPECT_EQ(result.ExitCode, 0) << result.Out;
+    std::error_code error;
+    EXPECT_GT(fs::file_size(folder / picture, error), 0U) << picture << " not written";
+  }
+  EXPECT_GE(run, 2) << "no --plot examples in:\n" << examples;
+
+  const std::string page = Collapsed(rendered.Out);
+  for (std::sregex_iterator it(page.begin(), page.end(), option), end; it != end; ++it) {
+    EXPECT_EQ(used.count((*it)[1]), 1U) << (*it)[1] << " is named by the page but run by no example";
+  }
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+}
+
 // The completion is made from --help too: it offers every option the
 // program lists, and nothing after an option whose value is the user's own.
 TEST_F(Package, CompletionOfTheCliOffersItsOptions) {
   const TCommandResult help = Cli("--help");
   ASSERT_EQ(help.ExitCode, 0);
-  std::set<std::string> listed;
-  const std::regex name(R"((?:^|[\s,])(--?[A-Za-z][-A-Za-z0-9]*))");
-  std::istringstream lines(help.Out);
-  std::string line;
-  bool inOptions = false;
-  while (std::getline(lines, line)) {
-    if (line == "Options:") {
-      inOptions = true;
-    } else if (line.empty()) {
-      inOptions = false;
-    } else if (inOptions && line.size() > 2 && line.substr(0, 3) == "  -") {
-      // The names come before the first run of two spaces or " Excludes:".
-      std::string names = line.substr(0, line.find("  ", 2));
-      names = names.substr(0, names.find(" Excludes:"));
-      for (std::sregex_iterator it(names.begin(), names.end(), name), end; it != end; ++it) {
-        listed.insert((*it)[1]);
-      }
-    }
-  }
+  const std::set<std::string> listed = ListedOptions(help.Out);
   ASSERT_TRUE(listed.count("--temp") == 1 && listed.count("--batch") == 1) << help.Out;
 
   const std::string completion = File("usr/share/bash-completion/completions/jarheat-cli").string();

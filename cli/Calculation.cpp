@@ -1,0 +1,244 @@
+#include "cli/Calculation.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <string_view>
+#include <type_traits>
+
+#include "cli/JsonWriter.h"
+#include "platform/text/MessageText.h"
+#include "platform/text/NumberText.h"
+#include "platform/text/StrToInt.h"
+#include "platform/text/Utf8.h"
+
+namespace jarheat::cli {
+
+using jarheat::text::FormatInt;
+
+int TSmallCurve::AddXY(double x, double y, std::string_view /*label*/, ACalc::TColor /*color*/) {
+  // The calculation appends at most five points to its two curves.
+  if (Count_ == Points_.size()) {
+    throw std::logic_error("a curve of the calculation has more points than expected");
+  }
+  Points_[Count_] = {x, y};
+  return static_cast<int>(Count_++);
+}
+
+namespace {
+
+ACalc::TCalc CalcOf(const TInputs& inputs, const TRunSettings& settings) {
+  return ACalc::CalcFor(settings.Jars.at(inputs.Jar).Model, inputs.Temp, inputs.Time);
+}
+
+// The JSON text of a real that every line of a run repeats, kept per
+// thread in one of two places. The places are plain arrays: a thread_local
+// object with a destructor (a std::string) is destroyed after its storage
+// is freed when a thread of a MinGW-built program ends, and that corrupts
+// the heap of a Windows batch run.
+std::string_view RealText(double value, std::size_t place) {
+  struct TKept {
+    bool Set = false;
+    double Value = 0.0;
+    std::size_t Length = 0;
+    char Text[kMaxJsonRealChars];
+  };
+  static_assert(std::is_trivially_destructible_v<TKept>);
+  thread_local std::array<TKept, 2> kept;
+  TKept& entry = kept.at(place);
+  if (!entry.Set || std::memcmp(&entry.Value, &value, sizeof value) != 0) {
+    entry.Set = true;
+    entry.Value = value;
+    entry.Length = static_cast<std::size_t>(WriteJsonReal(entry.Text, value) - entry.Text);
+  }
+  return {entry.Text, entry.Length};
+}
+
+}  // namespace
+
+void Calculate(const TInputs& inputs, const TRunSettings& settings, bool traced,
+               TOutcome& outcome) {
+  const ACalc::TCalc calc = CalcOf(inputs, settings);
+  outcome.Inputs = inputs;
+  if (traced) {
+    ACalc::Simulate(calc, outcome.Result, outcome.Heat, outcome.Cool, settings.Symbol);
+  } else {
+    ACalc::SimulateUntraced(calc, outcome.Result, outcome.Heat, outcome.Cool);
+  }
+  outcome.F = ACalc::FValue(outcome.Heat.Points(), outcome.Cool.Points(), settings.Lethality);
+  outcome.Texts = ACalc::ResultTexts(outcome.Result, settings.Symbol);
+  outcome.Band = ACalc::EfficiencyBand(outcome.Result.Efficiency);
+}
+
+TFigures CalculateFigures(const TInputs& inputs, const TRunSettings& settings) {
+  const ACalc::TCalc calc = CalcOf(inputs, settings);
+  ACalc::TCalcResult result;
+  TSmallCurve heat;
+  TSmallCurve cool;
+  ACalc::SimulateUntraced(calc, result, heat, cool);
+  return {result.Efficiency, ACalc::FValue(heat.Points(), cool.Points(), settings.Lethality)};
+}
+
+namespace {
+
+// Literal pieces of JSON copied at a pointer with their length known at
+// compile time.
+template <std::size_t N>
+char* Put(char* at, const char (&text)[N]) {
+  std::memcpy(at, text, N - 1);
+  return at + N - 1;
+}
+
+char* Put(char* at, std::string_view text) {
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
+
+}  // namespace
+
+void AppendOutcomeJson(std::string& out, const TOutcome& outcome, const TRunSettings& settings,
+                       bool withTrace, std::optional<std::int64_t> line) {
+  // Written straight into the buffer rather than through TJsonWriter: a
+  // batch spends much of its time here. The layout is the writer's. Room
+  // for the longest text of every piece is made first.
+  const ACalc::TCurvePoints heat = outcome.Heat.Points();
+  const ACalc::TCurvePoints cool = outcome.Cool.Points();
+  const std::string_view tref = RealText(settings.Lethality.Tref, 0);
+  const std::string_view z = RealText(settings.Lethality.Z, 1);
+  const std::array<const std::string*, 4> texts = {&outcome.Texts.Label11, &outcome.Texts.Label12,
+                                                   &outcome.Texts.Label13, &outcome.Texts.Label14};
+  std::size_t room = 512 + 6 * kMaxJsonIntChars + 6 * kMaxJsonRealChars + tref.size() + z.size() +
+                     (heat.size() + cool.size()) * (2 * kMaxJsonRealChars + 4);
+  for (const std::string* text : texts) {
+    room += JsonStringBound(*text);
+  }
+  const std::size_t old = out.size();
+  out.resize(old + room);
+  char* at = out.data() + old;
+
+  // The highest temperature is also a point of both curves: its text is
+  // made once.
+  const double maxTemp = outcome.Result.MaxTemp;
+  char maxTempText[kMaxJsonRealChars];
+  const std::string_view maxTempView(
+      maxTempText, static_cast<std::size_t>(WriteJsonReal(maxTempText, maxTemp) - maxTempText));
+  const auto points = [&at, maxTemp, maxTempView](ACalc::TCurvePoints list) {
+    *at++ = '[';
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      at = i == 0 ? Put(at, "[") : Put(at, ",[");
+      at = WriteJsonReal(at, list[i].first);
+      *at++ = ',';
+      const double y = list[i].second;
+      at = std::memcmp(&y, &maxTemp, sizeof y) == 0 ? Put(at, maxTempView) : WriteJsonReal(at, y);
+      *at++ = ']';
+    }
+    *at++ = ']';
+  };
+  *at++ = '{';
+  if (line) {
+    at = Put(at, "\"line\":");
+    at = WriteJsonInt(at, *line);
+    *at++ = ',';
+  }
+  at = Put(at, "\"temp\":");
+  at = WriteJsonInt(at, outcome.Inputs.Temp);
+  at = Put(at, ",\"time\":");
+  at = WriteJsonInt(at, outcome.Inputs.Time);
+  at = Put(at, ",\"jar\":");
+  at = WriteJsonInt(at, static_cast<std::int64_t>(outcome.Inputs.Jar));
+  at = Put(at, ",\"efficiency\":");
+  at = WriteJsonReal(at, outcome.Result.Efficiency);
+  at = Put(at, ",\"time_over_100\":");
+  at = WriteJsonInt(at, outcome.Result.TimeOver100);
+  at = Put(at, ",\"max_temp\":");
+  at = Put(at, maxTempView);
+  at = Put(at, ",\"keep_spent\":");
+  at = WriteJsonInt(at, outcome.Result.KeepSpent);
+  at = Put(at, ",\"f_value\":");
+  at = WriteJsonReal(at, outcome.F.Total);
+  at = Put(at, ",\"f_heating\":");
+  at = WriteJsonReal(at, outcome.F.Heating);
+  at = Put(at, ",\"f_cooling\":");
+  at = WriteJsonReal(at, outcome.F.Cooling);
+  at = Put(at, ",\"tref\":");
+  at = Put(at, tref);
+  at = Put(at, ",\"z\":");
+  at = Put(at, z);
+  at = Put(at, ",\"band\":\"");
+  at = Put(at, ACalc::BandName(outcome.Band));  // a plain word
+  at = Put(at, "\",\"texts\":[");
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (i > 0) {
+      *at++ = ',';
+    }
+    at = WriteJsonString(at, *texts[i]);
+  }
+  at = Put(at, "],\"heat\":");
+  points(heat);
+  at = Put(at, ",\"cool\":");
+  points(cool);
+  out.resize(static_cast<std::size_t>(at - out.data()));
+  if (withTrace) {
+    out += ",\"trace\":[";
+    for (std::size_t i = 0; i < outcome.Result.Log.size(); ++i) {
+      if (i > 0) {
+        out += ',';
+      }
+      AppendJsonString(out, outcome.Result.Log[i]);
+    }
+    out += ']';
+  }
+  out += '}';
+}
+
+void AppendErrorJson(std::string& out, std::int64_t line, std::string_view message) {
+  TJsonWriter json(out);
+  json.BeginObject().Key("line").Int(line).Key("error").String(message).EndObject();
+}
+
+std::string QuoteRaw(std::string_view text) {
+  std::string quoted = "\"";
+  std::size_t at = 0;
+  std::size_t count = 0;
+  while (at < text.size() && count < jarheat::text::kQuotedInputLimit) {
+    const std::size_t length = jarheat::text::Utf8SequenceLength(text.substr(at));
+    at += length == 0 ? 1 : length;
+    ++count;
+  }
+  quoted.append(text.substr(0, at));
+  if (at < text.size()) {
+    quoted += "…";
+  }
+  quoted += '"';
+  return quoted;
+}
+
+std::int32_t ParseTemp(std::string_view text, std::string_view field) {
+  const std::optional<std::int32_t> value = jarheat::text::TryStrToInt(text);
+  if (!value) {
+    throw TInputError(std::string(field) + ": " + QuoteRaw(text) + " is an invalid integer");
+  }
+  return *value;
+}
+
+std::int32_t ParseWhole(std::string_view text, std::int32_t min, std::int32_t max,
+                        std::string_view field) {
+  std::int64_t value = 0;
+  const char* const end = text.data() + text.size();
+  const auto [stop, status] = std::from_chars(text.data(), end, value);
+  if (text.empty() || status == std::errc::invalid_argument || stop != end) {
+    throw TInputError(std::string(field) + ": " + QuoteRaw(text) + " is not a whole number");
+  }
+  if (status == std::errc::result_out_of_range || value < min || value > max) {
+    // Only digits and a sign get here; a very long number is still cut.
+    const std::string shown = text.size() <= jarheat::text::kQuotedInputLimit
+                                  ? std::string(text)
+                                  : QuoteRaw(text);
+    throw TInputError(std::string(field) + ": " + shown + " is outside " +
+                      FormatInt(min) + " to " + FormatInt(max));
+  }
+  return static_cast<std::int32_t>(value);
+}
+
+}  // namespace jarheat::cli

@@ -1,0 +1,110 @@
+#pragma once
+
+// One calculation as jarheat-cli makes it: the window's calculation of one
+// jar, its F-value and its texts, and the JSON object that describes it.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "calc/ACalc.h"
+#include "calc/FValue.h"
+#include "calc/ResultText.h"
+
+namespace jarheat::cli {
+
+inline constexpr std::int32_t kMinTime = 0;
+inline constexpr std::int32_t kMaxTime = 600;
+
+// A bad option value or batch line; the message names the option or field.
+// The message is kept whole as well: what() stops at a NUL.
+class TInputError : public std::runtime_error {
+ public:
+  explicit TInputError(const std::string& message)
+      : std::runtime_error(message), Message(message) {}
+  std::string Message;
+};
+
+// One jar the command line can calculate: a catalogue entry (Source empty)
+// or one from the user's own-jar file (Source its path).
+struct TJarChoice {
+  ACalc::TModel Model;
+  std::string Source;
+};
+
+// What every calculation of one run shares.
+struct TRunSettings {
+  std::vector<TJarChoice> Jars;
+  ACalc::TLethality Lethality;
+  std::string Symbol = ".";
+};
+
+struct TInputs {
+  std::int32_t Temp = 120;
+  std::int32_t Time = 60;
+  std::size_t Jar = 0;
+};
+
+// A curve of at most a few points, kept without allocating: a calculation
+// appends five points in all.
+class TSmallCurve final : public ACalc::TCurveSeries {
+ public:
+  void Clear() override { Count_ = 0; }
+  int AddXY(double x, double y, std::string_view /*label*/, ACalc::TColor /*color*/) override;
+  ACalc::TCurvePoints Points() const { return {Points_.data(), Count_}; }
+
+ private:
+  std::array<std::pair<double, double>, 8> Points_{};
+  std::size_t Count_ = 0;
+};
+
+struct TOutcome {
+  TInputs Inputs;
+  ACalc::TCalcResult Result;
+  TSmallCurve Heat;
+  TSmallCurve Cool;
+  ACalc::TFValue F;
+  ACalc::TResultTexts Texts;
+  ACalc::TBand Band = ACalc::TBand::Green;
+};
+
+// Calculates; `traced` fills the trace. Raises ACalc::ECalcError for a
+// calculation the tables or the jar do not allow.
+void Calculate(const TInputs& inputs, const TRunSettings& settings, bool traced,
+               TOutcome& outcome);
+
+// Only the figures a search over the minutes needs: no texts, no trace.
+struct TFigures {
+  double Efficiency = 0.0;
+  ACalc::TFValue F;
+};
+TFigures CalculateFigures(const TInputs& inputs, const TRunSettings& settings);
+
+// Appends the object of one calculation; `line` is the batch line number.
+void AppendOutcomeJson(std::string& out, const TOutcome& outcome, const TRunSettings& settings,
+                       bool withTrace, std::optional<std::int64_t> line);
+
+// Appends {"line": N, "error": "..."}.
+void AppendErrorJson(std::string& out, std::int64_t line, std::string_view message);
+
+// A user's text in straight double quotes for a message, cut after
+// jarheat::text::kQuotedInputLimit code points with "…" (a byte that is not
+// UTF-8 counts as one). The bytes are kept as they are: JSON output escapes
+// them, and what goes to standard error is escaped there.
+std::string QuoteRaw(std::string_view text);
+
+// A holding temperature by the strict integer conversion ("0x78" is 120).
+std::int32_t ParseTemp(std::string_view text, std::string_view field);
+
+// Plain decimal digits with an optional "-", within [min, max].
+std::int32_t ParseWhole(std::string_view text, std::int32_t min, std::int32_t max,
+                        std::string_view field);
+
+}  // namespace jarheat::cli

@@ -1,0 +1,221 @@
+// RunProgram and TTempDir on Windows: CreateProcessW with pipes for the
+// three standard streams, a thread for each of them so that no pipe fills
+// up while another is waited on.
+#include <windows.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ProcessRunner.h"
+#include "platform/text/WideText.h"
+
+namespace jarheat::test {
+namespace {
+
+using jarheat::text::WideFromUtf8;
+
+void Check(bool ok, const char* what) {
+  if (!ok) {
+    throw std::runtime_error(std::string(what) + ": error " + std::to_string(GetLastError()));
+  }
+}
+
+// One argument as the program's C run-time splits the command line again
+// (CommandLineToArgvW's rules): quoted when it is empty or holds a space,
+// a tab or a quote; backslashes are doubled only before a quote.
+void AppendQuoted(std::wstring& line, const std::wstring& argument) {
+  if (!line.empty()) {
+    line += L' ';
+  }
+  if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+    line += argument;
+    return;
+  }
+  line += L'"';
+  std::size_t backslashes = 0;
+  for (const wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    line.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    line += c;
+  }
+  line.append(backslashes * 2, L'\\');
+  line += L'"';
+}
+
+class THandle {
+ public:
+  THandle() = default;
+  ~THandle() { Close(); }
+  THandle(const THandle&) = delete;
+  THandle& operator=(const THandle&) = delete;
+  HANDLE* operator&() { return &handle_; }
+  HANDLE Get() const { return handle_; }
+  void Close() {
+    if (handle_ != nullptr) {
+      CloseHandle(handle_);
+      handle_ = nullptr;
+    }
+  }
+
+ private:
+  HANDLE handle_ = nullptr;
+};
+
+// A pipe whose `childEnd` the new process inherits and whose other end
+// stays with this one.
+void MakePipe(THandle& read, THandle& write, bool childReads) {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  Check(CreatePipe(&read, &write, &inherit, 0) != 0, "CreatePipe");
+  Check(SetHandleInformation(childReads ? write.Get() : read.Get(), HANDLE_FLAG_INHERIT, 0) != 0,
+        "SetHandleInformation");
+}
+
+// A file the new process inherits as one of its standard streams.
+void OpenInherited(THandle& handle, const std::string& path, DWORD access, DWORD disposition) {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  const HANDLE file =
+      CreateFileW(WideFromUtf8(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                  disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  Check(file != INVALID_HANDLE_VALUE, "CreateFileW");
+  *&handle = file;
+}
+
+void ReadAll(HANDLE from, std::string& into) {
+  char buffer[65536];
+  DWORD got = 0;
+  while (ReadFile(from, buffer, sizeof buffer, &got, nullptr) != 0 && got > 0) {
+    into.append(buffer, got);
+  }
+}
+
+}  // namespace
+
+TProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                          const std::vector<std::string>& environment, const std::string& input,
+                          bool stdoutTerminal, const std::string& stdoutFile,
+                          const std::string& stdinFile) {
+  if (stdoutTerminal) {
+    throw std::runtime_error("RunProgram: Windows has no pseudo-terminal to write to");
+  }
+  std::wstring commandLine;
+  AppendQuoted(commandLine, WideFromUtf8(program));
+  for (const std::string& argument : arguments) {
+    AppendQuoted(commandLine, WideFromUtf8(argument));
+  }
+  std::wstring block;
+  for (const std::string& entry : environment) {
+    block += WideFromUtf8(entry);
+    block += L'\0';
+  }
+  block += L'\0';
+  if (environment.empty()) {
+    block += L'\0';
+  }
+
+  THandle inRead, inWrite, outRead, outWrite, errRead, errWrite;
+  if (stdinFile.empty()) {
+    MakePipe(inRead, inWrite, true);
+  } else {
+    OpenInherited(inRead, stdinFile, GENERIC_READ, OPEN_EXISTING);
+  }
+  if (stdoutFile == "/dev/full") {
+    // No reader: every write fails, as on a full disk.
+    MakePipe(outRead, outWrite, false);
+    outRead.Close();
+  } else if (!stdoutFile.empty()) {
+    OpenInherited(outWrite, stdoutFile, GENERIC_WRITE, CREATE_ALWAYS);
+  } else {
+    MakePipe(outRead, outWrite, false);
+  }
+  MakePipe(errRead, errWrite, false);
+
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = inRead.Get();
+  startup.hStdOutput = outWrite.Get();
+  startup.hStdError = errWrite.Get();
+  PROCESS_INFORMATION process{};
+  const std::wstring application = WideFromUtf8(program);
+  Check(CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                       CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, block.data(), nullptr,
+                       &startup, &process) != 0,
+        "CreateProcessW");
+  CloseHandle(process.hThread);
+  inRead.Close();
+  outWrite.Close();
+  errWrite.Close();
+
+  TProcessResult result;
+  // In pieces as large as a pipe holds, so that InputTaken is no more
+  // than one piece beyond what the program read.
+  std::thread writer([&inWrite, &input, &result] {
+    std::size_t written = 0;
+    while (inWrite.Get() != nullptr && written < input.size()) {
+      const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(input.size() - written, 1 << 16));
+      DWORD wrote = 0;
+      if (WriteFile(inWrite.Get(), input.data() + written, piece, &wrote, nullptr) == 0) {
+        break;  // the program stopped reading
+      }
+      written += wrote;
+    }
+    inWrite.Close();
+    result.InputTaken = written;
+  });
+  std::thread errors([&errRead, &result] { ReadAll(errRead.Get(), result.Err); });
+  std::thread output([&outRead, &result] {
+    if (outRead.Get() != nullptr) {
+      ReadAll(outRead.Get(), result.Out);
+    }
+  });
+
+  // A program that hangs is ended and fails the test on its missing output.
+  if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) {
+    TerminateProcess(process.hProcess, 255);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    result.ExitCode = -1;
+  } else {
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    result.ExitCode = static_cast<int>(code);
+  }
+  CloseHandle(process.hProcess);
+  writer.join();
+  errors.join();
+  output.join();
+  return result;
+}
+
+TTempDir::TTempDir() {
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::filesystem::path folder =
+        base / ("jarheat-cli-test-" + std::to_string(random() % 1000000000u));
+    std::error_code status;
+    if (std::filesystem::create_directory(folder, status)) {
+      const std::u8string text = folder.generic_u8string();
+      Path_.assign(reinterpret_cast<const char*>(text.data()), text.size());
+      return;
+    }
+  }
+  throw std::runtime_error("TTempDir: cannot create a folder in the temporary folder");
+}
+
+TTempDir::~TTempDir() {
+  std::error_code ignored;
+  const std::u8string text(reinterpret_cast<const char8_t*>(Path_.data()), Path_.size());
+  std::filesystem::remove_all(std::filesystem::path(text), ignored);
+}
+
+}  // namespace jarheat::test

@@ -1,0 +1,488 @@
+// A measured run on the window's chart: logs dropped or opened with Ctrl+O,
+// the curves they add and take away, the chart's context menu and its
+// entries, and a profile made from a log. Own-jar files live in a folder of
+// the test's own (XDG_CONFIG_HOME).
+
+#include "tests/window/WindowFixture.h"
+
+#include "jars/OwnJars.h"
+#include "platform/chart/TChart.h"
+#include "platform/files/Files.h"
+#include "platform/text/NumberText.h"
+#include "tests/files/FileTesting.h"
+#include "window/MeasuredRun.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QSvgRenderer>
+#include <QTest>
+#include <QUrl>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace jarheat::windowtest {
+namespace {
+
+using jarheat::chart::TChart;
+using jarheat::testing::DialogAnswer;
+
+// A run in a small autoclave: the jar reaches 100 °C at minute 30, climbs
+// 0.4 °C a minute to 110 °C, and cools at 0.4 °C a minute from minute 60;
+// the autoclave holds 121 °C from minute 25 to 60.
+constexpr std::string_view kRunLog =
+    "# a measured run\n"
+    "minute,jar,autoclave\n"
+    "0,20,20\n10,50,90\n20,80,115\n25,90,121\n30,100,121\n35,102,121\n40,104,121\n"
+    "45,106,121\n50,108,121\n55,110,121\n60,110,121\n65,108,100\n70,106,95\n"
+    "75,104,90\n80,102,85\n85,100,80\n90,90,70\n100,60,50\n";
+
+// The same jar without the autoclave's column.
+constexpr std::string_view kJarOnlyLog =
+    "0;20\n10;50\n20;80\n30;100\n40;104\n50;108\n55;110\n60;110\n70;106\n80;102\n85;100\n";
+
+// Sets XDG_CONFIG_HOME for as long as it lives.
+class TConfigHome {
+public:
+  explicit TConfigHome(const std::string& folder) {
+    if (const char* old = std::getenv("XDG_CONFIG_HOME")) old_ = old;
+    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+  }
+  ~TConfigHome() {
+    if (old_) {
+      setenv("XDG_CONFIG_HOME", old_->c_str(), 1);
+    } else {
+      unsetenv("XDG_CONFIG_HOME");
+    }
+  }
+  TConfigHome(const TConfigHome&) = delete;
+  TConfigHome& operator=(const TConfigHome&) = delete;
+
+private:
+  std::optional<std::string> old_;
+};
+
+std::vector<std::pair<double, double>> XY(const chart::TLineSeries& series) {
+  std::vector<std::pair<double, double>> xy;
+  for (const chart::TChartPoint& p : series.Points()) xy.emplace_back(p.X, p.Y);
+  return xy;
+}
+
+class MeasuredRunTest : public WindowTest {
+protected:
+  void SetUp() override {
+    config_.emplace(folder_.File("config"));
+    WindowTest::SetUp();
+    // No real dialog in a test: every question is answered here.
+    Unit1::TMeasuredRun::TAsk ask;
+    ask.LogFile = [this](QWidget*, const QString& folder) {
+      logFolders_.push_back(folder);
+      return logAnswer_;
+    };
+    ask.PictureFile = [this](QWidget*, const QString&) { return pictureAnswer_; };
+    ask.ProfileName = [this](QWidget*, const QString& prompt,
+                             const QString& suggested) -> std::optional<QString> {
+      prompts_.push_back(prompt);
+      suggested_.push_back(suggested);
+      return nameAnswer_;
+    };
+    Run().SetAsk(ask);
+  }
+  void TearDown() override {
+    WindowTest::TearDown();
+    config_.reset();
+  }
+
+  Unit1::TMeasuredRun& Run() { return Form().MeasuredRun(); }
+
+  QString Write(const char* name, std::string_view content) {
+    const std::string path = folder_.File(name);
+    jarheat::test::PutFile(jarheat::files::PathFromUtf8(path), content);
+    return QString::fromStdString(path);
+  }
+
+  // Drops `file` onto `target` as a file manager does, then lets the
+  // window read it.
+  void Drop(QWidget* target, const QString& file) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file)});
+    data.setText(file);  // file managers offer the name as text too
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    QCoreApplication::processEvents();
+  }
+
+  QAction* Action(const char* name) {
+    QAction* action = Run().Menu().findChild<QAction*>(QString::fromLatin1(name));
+    EXPECT_NE(action, nullptr) << name;
+    return action;
+  }
+
+  void RightClickChart(QPoint at, QPoint releaseAt) {
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), Chart()->mapToGlobal(QPointF(at)),
+                      Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(Chart(), &press);
+    if (releaseAt != at) {
+      QMouseEvent move(QEvent::MouseMove, QPointF(releaseAt),
+                       Chart()->mapToGlobal(QPointF(releaseAt)), Qt::NoButton, Qt::RightButton,
+                       Qt::NoModifier);
+      QApplication::sendEvent(Chart(), &move);
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(releaseAt),
+                        Chart()->mapToGlobal(QPointF(releaseAt)), Qt::RightButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(Chart(), &release);
+  }
+
+  QImage ChartPicture() { return Chart()->grab().toImage(); }
+
+  jarheat::test::TTestFolder folder_;
+  std::optional<TConfigHome> config_;
+  QString logAnswer_;
+  QString pictureAnswer_;
+  std::optional<QString> nameAnswer_;
+  std::vector<QString> logFolders_;
+  std::vector<QString> prompts_;
+  std::vector<QString> suggested_;
+};
+
+TEST_F(MeasuredRunTest, ADroppedLogIsDrawnAfterTheTwoCurvesWithTheAutoclaveDashed) {
+  const QString file = Write("run.csv", kRunLog);
+  const QString before = Temperature()->currentText();
+  // Let go over the temperature field: the window takes it, the field
+  // does not paste the file's name.
+  Drop(Temperature()->lineEdit(), file);
+  EXPECT_EQ(Temperature()->currentText(), before);
+
+  TChart& chart = *Chart();
+  ASSERT_EQ(chart.SeriesCount(), 4u);
+  EXPECT_EQ(chart.Series(2).Title(), QStringLiteral("Измерено"));
+  EXPECT_EQ(chart.Series(2).LineColor(), QColor(Unit1::kMeasuredColour));
+  EXPECT_EQ(chart.Series(2).LineWidth(), 2);
+  EXPECT_EQ(chart.Series(2).LineStyle(), Qt::SolidLine);
+  EXPECT_EQ(chart.Series(3).Title(), QStringLiteral("Автоклав"));
+  EXPECT_EQ(chart.Series(3).LineColor(), QColor(Unit1::kAutoclaveColour));
+  EXPECT_EQ(chart.Series(3).LineWidth(), 1);
+  EXPECT_EQ(chart.Series(3).LineStyle(), Qt::DashLine);
+  ASSERT_EQ(chart.Series(2).Points().size(), 18u);
+  EXPECT_EQ(XY(chart.Series(2))[4], (std::pair<double, double>{30, 100}));
+  EXPECT_EQ(XY(chart.Series(3))[4], (std::pair<double, double>{30, 121}));
+  // The measured colour stands apart from the curves and the bands.
+  for (const QRgb other : {qRgb(255, 0, 0), qRgb(0, 0, 255), Unit1::kRedBand,
+                           Unit1::kOrangeBand, Unit1::kGreenBand}) {
+    const QColor a(Unit1::kMeasuredColour);
+    const QColor b(other);
+    EXPECT_GT(std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                  std::abs(a.blue() - b.blue()),
+              150);
+  }
+
+  // On the picture: the legend's third entry in the measured colour, and
+  // the curve itself.
+  const QImage picture = ChartPicture();
+  const chart::TChartLayout l = chart.CurrentLayout();
+  ASSERT_EQ(l.LegendEntries.size(), 4u);
+  EXPECT_EQ(l.LegendEntries[2].Entry.Top, l.LegendEntries[0].Entry.Top);  // one row
+  EXPECT_EQ(picture.pixel(l.LegendEntries[2].SampleLeft + 10, l.LegendEntries[2].SampleY) |
+                0xff000000u,
+            Unit1::kMeasuredColour);
+  EXPECT_EQ(picture.pixel(static_cast<int>(l.X.Pixel(45)), static_cast<int>(l.Y.Pixel(106))) |
+                0xff000000u,
+            Unit1::kMeasuredColour);
+
+  // The window's data keeps the curve the calculation drew.
+  const std::string csv = Run().DataCsv();
+  EXPECT_EQ(csv.substr(0, csv.find('\n')), "Кривая,\"Время, мин\",\"Температура, °C\"");
+  EXPECT_NE(csv.find("\nИзмерено,55,110\n"), std::string::npos);
+  EXPECT_NE(csv.find("\nАвтоклав,55,121\n"), std::string::npos);
+}
+
+TEST_F(MeasuredRunTest, TheChartsTooltipGivesTheLogsFValueMinutesAbove100AndPeak) {
+  EXPECT_EQ(Chart()->toolTip(), QString());
+  const QString file = Write("run.csv", kRunLog);
+  ASSERT_TRUE(Run().Open(file));
+  const QString tip = Chart()->toolTip();
+  const QStringList lines = tip.split(u'\n');
+  ASSERT_EQ(lines.size(), 4) << tip.toStdString();
+  EXPECT_EQ(lines[0], QStringLiteral("Измерено (run.csv)"));
+  const double f = Unit1::LoadLogFile(file).Report.FValue;
+  ASSERT_GT(f, 1.0);
+  EXPECT_EQ(lines[1], QStringLiteral("F0 (121.1 °C, z 10 °C): ") +
+                          QString::fromStdString(text::FormatFixed(f, 2, ".")) +
+                          QStringLiteral(" мин."));
+  // At or above 100 °C from minute 30 to minute 85.
+  EXPECT_EQ(lines[2], QStringLiteral("выше 100 °C: 55.0 мин."));
+  EXPECT_EQ(lines[3], QStringLiteral("пик: 110 °C на 55.0 мин."));
+
+  // The user's decimal symbol.
+  UseDecimalSymbol(",");
+  ASSERT_TRUE(Run().Open(file));
+  EXPECT_TRUE(Chart()->toolTip().contains(QStringLiteral("F0 (121,1 °C, z 10 °C): ")));
+  EXPECT_TRUE(Chart()->toolTip().contains(QStringLiteral("выше 100 °C: 55,0 мин.")));
+}
+
+TEST_F(MeasuredRunTest, TheLogStaysWhenCalculatingAgainAndTheRangesTakeInBoth) {
+  ASSERT_TRUE(Run().Open(Write("run.csv", kRunLog)));
+  const auto measured = XY(Chart()->Series(2));
+  CalculateWith(0, QStringLiteral("126"), 300);
+  ASSERT_EQ(Chart()->SeriesCount(), 4u);
+  EXPECT_EQ(XY(Chart()->Series(2)), measured);
+  // The model runs past the log in time, the log starts lower.
+  const chart::TExtent extent = Chart()->PlottedExtent();
+  EXPECT_EQ(extent.X.Min, 0);
+  EXPECT_GT(extent.X.Max, 300);
+  EXPECT_EQ(extent.Y.Min, 20);
+  EXPECT_EQ(extent.Y.Max, 126);
+  // The calculation's own results are those of a window without a log.
+  const TExpected expected = Expect(0, 126, 300);
+  EXPECT_EQ(Result(11)->text(), expected.Label11);
+  EXPECT_EQ(Result(13)->text(), expected.Label13);
+}
+
+TEST_F(MeasuredRunTest, RemovingTheLogGivesBackExactlyTheChartWithoutIt) {
+  ClickCalculate();
+  const QImage without = ChartPicture();
+  const QString tip = Chart()->toolTip();
+  for (const std::string_view log : {kRunLog, kJarOnlyLog}) {
+    SCOPED_TRACE(std::string(log.substr(0, 10)));
+    ASSERT_TRUE(Run().Open(Write("log.csv", log)));
+    ASSERT_NE(ChartPicture(), without);
+    Action("RemoveLogAction")->trigger();
+    EXPECT_EQ(Chart()->SeriesCount(), 2u);
+    EXPECT_EQ(Chart()->LegendColumnCount(), 2);
+    EXPECT_EQ(Chart()->toolTip(), tip);
+    EXPECT_FALSE(Run().Shown().has_value());
+    EXPECT_EQ(ChartPicture(), without);
+  }
+  // A log without the autoclave's column adds only the measured curve.
+  ASSERT_TRUE(Run().Open(Write("log.csv", kJarOnlyLog)));
+  EXPECT_EQ(Chart()->SeriesCount(), 3u);
+}
+
+TEST_F(MeasuredRunTest, ALogThatCannotBeReadIsReportedAndChangesNothing) {
+  ClickCalculate();
+  ASSERT_TRUE(Run().Open(Write("good.csv", kRunLog)));
+  const QImage before = ChartPicture();
+  const auto shown = XY(Chart()->Series(2));
+  struct Case {
+    const char* Name;
+    const char* File;
+    std::optional<std::string_view> Content;  // none: no such file
+    const char* Says;
+  } cases[] = {
+      {"a word for a temperature", "bad.csv", "0,20\n10,50\n20,5x0\n30,100\n", "bad.csv:3:"},
+      {"too few samples", "short.csv", "0,20\n10,50\n", "short.csv"},
+      {"time going back", "back.csv", "0,20\n10,50\n5,60\n", "back.csv:3:"},
+      {"an empty file", "empty.csv", "", "empty.csv"},
+      {"no such file", "missing.csv", std::nullopt, "missing.csv"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString file = c.Content ? Write(c.File, *c.Content)
+                                   : QString::fromStdString(folder_.File(c.File));
+    Dialogs().Expect(DialogAnswer::Key(Qt::Key_Return));
+    const std::size_t seen = Dialogs().Seen().size();
+    Drop(&Form(), file);
+    ASSERT_EQ(Dialogs().Seen().size(), seen + 1);
+    const auto& dialog = Dialogs().Seen().back();
+    EXPECT_EQ(dialog.icon, QMessageBox::Warning);
+    EXPECT_TRUE(dialog.text.contains(QString::fromLatin1(c.Says))) << dialog.text.toStdString();
+    EXPECT_EQ(dialog.textFormat, Qt::PlainText);
+    ASSERT_EQ(Chart()->SeriesCount(), 4u);
+    EXPECT_EQ(XY(Chart()->Series(2)), shown);
+    EXPECT_EQ(ChartPicture(), before);
+  }
+}
+
+TEST_F(MeasuredRunTest, CtrlOAsksForAFileStartingInTheLastFolder) {
+  const QString file = Write("run.csv", kRunLog);
+  logAnswer_ = QString();  // cancelled: nothing happens
+  QTest::keyClick(&Form(), Qt::Key_O, Qt::ControlModifier);
+  ASSERT_EQ(logFolders_.size(), 1u);
+  EXPECT_EQ(logFolders_[0], QString());
+  EXPECT_EQ(Chart()->SeriesCount(), 2u);
+
+  logAnswer_ = file;
+  Focus(Temperature());  // from inside a field too
+  QTest::keyClick(Temperature()->lineEdit(), Qt::Key_O, Qt::ControlModifier);
+  ASSERT_EQ(logFolders_.size(), 2u);
+  EXPECT_EQ(Chart()->SeriesCount(), 4u);
+  EXPECT_EQ(Temperature()->currentText(), QStringLiteral("120"));
+
+  // The menu entry asks too, in the folder of the log.
+  Action("OpenLogAction")->trigger();
+  ASSERT_EQ(logFolders_.size(), 3u);
+  const QString folder = QString::fromStdString(folder_.Path().string());
+  EXPECT_EQ(logFolders_[2], folder);
+
+  // A later run starts there too; the folder is kept in the user's
+  // configuration folder, not elsewhere.
+  Unit1::TForm1 later;
+  EXPECT_EQ(later.MeasuredRun().LastFolder(), folder);
+  EXPECT_TRUE(std::filesystem::exists(folder_.Path() / "config" / "jarheat" / "jarheat.ini"));
+}
+
+TEST_F(MeasuredRunTest, AStillRightClickOpensTheMenuWithItsEntries) {
+  const QPoint at = Chart()->rect().center();
+  RightClickChart(at, at + QPoint(40, 0));  // a drag pans and opens nothing
+  EXPECT_FALSE(Run().Menu().isVisible());
+  EXPECT_FALSE(Chart()->FollowsData());
+
+  RightClickChart(at, at);
+  ASSERT_TRUE(Run().Menu().isVisible());
+  QStringList texts;
+  std::vector<bool> enabled;
+  for (QAction* action : Run().Menu().actions()) {
+    if (action->isSeparator()) continue;
+    texts << action->text();
+    enabled.push_back(action->isEnabled());
+  }
+  EXPECT_EQ(texts, (QStringList{QStringLiteral("Сохранить график…"),
+                                QStringLiteral("Копировать данные"), QStringLiteral("Вернуть вид"),
+                                QStringLiteral("Открыть измерения…"),
+                                QStringLiteral("Сохранить как профиль банки…"),
+                                QStringLiteral("Убрать измерения")}));
+  // Panned, no log.
+  EXPECT_EQ(enabled, (std::vector<bool>{true, true, true, true, false, false}));
+  Run().Menu().hide();
+
+  // "Вернуть вид" undoes the panning.
+  Action("ResetViewAction")->trigger();
+  EXPECT_TRUE(Chart()->FollowsData());
+  ASSERT_TRUE(Run().Open(Write("run.csv", kRunLog)));
+  RightClickChart(at, at);
+  ASSERT_TRUE(Run().Menu().isVisible());
+  EXPECT_FALSE(Action("ResetViewAction")->isEnabled());
+  EXPECT_TRUE(Action("SaveProfileAction")->isEnabled());
+  EXPECT_TRUE(Action("RemoveLogAction")->isEnabled());
+  Run().Menu().hide();
+  EXPECT_EQ(Chart()->focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(MeasuredRunTest, CopyDataPutsTheCurvesOnTheClipboard) {
+  ClickCalculate();
+  ASSERT_TRUE(Run().Open(Write("run.csv", kRunLog)));
+  QGuiApplication::clipboard()->clear();
+  Action("CopyDataAction")->trigger();
+  const QStringList lines = QGuiApplication::clipboard()->text().split(u'\n');
+  // The header, the two calculated curves, 18 samples of each measured
+  // curve, and the end of the last line.
+  const std::size_t points = Chart()->Series(0).Points().size() + Chart()->Series(1).Points().size();
+  ASSERT_EQ(static_cast<std::size_t>(lines.size()), 1 + points + 2 * 18 + 1);
+  EXPECT_EQ(lines[0], QStringLiteral("Кривая,\"Время, мин\",\"Температура, °C\""));
+  EXPECT_EQ(lines[1], QStringLiteral("Нагрев,23,100"));
+  EXPECT_EQ(lines.back(), QString());
+}
+
+TEST_F(MeasuredRunTest, SaveChartWritesThePictureAsPngOrSvg) {
+  ClickCalculate();
+  ASSERT_TRUE(Run().Open(Write("run.csv", kRunLog)));
+  pictureAnswer_ = QString::fromStdString(folder_.File("out/chart.png"));
+  Action("SavePictureAction")->trigger();
+  QImage saved(pictureAnswer_);
+  ASSERT_FALSE(saved.isNull());
+  EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32),
+            ChartPicture().convertToFormat(QImage::Format_RGB32));
+
+  pictureAnswer_ = QString::fromStdString(folder_.File("chart.svg"));
+  Action("SavePictureAction")->trigger();
+  QSvgRenderer svg(pictureAnswer_);
+  ASSERT_TRUE(svg.isValid());
+  EXPECT_EQ(svg.viewBox().size(), ChartPicture().size());
+  EXPECT_EQ(Run().LastFolder(), QString::fromStdString(folder_.Path().string()));
+
+  // A place that cannot take a file: a warning, nothing written.
+  jarheat::test::PutFile(folder_.Path() / "plain", "x");
+  pictureAnswer_ = QString::fromStdString(folder_.File("plain/chart.png"));
+  Dialogs().Expect(DialogAnswer::Key(Qt::Key_Return));
+  Action("SavePictureAction")->trigger();
+  ASSERT_EQ(Dialogs().Seen().size(), 1u);
+  EXPECT_TRUE(Dialogs().Seen()[0].text.contains(QStringLiteral("plain")));
+  EXPECT_EQ(jarheat::test::FileBytes(folder_.Path() / "plain"), "x");
+}
+
+TEST_F(MeasuredRunTest, AProfileFittedToTheLogIsAddedToTheOwnJarsAndSelected) {
+  ASSERT_TRUE(Run().Open(Write("мой замер.csv", kRunLog)));
+  const std::filesystem::path jarFile = folder_.Path() / "config" / "jarheat" / "jars.toml";
+
+  // Cancelled: nothing written.
+  nameAnswer_ = std::nullopt;
+  Action("SaveProfileAction")->trigger();
+  ASSERT_EQ(suggested_.size(), 1u);
+  EXPECT_EQ(suggested_[0], QStringLiteral("мой замер"));
+  EXPECT_FALSE(std::filesystem::exists(jarFile));
+
+  nameAnswer_ = QStringLiteral("Банка из замера");
+  Action("SaveProfileAction")->trigger();
+  ASSERT_TRUE(std::filesystem::exists(jarFile));
+  const jarheat::jars::TJarList own = jarheat::jars::ReadJarFile(jarFile.string());
+  ASSERT_EQ(own.Jars.size(), 1u);
+  EXPECT_EQ(own.Jars[0].Model.Name, "Банка из замера");
+  EXPECT_EQ(own.Jars[0].Model.Time100, 30);
+  EXPECT_NEAR(own.Jars[0].Model.HeatSpeed, 0.4, 1e-9);
+  EXPECT_NEAR(own.Jars[0].Model.CoolSpeed, 0.4, 1e-9);
+  EXPECT_EQ(Jars()->count(), 5);
+  EXPECT_EQ(Jars()->currentIndex(), 4);
+  EXPECT_EQ(Jars()->currentText(), QStringLiteral("Банка из замера"));
+  ASSERT_EQ(Unit1::Models.size(), 5u);
+  EXPECT_EQ(Unit1::Models[4].Time100, 30);
+
+  // A name that is taken: the file's rule is shown, nothing written.
+  const std::string bytes = jarheat::test::FileBytes(jarFile);
+  Dialogs().Expect(DialogAnswer::Key(Qt::Key_Return));
+  Action("SaveProfileAction")->trigger();
+  ASSERT_EQ(Dialogs().Seen().size(), 1u);
+  EXPECT_TRUE(Dialogs().Seen()[0].text.contains(QStringLiteral("name"))) << Dialogs().Seen()[0].text.toStdString();
+  EXPECT_EQ(jarheat::test::FileBytes(jarFile), bytes);
+  EXPECT_EQ(Jars()->currentIndex(), 4);
+}
+
+TEST_F(MeasuredRunTest, ALogThatAllowsNoFitIsReported) {
+  // Never reaches 100 °C.
+  ASSERT_TRUE(Run().Open(Write("cold.csv", "0,20\n10,50\n20,80\n30,95\n40,90\n")));
+  nameAnswer_ = QStringLiteral("Холодная");
+  Dialogs().Expect(DialogAnswer::Key(Qt::Key_Return));
+  Action("SaveProfileAction")->trigger();
+  ASSERT_EQ(Dialogs().Seen().size(), 1u);
+  EXPECT_TRUE(Dialogs().Seen()[0].text.startsWith(QStringLiteral("Профиль по этим измерениям")));
+  EXPECT_TRUE(prompts_.empty());  // no name asked for
+  EXPECT_EQ(Jars()->count(), 4);
+}
+
+TEST_F(MeasuredRunTest, TheChartIsFilledInItsGroupBoxsColour) {
+  const QImage window = Form().grab().toImage();
+  const double ratio = Form().devicePixelRatioF();
+  const auto at = [&](const QWidget* widget, QPoint point) {
+    const QPoint p = widget->mapTo(&Form(), point);
+    return window.pixel(static_cast<int>(std::lround(p.x() * ratio)),
+                        static_cast<int>(std::lround(p.y() * ratio))) |
+           0xff000000u;
+  };
+  const QGroupBox* box = Control<QGroupBox>("GroupBox4");
+  ASSERT_NE(box, nullptr);
+  // Between the box's frame and the chart, and the chart's own corner.
+  const QRgb inside = at(box, QPoint(box->width() / 2, box->height() - 4));
+  EXPECT_EQ(at(Chart(), QPoint(1, 1)), inside);
+  EXPECT_EQ(Chart()->FaceColor().rgb(), inside);
+  EXPECT_NE(inside, Form().palette().color(QPalette::Window).rgb());
+}
+
+}  // namespace
+}  // namespace jarheat::windowtest

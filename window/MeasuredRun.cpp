@@ -1,0 +1,397 @@
+#include "window/MeasuredRun.h"
+
+#include "calc/ACalc.h"
+#include "jars/OwnJars.h"
+#include "platform/chart/TChart.h"
+#include "platform/files/Files.h"
+#include "platform/text/NumberText.h"
+#include "platform/widgets/ExceptionDialog.h"
+#include "platform/widgets/Guarded.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QImage>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QSettings>
+#include <QShortcut>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <QUrl>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace Unit1 {
+
+namespace {
+
+using jarheat::widgets::Guarded;
+
+QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string ToUtf8(const QString& text) {
+  const QByteArray bytes = text.toUtf8();
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+// The one local file of a drag, if that is what it carries.
+std::optional<QString> DraggedFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls()) return std::nullopt;
+  const QList<QUrl> urls = data->urls();
+  if (urls.size() != 1 || !urls.front().isLocalFile()) return std::nullopt;
+  return urls.front().toLocalFile();
+}
+
+// The last folder lives in the user's configuration folder, beside the
+// default own-jar file, so that the next run's dialog starts there too.
+// The place is worked out each time from the environment (Qt's own user
+// path is fixed once per process); nothing when there is no such folder.
+std::unique_ptr<QSettings> Settings() {
+  const std::optional<std::string> jars =
+      jarheat::jars::DefaultJarFilePath(jarheat::jars::TJarEnvironment::FromProcess());
+  if (!jars) return nullptr;
+  const QString folder = QFileInfo(FromUtf8(*jars)).absolutePath();
+  return std::make_unique<QSettings>(folder + QStringLiteral("/jarheat.ini"),
+                                     QSettings::IniFormat);
+}
+
+const char* const kLastFolderKey = "files/last_folder";
+
+QString FolderOf(const QString& file) {
+  return QFileInfo(file).absolutePath();
+}
+
+}  // namespace
+
+QColor GroupBoxFace(const QGroupBox& box) {
+  // Painted as the box paints its frame, away from the title, onto the
+  // colour behind the box; the middle is the inside's colour.
+  constexpr int kSide = 64;
+  QStyleOptionGroupBox option;
+  option.initFrom(&box);
+  option.rect = QRect(0, 0, kSide, kSide);
+  option.subControls = QStyle::SC_GroupBoxFrame;
+  option.lineWidth = 1;
+  option.midLineWidth = 0;
+  option.features = QStyleOptionFrame::None;
+  QImage image(kSide, kSide, QImage::Format_RGB32);
+  const QWidget* behind = box.parentWidget() != nullptr ? box.parentWidget() : &box;
+  image.fill(behind->palette().color(behind->backgroundRole()));
+  {
+    QPainter painter(&image);
+    box.style()->drawComplexControl(QStyle::CC_GroupBox, &option, &painter, &box);
+  }
+  return image.pixelColor(kSide / 2, kSide / 2);
+}
+
+TShownLog LoadLogFile(const QString& path) {
+  const std::string utf8 = ToUtf8(path);
+  const std::string bytes = jarheat::files::ReadWholeFile(jarheat::files::PathFromUtf8(utf8),
+                                                          jarheat::logs::kMaxLogBytes);
+  TShownLog shown;
+  shown.Path = path;
+  shown.Log = jarheat::logs::ReadLog(bytes, utf8, jarheat::logs::TReadOptions{});
+  shown.Report = jarheat::logs::AnalyseLog(shown.Log, jarheat::logs::TAnalysisOptions{});
+  return shown;
+}
+
+QString LogToolTip(const TShownLog& log, std::string_view decimalSymbol) {
+  using jarheat::logs::ShortestNumber;
+  using jarheat::text::FormatFixed;
+  const jarheat::logs::TLogReport& r = log.Report;
+  const std::string unit(jarheat::logs::UnitSymbol(r.Unit));
+  const std::string lines =
+      "Измерено (" + ToUtf8(QFileInfo(log.Path).fileName()) + ")\n" + "F0 (" +
+      ShortestNumber(r.Tref, decimalSymbol) + " " + unit + ", z " +
+      ShortestNumber(r.Z, decimalSymbol) + " " + unit + "): " +
+      FormatFixed(r.FValue, 2, decimalSymbol) + " мин.\n" + "выше 100 °C: " +
+      FormatFixed(r.TimeOver100, 1, decimalSymbol) + " мин.\n" + "пик: " +
+      ShortestNumber(r.MaxTemp, decimalSymbol) + " " + unit + " на " +
+      FormatFixed(r.MaxTempMinute, 1, decimalSymbol) + " мин.";
+  return FromUtf8(lines);
+}
+
+TMeasuredRun::TMeasuredRun(QWidget& window, jarheat::chart::TChart& chart,
+                           std::optional<std::string> jarFile, std::function<void(int)> reloadJars)
+    : QObject(&window),
+      m_window(window),
+      m_chart(chart),
+      m_jarFile(std::move(jarFile)),
+      m_reloadJars(std::move(reloadJars)),
+      m_legendColumns(chart.LegendColumnCount()) {
+  m_ask.LogFile = [](QWidget* parent, const QString& folder) {
+    return QFileDialog::getOpenFileName(
+        parent, QStringLiteral("Открыть измерения"), folder,
+        QStringLiteral("Журналы температуры (*.csv *.tsv *.txt *.log);;Все файлы (*)"));
+  };
+  m_ask.PictureFile = [](QWidget* parent, const QString& folder) {
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("Сохранить график"),
+                                        folder + QStringLiteral("/график.png"),
+                                        QStringLiteral("PNG (*.png);;SVG (*.svg)"));
+  };
+  m_ask.ProfileName = [](QWidget* parent, const QString& prompt,
+                         const QString& suggested) -> std::optional<QString> {
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("Профиль банки"));
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(suggested);
+    // A warning about the fit is a long sentence: it wraps within the
+    // dialog instead of stretching it past the window.
+    for (QLabel* label : dialog.findChildren<QLabel*>()) label->setWordWrap(true);
+    dialog.setMaximumWidth(560);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue();
+  };
+
+  if (const auto settings = Settings()) m_lastFolder = settings->value(kLastFolderKey).toString();
+
+  // Drops land on the window wherever they are let go, the text fields
+  // included (they would otherwise paste the file's name).
+  m_window.setAcceptDrops(true);
+  m_window.installEventFilter(this);
+  for (QLineEdit* field : m_window.findChildren<QLineEdit*>()) field->installEventFilter(this);
+
+  auto* open = new QShortcut(QKeySequence::Open, &m_window);
+  open->setContext(Qt::WindowShortcut);
+  connect(open, &QShortcut::activated, this, Guarded([this] { OpenWithDialog(); }));
+
+  m_menu = new QMenu(&m_window);
+  m_menu->setObjectName(QStringLiteral("ChartMenu"));
+  const auto add = [this](const char* name, const QString& text, auto work) {
+    QAction* action = m_menu->addAction(text);
+    action->setObjectName(QString::fromLatin1(name));
+    connect(action, &QAction::triggered, this, Guarded([this, work] { (this->*work)(); }));
+    return action;
+  };
+  add("SavePictureAction", QStringLiteral("Сохранить график…"),
+      &TMeasuredRun::SavePictureWithDialog);
+  add("CopyDataAction", QStringLiteral("Копировать данные"), &TMeasuredRun::CopyData);
+  m_resetView = add("ResetViewAction", QStringLiteral("Вернуть вид"), &TMeasuredRun::ResetView);
+  m_menu->addSeparator();
+  QAction* openLog =
+      add("OpenLogAction", QStringLiteral("Открыть измерения…"), &TMeasuredRun::OpenWithDialog);
+  openLog->setShortcut(QKeySequence::Open);  // shown in the menu; the window's shortcut acts
+  openLog->setShortcutContext(Qt::WidgetShortcut);
+  m_saveProfile = add("SaveProfileAction", QStringLiteral("Сохранить как профиль банки…"),
+                      &TMeasuredRun::SaveAsProfile);
+  m_removeLog = add("RemoveLogAction", QStringLiteral("Убрать измерения"), &TMeasuredRun::Remove);
+
+  connect(&m_chart, &jarheat::chart::TChart::ContextMenuRequested, this,
+          Guarded([this](const QPoint& at) { ShowMenu(at); }));
+}
+
+TMeasuredRun::~TMeasuredRun() = default;
+
+std::string TMeasuredRun::DecimalSymbol() const {
+  return m_chart.DecimalSymbol();
+}
+
+void TMeasuredRun::ShowMenu(const QPoint& at) {
+  m_resetView->setEnabled(!m_chart.FollowsData());
+  m_saveProfile->setEnabled(m_shown.has_value());
+  m_removeLog->setEnabled(m_shown.has_value());
+  m_menu->popup(m_chart.mapToGlobal(at));
+}
+
+void TMeasuredRun::Warn(const QString& text) {
+  QMessageBox box(QMessageBox::Warning, jarheat::widgets::ApplicationTitle(), text,
+                  QMessageBox::Ok, &m_window);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+void TMeasuredRun::Remember(const QString& file) {
+  m_lastFolder = FolderOf(file);
+  if (const auto settings = Settings()) settings->setValue(kLastFolderKey, m_lastFolder);
+}
+
+bool TMeasuredRun::Open(const QString& path) {
+  std::optional<TShownLog> read;
+  try {
+    read = LoadLogFile(path);
+  } catch (const jarheat::logs::ELogError& error) {
+    Remember(path);
+    Warn(QStringLiteral("Измерения не загружены:\n\n") + QString::fromUtf8(error.what()));
+    return false;
+  } catch (const jarheat::files::EFileError& error) {
+    Warn(QStringLiteral("Измерения не загружены:\n\n") + QString::fromUtf8(error.what()));
+    return false;
+  }
+  Remember(path);
+  Show(std::move(*read));
+  return true;
+}
+
+void TMeasuredRun::Show(TShownLog log) {
+  Remove();
+  std::vector<std::pair<double, double>> jar;
+  std::vector<std::pair<double, double>> autoclave;
+  jar.reserve(log.Log.Samples.size());
+  for (const jarheat::logs::TSample& sample : log.Log.Samples) {
+    jar.emplace_back(sample.Minute, sample.Jar);
+    if (log.Log.HasAutoclave()) autoclave.emplace_back(sample.Minute, sample.Autoclave);
+  }
+  m_measured = &m_chart.AddSeries();
+  m_measured->SetTitle(QStringLiteral("Измерено"));
+  m_measured->SetLinePen(QColor(kMeasuredColour), 2);
+  m_measured->SetXY(jar);
+  if (log.Log.HasAutoclave()) {
+    m_autoclave = &m_chart.AddSeries();
+    m_autoclave->SetTitle(QStringLiteral("Автоклав"));
+    m_autoclave->SetLinePen(QColor(kAutoclaveColour), 1, Qt::DashLine);
+    m_autoclave->SetXY(autoclave);
+  }
+  // All entries in one row, so that the plot keeps its height.
+  m_chart.SetLegendColumnCount(static_cast<int>(m_chart.SeriesCount()));
+  m_chart.setToolTip(LogToolTip(log, DecimalSymbol()));
+  m_shown = std::move(log);
+}
+
+void TMeasuredRun::Remove() {
+  if (!m_shown) return;
+  if (m_autoclave != nullptr) m_chart.RemoveSeries(*m_autoclave);
+  if (m_measured != nullptr) m_chart.RemoveSeries(*m_measured);
+  m_autoclave = nullptr;
+  m_measured = nullptr;
+  m_chart.SetLegendColumnCount(m_legendColumns);
+  m_chart.setToolTip(QString());
+  m_shown.reset();
+}
+
+void TMeasuredRun::OpenWithDialog() {
+  const QString file = m_ask.LogFile(&m_window, m_lastFolder);
+  if (file.isEmpty()) return;
+  Open(file);
+}
+
+void TMeasuredRun::SavePictureWithDialog() {
+  QString file = m_ask.PictureFile(&m_window, m_lastFolder);
+  if (file.isEmpty()) return;
+  const QString suffix = QFileInfo(file).suffix().toLower();
+  QByteArray bytes;
+  if (suffix == QStringLiteral("svg")) {
+    bytes = m_chart.SvgPicture();
+  } else {
+    if (suffix != QStringLiteral("png")) file += QStringLiteral(".png");
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    m_chart.Picture().save(&buffer, "PNG");
+  }
+  try {
+    jarheat::files::WriteFileAtomically(jarheat::files::PathFromUtf8(ToUtf8(file)),
+                                        std::string_view(bytes.constData(),
+                                                         static_cast<std::size_t>(bytes.size())));
+  } catch (const jarheat::files::EFileError& error) {
+    Warn(QStringLiteral("График не сохранён:\n\n") + QString::fromUtf8(error.what()));
+    return;
+  }
+  Remember(file);
+}
+
+std::string TMeasuredRun::DataCsv() const {
+  return m_chart.DataCsv(
+      jarheat::chart::TChart::TCsvHeaders{"Кривая", "Время, мин", "Температура, °C"});
+}
+
+void TMeasuredRun::CopyData() {
+  QGuiApplication::clipboard()->setText(FromUtf8(DataCsv()));
+}
+
+void TMeasuredRun::ResetView() {
+  m_chart.FollowData();
+}
+
+void TMeasuredRun::SaveAsProfile() {
+  if (!m_shown) return;
+  jarheat::logs::TLogReport fitted;
+  try {
+    jarheat::logs::TAnalysisOptions options;
+    options.Fit = true;
+    fitted = jarheat::logs::AnalyseLog(m_shown->Log, options);
+  } catch (const jarheat::logs::ELogError& error) {
+    Warn(QStringLiteral("Профиль по этим измерениям не подобрать:\n\n") +
+         QString::fromUtf8(error.what()));
+    return;
+  }
+  const jarheat::logs::TFitReport& fit = *fitted.Fit;
+  QString prompt = QStringLiteral("Название банки для своего списка:");
+  if (fit.Warning) {
+    prompt = FromUtf8(jarheat::logs::FitWarningText(fit, fitted.FValue, DecimalSymbol())) +
+             QStringLiteral("\n\n") + prompt;
+  }
+  const std::optional<QString> name =
+      m_ask.ProfileName(&m_window, prompt, QFileInfo(m_shown->Path).completeBaseName());
+  if (!name) return;
+
+  const ACalc::TModel model{ToUtf8(*name), fit.Time100, fit.HeatSpeed, fit.CoolSpeed};
+  const std::optional<std::string> file = jarheat::jars::JarFilePath(
+      m_jarFile ? std::optional<std::string_view>(*m_jarFile) : std::nullopt,
+      jarheat::jars::TJarEnvironment::FromProcess());
+  if (!file) {
+    Warn(QStringLiteral("Профиль не сохранён: не найдено место для файла своих банок "
+                        "(не заданы XDG_CONFIG_HOME и HOME)."));
+    return;
+  }
+  std::size_t position = 0;
+  try {
+    position = jarheat::jars::AppendJar(*file, model);
+  } catch (const jarheat::jars::EJarFileError& error) {
+    Warn(QStringLiteral("Профиль не сохранён:\n\n") + QString::fromUtf8(error.what()));
+    return;
+  } catch (const jarheat::files::EFileError& error) {
+    Warn(QStringLiteral("Профиль не сохранён:\n\n") + QString::fromUtf8(error.what()));
+    return;
+  }
+  m_reloadJars(static_cast<int>(ACalc::kModelCount + position));
+}
+
+bool TMeasuredRun::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+      auto* drag = static_cast<QDragMoveEvent*>(event);
+      if (DraggedFile(drag->mimeData())) {
+        drag->setDropAction(Qt::CopyAction);
+        drag->accept();
+        return true;
+      }
+      break;
+    }
+    case QEvent::Drop: {
+      auto* drop = static_cast<QDropEvent*>(event);
+      if (const std::optional<QString> file = DraggedFile(drop->mimeData())) {
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        // After the drop has returned: a dialog inside the drop would hold
+        // up the program the file came from.
+        const QString path = *file;
+        QMetaObject::invokeMethod(
+            this, Guarded([this, path] { Open(path); }), Qt::QueuedConnection);
+        return true;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace Unit1

@@ -1,0 +1,184 @@
+#include "window/PlotFile.h"
+
+#include "platform/chart/TChart.h"
+#include "platform/files/Files.h"
+#include "platform/text/StrToInt.h"
+#include "platform/widgets/SpinEdit.h"
+#include "window/MeasuredRun.h"
+#include "window/StartOptions.h"
+#include "window/Unit1.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+
+#include <cstring>
+#include <exception>
+#include <string_view>
+
+namespace Unit1 {
+
+namespace {
+
+std::string ToUtf8(const QString& text) {
+  const QByteArray bytes = text.toUtf8();
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+// --name VALUE or --name=VALUE at `k`; moves `k` past the value.
+std::optional<std::string> ValueOf(const QStringList& arguments, qsizetype& k,
+                                   const QString& name) {
+  const QString& argument = arguments[k];
+  QString value;
+  if (argument == name) {
+    if (k + 1 >= arguments.size()) {
+      throw EStartOptionError(ToUtf8(name) + ": a value must follow");
+    }
+    value = arguments[++k];
+  } else if (argument.startsWith(name + u'=')) {
+    value = argument.mid(name.size() + 1);
+  } else {
+    return std::nullopt;
+  }
+  if (value.isEmpty()) throw EStartOptionError(ToUtf8(name) + ": the value is empty");
+  return ToUtf8(value);
+}
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() &&
+         text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+}  // namespace
+
+std::optional<TPlotOptions> ParsePlotOptions(const QStringList& arguments) {
+  std::optional<std::string> file;
+  TPlotOptions options;
+  struct TOption {
+    QString Name;
+    std::optional<std::string>* Value;
+  };
+  const TOption known[] = {
+      {QStringLiteral("--plot"), &file},
+      {QStringLiteral("--temp"), &options.Temperature},
+      {QStringLiteral("--time"), &options.Minutes},
+      {QStringLiteral("--jar"), &options.Jar},
+      {QStringLiteral("--log"), &options.Log},
+  };
+  for (qsizetype k = 1; k < arguments.size(); ++k) {
+    for (const TOption& option : known) {
+      std::optional<std::string> value = ValueOf(arguments, k, option.Name);
+      if (!value) continue;
+      if (*option.Value) throw EStartOptionError(ToUtf8(option.Name) + ": given more than once");
+      *option.Value = std::move(value);
+      break;
+    }
+  }
+  if (!file) {
+    for (const TOption& option : known) {
+      if (*option.Value) {
+        throw EStartOptionError(ToUtf8(option.Name) + ": only with --plot FILE");
+      }
+    }
+    return std::nullopt;
+  }
+  options.File = std::move(*file);
+  return options;
+}
+
+bool AsksForPlot(int argc, const char* const* argv) {
+  for (int k = 1; k < argc; ++k) {
+    if (argv[k] != nullptr &&
+        (std::strcmp(argv[k], "--plot") == 0 || std::strncmp(argv[k], "--plot=", 7) == 0)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+int PlotToFile(const TPlotOptions& options, const std::optional<std::string>& jarFile,
+               std::string& error) {
+  const QString file = QString::fromStdString(options.File);
+  const QString suffix = QFileInfo(file).suffix().toLower();
+  if (suffix != QStringLiteral("png") && suffix != QStringLiteral("svg")) {
+    error = "--plot: " + options.File + ": the file must end in .png or .svg";
+    return 2;
+  }
+
+  TForm1 form(jarFile);
+  if (!form.JarFileProblem().isEmpty()) {
+    error = ToUtf8(form.JarFileProblem());
+    return 2;
+  }
+  if (options.Jar) {
+    std::optional<int> index;
+    if (AllDigits(*options.Jar)) {
+      const std::optional<std::int32_t> number = jarheat::text::TryStrToInt(*options.Jar);
+      if (number && *number < form.ComboBox2->count()) index = *number;
+    } else {
+      const int found = form.ComboBox2->findText(QString::fromStdString(*options.Jar),
+                                                 Qt::MatchExactly | Qt::MatchCaseSensitive);
+      if (found >= 0) index = found;
+    }
+    if (!index) {
+      error = "--jar: " + *options.Jar + ": no such jar (a number from 0 to " +
+              std::to_string(form.ComboBox2->count() - 1) + " or a jar's name)";
+      return 2;
+    }
+    form.ComboBox2->setCurrentIndex(*index);
+  }
+  if (options.Temperature) {
+    form.ComboBox1->lineEdit()->setText(QString::fromStdString(*options.Temperature));
+  }
+  if (options.Minutes) {
+    const std::optional<std::int32_t> minutes =
+        AllDigits(*options.Minutes) ? jarheat::text::TryStrToInt(*options.Minutes) : std::nullopt;
+    jarheat::widgets::TSpinEdit& field = *form.SpinEdit1;
+    if (!minutes || *minutes < field.MinValue() || *minutes > field.MaxValue()) {
+      error = "--time: " + *options.Minutes + ": must be whole minutes from " +
+              std::to_string(field.MinValue()) + " to " + std::to_string(field.MaxValue());
+      return 2;
+    }
+    field.SetValue(*minutes);
+  }
+  try {
+    form.Button1Click(form.Button1);
+  } catch (const jarheat::text::EConvertError& unreadable) {
+    error = std::string("--temp: ") + unreadable.what();
+    return 2;
+  } catch (const std::exception& refused) {
+    error = refused.what();
+    return 2;
+  }
+  if (options.Log) {
+    try {
+      form.MeasuredRun().Show(LoadLogFile(QString::fromStdString(*options.Log)));
+    } catch (const std::exception& unreadable) {
+      error = std::string("--log: ") + unreadable.what();
+      return 2;
+    }
+  }
+
+  const jarheat::chart::TChart& chart = *form.Chart1;
+  QByteArray bytes;
+  if (suffix == QStringLiteral("svg")) {
+    bytes = chart.SvgPicture();
+  } else {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    chart.Picture().save(&buffer, "PNG");
+  }
+  try {
+    jarheat::files::WriteFileAtomically(
+        jarheat::files::PathFromUtf8(options.File),
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  } catch (const jarheat::files::EFileError& failed) {
+    error = failed.what();
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace Unit1

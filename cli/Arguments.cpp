@@ -9,10 +9,10 @@ namespace {
 
 using jarheat::text::QuoteInput;
 
-const TArgSpec* Find(std::span<const TArgSpec> specs, std::string_view name) {
-  const auto it = std::find_if(specs.begin(), specs.end(),
-                               [name](const TArgSpec& spec) { return spec.Name == name; });
-  return it == specs.end() ? nullptr : &*it;
+const TOptionRule* Find(std::span<const TOptionRule> rules, std::string_view name) {
+  const auto it = std::find_if(rules.begin(), rules.end(),
+                               [name](const TOptionRule& rule) { return rule.Name == name; });
+  return it == rules.end() ? nullptr : &*it;
 }
 
 // A word after an option with an optional value is taken as that value
@@ -42,7 +42,7 @@ std::string TArguments::Value(std::string_view name, std::string_view otherwise)
   return values.empty() ? std::string(otherwise) : values.front();
 }
 
-TArguments ParseArguments(int argc, const char* const* argv, std::span<const TArgSpec> specs,
+TArguments ParseArguments(int argc, const char* const* argv, std::span<const TOptionRule> rules,
                           std::span<const std::string_view> stopAt) {
   TArguments arguments;
   for (int i = 1; i < argc; ++i) {
@@ -53,40 +53,40 @@ TArguments ParseArguments(int argc, const char* const* argv, std::span<const TAr
     }
     const std::size_t equals = word.rfind("--", 0) == 0 ? word.find('=') : std::string_view::npos;
     const std::string_view name = word.substr(0, equals);
-    const TArgSpec* spec = Find(specs, name);
-    if (spec == nullptr) {
+    const TOptionRule* rule = Find(rules, name);
+    if (rule == nullptr) {
       throw EArgumentError("unknown option " + QuoteInput(name));
     }
     std::string value;
     if (equals != std::string_view::npos) {
-      if (spec->Kind == TArgKind::Flag) {
-        throw EArgumentError(std::string(spec->Name) + " takes no value, found " +
+      if (rule->Kind == TArgKind::Flag) {
+        throw EArgumentError(std::string(rule->Name) + " takes no value, found " +
                              QuoteInput(word.substr(equals + 1)));
       }
       value = std::string(word.substr(equals + 1));
-    } else if (spec->Kind == TArgKind::Value) {
+    } else if (rule->Kind == TArgKind::Value) {
       // A long option after it means the value was left out; any other
       // word is the value, "-5" included.
       if (i + 1 >= argc || std::string_view(argv[i + 1]).rfind("--", 0) == 0) {
-        throw EArgumentError(std::string(spec->Name) + " needs a value");
+        throw EArgumentError(std::string(rule->Name) + " needs a value");
       }
       value = argv[++i];
-    } else if (spec->Kind == TArgKind::OptionalValue) {
+    } else if (rule->Kind == TArgKind::OptionalValue) {
       if (i + 1 < argc && CanBeOptionalValue(argv[i + 1])) {
         value = argv[++i];
       } else {
-        arguments.Bare_.push_back(spec->Name);
+        arguments.Bare_.push_back(rule->Name);
       }
     }
-    std::vector<std::string>& values = arguments.Given_[spec->Name];
-    if (!values.empty() && !spec->Repeatable) {
-      throw EArgumentError(std::string(spec->Name) + " is given more than once");
+    std::vector<std::string>& values = arguments.Given_[rule->Name];
+    if (!values.empty() && !rule->Repeatable) {
+      throw EArgumentError(std::string(rule->Name) + " is given more than once");
     }
     if (values.empty()) {
-      arguments.Order_.push_back(spec->Name);
+      arguments.Order_.push_back(rule->Name);
     }
     values.push_back(std::move(value));
-    if (std::find(stopAt.begin(), stopAt.end(), spec->Name) != stopAt.end()) {
+    if (std::find(stopAt.begin(), stopAt.end(), rule->Name) != stopAt.end()) {
       break;
     }
   }

@@ -22,7 +22,7 @@ enum class TArgKind {
   OptionalValue,  // "--name=VALUE", or "--name" followed by a word that is no option
 };
 
-struct TArgSpec {
+struct TOptionRule {
   std::string_view Name;  // "--temp", or a short form such as "-h"
   TArgKind Kind = TArgKind::Flag;
   bool Repeatable = false;
@@ -54,10 +54,10 @@ class TArguments {
 
  private:
   friend TArguments ParseArguments(int argc, const char* const* argv,
-                                   std::span<const TArgSpec> specs,
+                                   std::span<const TOptionRule> rules,
                                    std::span<const std::string_view> stopAt);
 
-  // The names point at the specs' names, which must outlive these.
+  // The names point at the rules' names, which must outlive these.
   std::map<std::string_view, std::vector<std::string>, std::less<>> Given_;
   std::vector<std::string_view> Order_;
   std::vector<std::string_view> Bare_;
@@ -68,7 +68,7 @@ class TArguments {
 // not repeatable. When `stopAt` names one of the given options (such as
 // "--help"), reading ends as soon as it appears, and what follows it is
 // not looked at.
-TArguments ParseArguments(int argc, const char* const* argv, std::span<const TArgSpec> specs,
+TArguments ParseArguments(int argc, const char* const* argv, std::span<const TOptionRule> rules,
                           std::span<const std::string_view> stopAt);
 
 }  // namespace jarheat::cli

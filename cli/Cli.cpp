@@ -54,7 +54,7 @@ constexpr std::array<std::string_view, 4> kCaptions = {
 
 // The options of the calculations. Every one is matched whole (see
 // Arguments.h).
-constexpr std::array<TArgSpec, 18> kOptions = {{
+constexpr std::array<TOptionRule, 18> kOptions = {{
     {"--temp", TArgKind::Value},
     {"--time", TArgKind::Value},
     {"--jar", TArgKind::Value, /*Repeatable=*/true},
@@ -78,12 +78,12 @@ constexpr std::array<std::string_view, 3> kStopAt = {"--help", "-h", "--version"
 
 // The calculations' options and those of the log command that they do not
 // share.
-const std::vector<TArgSpec>& AllOptions() {
-  static const std::vector<TArgSpec> options = [] {
-    std::vector<TArgSpec> all(kOptions.begin(), kOptions.end());
-    for (const TLogOptionSpec& log : LogOptions()) {
+const std::vector<TOptionRule>& AllOptions() {
+  static const std::vector<TOptionRule> options = [] {
+    std::vector<TOptionRule> all(kOptions.begin(), kOptions.end());
+    for (const TLogOptionRule& log : LogOptions()) {
       const bool known = std::any_of(all.begin(), all.end(),
-                                     [&log](const TArgSpec& spec) { return spec.Name == log.Name; });
+                                     [&log](const TOptionRule& rule) { return rule.Name == log.Name; });
       if (!known) {
         all.push_back({log.Name, log.ValueName.empty() ? TArgKind::Flag : TArgKind::Value});
       }
@@ -250,7 +250,7 @@ Exit status:
 // table, so that they never go missing here.
 std::string HelpText() {
   std::string help(kHelpHead);
-  for (const TLogOptionSpec& log : LogOptions()) {
+  for (const TLogOptionRule& log : LogOptions()) {
     if (log.Shared) {
       continue;  // listed above
     }
@@ -709,7 +709,7 @@ int RunLog(const TArguments& arguments, const std::string& symbol, std::istream&
            std::ostream& out, std::ostream& err, const CliEnvironment& environment) {
   TLogCommand command;
   command.JarEnvironment = environment.Jars;
-  for (const TLogOptionSpec& log : LogOptions()) {
+  for (const TLogOptionRule& log : LogOptions()) {
     if (arguments.Has(log.Name)) {
       SetLogOption(command, log.Name, arguments.Value(log.Name));
     }

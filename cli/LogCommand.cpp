@@ -33,7 +33,7 @@ using jarheat::text::FormatInt;
 
 constexpr std::string_view kProgram = "jarheat-cli";
 
-constexpr std::array<TLogOptionSpec, 17> kLogOptions = {{
+constexpr std::array<TLogOptionRule, 17> kLogOptions = {{
     {"--log", "FILE",
      "Read a temperature log of a real run (\"-\": standard input) and report what it achieved"},
     {"--columns", "TIME,JAR[,AUTOCLAVE]",
@@ -303,7 +303,7 @@ void TakeBorrowed(TLogCommand& command) {
 
 }  // namespace
 
-std::span<const TLogOptionSpec> LogOptions() { return kLogOptions; }
+std::span<const TLogOptionRule> LogOptions() { return kLogOptions; }
 
 bool SetLogOption(TLogCommand& command, std::string_view name, std::string_view value) {
   const std::pair<std::string_view, std::optional<std::string> TLogCommand::*> texts[] = {
@@ -347,9 +347,9 @@ std::optional<std::string> LogOptionConflict(std::span<const std::string_view> g
     return std::find(givenNames.begin(), givenNames.end(), name) != givenNames.end();
   };
   if (!given("--log")) {
-    for (const TLogOptionSpec& spec : kLogOptions) {
-      if (!spec.Shared && spec.Name != "--log" && given(spec.Name)) {
-        return std::string(spec.Name) + " requires --log";
+    for (const TLogOptionRule& rule : kLogOptions) {
+      if (!rule.Shared && rule.Name != "--log" && given(rule.Name)) {
+        return std::string(rule.Name) + " requires --log";
       }
     }
     return std::nullopt;
@@ -365,27 +365,27 @@ std::optional<std::string> LogOptionConflict(std::span<const std::string_view> g
 void AddLogOptions(CLI::App& app, TLogCommand& command) {
   CLI::Option* log = nullptr;
   std::vector<CLI::Option*> needingLog;
-  for (const TLogOptionSpec& spec : kLogOptions) {
-    const std::string name(spec.Name);
-    if (spec.Shared) {
+  for (const TLogOptionRule& rule : kLogOptions) {
+    const std::string name(rule.Name);
+    if (rule.Shared) {
       if (const CLI::Option* existing = app.get_option_no_throw(name)) {
-        command.Borrowed.emplace_back(spec.Name, existing);
+        command.Borrowed.emplace_back(rule.Name, existing);
         continue;
       }
     }
     CLI::Option* option = nullptr;
-    const std::string_view key = spec.Name;
-    if (spec.ValueName.empty()) {
+    const std::string_view key = rule.Name;
+    if (rule.ValueName.empty()) {
       option = app.add_flag_callback(
-          name, [&command, key] { SetLogOption(command, key, {}); }, std::string(spec.Help));
+          name, [&command, key] { SetLogOption(command, key, {}); }, std::string(rule.Help));
     } else {
       option = app.add_option_function<std::string>(
                       name,
                       [&command, key](const std::string& value) {
                         SetLogOption(command, key, value);
                       },
-                      std::string(spec.Help))
-                   ->option_text(std::string(spec.ValueName));
+                      std::string(rule.Help))
+                   ->option_text(std::string(rule.ValueName));
     }
     if (key == "--log") {
       log = option;

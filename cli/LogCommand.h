@@ -57,7 +57,7 @@ struct TLogCommand {
   std::vector<std::pair<std::string_view, const CLI::Option*>> Borrowed;
 };
 
-struct TLogOptionSpec {
+struct TLogOptionRule {
   std::string_view Name;
   std::string_view ValueName;  // empty for a flag
   std::string_view Help;
@@ -66,7 +66,7 @@ struct TLogOptionSpec {
 };
 
 // The options of the log command, in the order --help lists them.
-std::span<const TLogOptionSpec> LogOptions();
+std::span<const TLogOptionRule> LogOptions();
 
 // Sets the option `name` (a name of LogOptions()) of `command`: a value
 // option to `value`, a flag to true (`value` unused). False for any other

@@ -2,9 +2,9 @@
 # release facts from the Debian changelog: functions only, so that the
 # tests can run them on their own (tests/cmake/PackageSettingsTest.cmake).
 
-# An id of at least two dot-separated parts, each a lowercase letter followed
+# An id of at least two dot-separated labels, each a lowercase letter followed
 # by lowercase letters, digits or underscores: what AppStream and the desktop
-# entry specification both accept without complaint.
+# entry standard both accept without complaint.
 function(jarheat_check_app_id id)
   if(NOT id MATCHES "^[a-z][a-z0-9_]*(\\.[a-z][a-z0-9_]*)+$")
     message(FATAL_ERROR

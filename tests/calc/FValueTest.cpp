@@ -109,7 +109,7 @@ TEST(LethalIntegral, OnlyTheMinutesAtOrAbove100Count) {
 }
 
 TEST(FValue, TheFourEntriesAtTheStartUpInputs) {
-  // Each curve as the spec's table gives it, integrated piece by piece.
+  // Each curve as the jar's catalogue entry gives it, integrated piece by piece.
   const struct {
     std::size_t Entry;
     double Heating;

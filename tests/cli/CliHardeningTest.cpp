@@ -141,10 +141,19 @@ TEST(CliHardening, MessagesShowControlCharactersEscapedAndLongTextsCut) {
        "--decimal-symbol: \"\\x7f\" is not one character other than a digit, a sign, \"e\", a "
        "space or a control character"},
       {{"--tref", "\xC2\x9B" "1"}, "--tref: \"\\xc2\\x9b1\" is not a number"},  // C1 CSI
-      {{"--tref", "\xFF"}, "--tref: \"\\xff\" is not a number"},               // not UTF-8
+#if !defined(_WIN32)
+      // Not UTF-8. (A Windows command line is UTF-16: such bytes never reach
+      // a program there.)
+      {{"--tref", "\xFF"}, "--tref: \"\\xff\" is not a number"},
+#endif
       {{"--temp", "1\t2"}, "--temp: \"1\t2\" is an invalid integer"},           // tab kept
+#if defined(_WIN32)
+      // Windows allows no control character in a file name.
+      {{"--jars", "/nonexistent/\x1b.toml"}, "/nonexistent/\\x1b.toml: cannot open: Invalid argument"},
+#else
       {{"--jars", "/nonexistent/\x1b.toml"},
        "/nonexistent/\\x1b.toml: cannot open: No such file or directory"},
+#endif
       // Quoted input is cut after 64 characters.
       {{"--temp", Repeated("a", 100)}, "--temp: \"" + a64 + "…\" is an invalid integer"},
       {{"--temp", a64}, "--temp: \"" + a64 + "\" is an invalid integer"},
@@ -168,8 +177,14 @@ TEST(CliHardening, MessagesShowControlCharactersEscapedAndLongTextsCut) {
 }
 
 TEST(CliHardening, UnusableDecimalSymbolsAreRefused) {
+  // A cut-off UTF-8 sequence cannot be given on a Windows command line,
+  // which is UTF-16.
   for (const std::string symbol : {"E", "e", "0", "9", "+", "-", " ", "\x01", "\xC2\x85",
-                                   "\xC2\xA0", ",,", "\xD9"}) {
+                                   "\xC2\xA0", ",,",
+#if !defined(_WIN32)
+                                   "\xD9",
+#endif
+                                  }) {
     SCOPED_TRACE(Shown({symbol}));
     const TProcessResult run = RunCliProgram({"--decimal-symbol", symbol});
     EXPECT_EQ(run.ExitCode, 2);

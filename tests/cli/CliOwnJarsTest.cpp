@@ -23,6 +23,16 @@ using jarheat::test::TTempDir;
 using Json = nlohmann::json;
 using TArgs = std::vector<std::string>;
 
+// The variable that names the configuration folder the own-jar file is
+// looked for in: XDG_CONFIG_HOME, on Windows APPDATA.
+std::string ConfigFolderVariable(const std::string& folder) {
+#if defined(_WIN32)
+  return "APPDATA=" + folder;
+#else
+  return "XDG_CONFIG_HOME=" + folder;
+#endif
+}
+
 constexpr const char* kOwnJars = R"([[jar]]
 name = "Банка 1 л"
 time100 = 21
@@ -85,7 +95,7 @@ class CliOwnJars : public testing::Test {
 
   TProcessResult Run(const TArgs& args, const std::string& input = "") const {
     return RunProgram(JARHEAT_CLI_PATH, args,
-                      {"LANG=C.UTF-8", "XDG_CONFIG_HOME=" + Config.Path(), "HOME=" + Home.Path()},
+                      {"LANG=C.UTF-8", ConfigFolderVariable(Config.Path()), "HOME=" + Home.Path()},
                       input);
   }
 
@@ -144,18 +154,23 @@ TEST_F(CliOwnJars, TheFilesPlace) {
     std::string Source;
   } cases[] = {
       // $XDG_CONFIG_HOME/jarheat/jars.toml.
-      {{"XDG_CONFIG_HOME=" + Config.Path(), "HOME=" + Home.Path()}, {},
+      {{ConfigFolderVariable(Config.Path()), "HOME=" + Home.Path()}, {},
        {"Банка 1 л", "Банка 0,5 л на пару, мой автоклав", "fast"}, DefaultFile().string()},
       // --jars names another file, and the default one is not read.
-      {{"XDG_CONFIG_HOME=" + Config.Path()}, {"--jars", other.string()}, {"other"},
+      {{ConfigFolderVariable(Config.Path())}, {"--jars", other.string()}, {"other"},
        other.string()},
-      {{"XDG_CONFIG_HOME=" + Config.Path()}, {"--jars=" + other.string()}, {"other"},
+      {{ConfigFolderVariable(Config.Path())}, {"--jars=" + other.string()}, {"other"},
        other.string()},
       // No file at the default place is no own jar.
-      {{"XDG_CONFIG_HOME=" + Home.Path()}, {}, {}, ""},
+      {{ConfigFolderVariable(Home.Path())}, {}, {}, ""},
       {{}, {}, {}, ""},
+#if defined(_WIN32)
+      // Windows has no ~/.config: without APPDATA there is no default file.
+      {{"HOME=" + Home.Path()}, {}, {}, ""},
+#else
       // Without XDG_CONFIG_HOME, ~/.config (written below).
       {{"HOME=" + Home.Path()}, {}, {"home"}, atHome.string()},
+#endif
   };
   WriteText(atHome, "[[jar]]\nname = \"home\"\ntime100 = 30\nheat_speed = 0.3\ncool_speed = 0.1\n");
   for (const auto& c : cases) {

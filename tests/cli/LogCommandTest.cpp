@@ -379,9 +379,9 @@ TEST(LogOptionConflict, NamesTheOptionsThatDoNotGoTogether) {
     EXPECT_EQ(LogOptionConflict(c.Given), c.Message);
   }
   // Every name of the table is one SetLogOption knows.
-  for (const TLogOptionSpec& spec : LogOptions()) {
+  for (const TLogOptionRule& rule : LogOptions()) {
     TLogCommand command;
-    EXPECT_TRUE(SetLogOption(command, spec.Name, "x")) << spec.Name;
+    EXPECT_TRUE(SetLogOption(command, rule.Name, "x")) << rule.Name;
   }
   TLogCommand command;
   EXPECT_FALSE(SetLogOption(command, "--temp", "120"));

@@ -23,17 +23,21 @@ struct TProcessResult {
 // With `stdoutFile` standard output is that file instead (such as
 // /dev/full), and Out stays empty. With `stdinFile` standard input is that
 // file, and `input` must be empty: a large input in a file keeps this
-// process small.
+// process small. On Windows "/dev/full" stands for an output whose every
+// write fails.
 TProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                           const std::vector<std::string>& environment, const std::string& input,
                           bool stdoutTerminal = false, const std::string& stdoutFile = "",
                           const std::string& stdinFile = "");
 
+#if !defined(_WIN32)
 // Compiles a locale that differs from "C" only in its decimal point, the
 // code point `decimalPoint`, into `folder`/NAME, for LOCPATH. False when the
-// system's localedef cannot.
+// system's localedef cannot. (Windows takes the symbol from the regional
+// settings, not from a locale.)
 bool MakeLocaleWithDecimalPoint(const std::string& folder, const std::string& name,
                                 char32_t decimalPoint);
+#endif
 
 // A folder of its own under the system's temporary folder, removed with
 // everything in it when the object goes.

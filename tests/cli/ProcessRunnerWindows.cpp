@@ -79,6 +79,16 @@ void MakePipe(THandle& read, THandle& write, bool childReads) {
         "SetHandleInformation");
 }
 
+// A file the new process inherits as one of its standard streams.
+void OpenInherited(THandle& handle, const std::string& path, DWORD access, DWORD disposition) {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  const HANDLE file =
+      CreateFileW(WideFromUtf8(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                  disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  Check(file != INVALID_HANDLE_VALUE, "CreateFileW");
+  *&handle = file;
+}
+
 void ReadAll(HANDLE from, std::string& into) {
   char buffer[65536];
   DWORD got = 0;
@@ -96,10 +106,6 @@ TProcessResult RunProgram(const std::string& program, const std::vector<std::str
   if (stdoutTerminal) {
     throw std::runtime_error("RunProgram: Windows has no pseudo-terminal to write to");
   }
-  if (!stdoutFile.empty() || !stdinFile.empty()) {
-    // Only the suites that run on POSIX systems alone ask for these.
-    throw std::runtime_error("RunProgram: standard streams on files are not made here");
-  }
   std::wstring commandLine;
   AppendQuoted(commandLine, WideFromUtf8(program));
   for (const std::string& argument : arguments) {
@@ -116,8 +122,20 @@ TProcessResult RunProgram(const std::string& program, const std::vector<std::str
   }
 
   THandle inRead, inWrite, outRead, outWrite, errRead, errWrite;
-  MakePipe(inRead, inWrite, true);
-  MakePipe(outRead, outWrite, false);
+  if (stdinFile.empty()) {
+    MakePipe(inRead, inWrite, true);
+  } else {
+    OpenInherited(inRead, stdinFile, GENERIC_READ, OPEN_EXISTING);
+  }
+  if (stdoutFile == "/dev/full") {
+    // No reader: every write fails, as on a full disk.
+    MakePipe(outRead, outWrite, false);
+    outRead.Close();
+  } else if (!stdoutFile.empty()) {
+    OpenInherited(outWrite, stdoutFile, GENERIC_WRITE, CREATE_ALWAYS);
+  } else {
+    MakePipe(outRead, outWrite, false);
+  }
   MakePipe(errRead, errWrite, false);
 
   STARTUPINFOW startup{};
@@ -138,10 +156,12 @@ TProcessResult RunProgram(const std::string& program, const std::vector<std::str
   errWrite.Close();
 
   TProcessResult result;
-  std::thread writer([&inWrite, &input] {
+  // In pieces as large as a pipe holds, so that InputTaken is no more
+  // than one piece beyond what the program read.
+  std::thread writer([&inWrite, &input, &result] {
     std::size_t written = 0;
-    while (written < input.size()) {
-      const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(input.size() - written, 1 << 20));
+    while (inWrite.Get() != nullptr && written < input.size()) {
+      const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(input.size() - written, 1 << 16));
       DWORD wrote = 0;
       if (WriteFile(inWrite.Get(), input.data() + written, piece, &wrote, nullptr) == 0) {
         break;  // the program stopped reading
@@ -149,9 +169,14 @@ TProcessResult RunProgram(const std::string& program, const std::vector<std::str
       written += wrote;
     }
     inWrite.Close();
+    result.InputTaken = written;
   });
   std::thread errors([&errRead, &result] { ReadAll(errRead.Get(), result.Err); });
-  std::thread output([&outRead, &result] { ReadAll(outRead.Get(), result.Out); });
+  std::thread output([&outRead, &result] {
+    if (outRead.Get() != nullptr) {
+      ReadAll(outRead.Get(), result.Out);
+    }
+  });
 
   // A program that hangs is ended and fails the test on its missing output.
   if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) {

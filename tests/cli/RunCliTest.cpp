@@ -334,4 +334,30 @@ TEST(RunCli, LocaleWithoutAName) {
   EXPECT_EQ(jarheat::cli::LocaleDecimalSymbol(environment), ".");
 }
 
+// The decimal-point text of regional settings (Windows) decides over the
+// locale variables: its first character that is not a space, or "." when
+// there is none or that character cannot stand between the digits.
+TEST(RunCli, RegionalSettingsDecimalPoint) {
+  const std::pair<const char*, const char*> cases[] = {
+      {",", ","},
+      {".", "."},
+      {" ,", ","},        // leading spaces passed over
+      {",.", ","},        // the first character only
+      {"\xD9\xAB", "\xD9\xAB"},  // Arabic decimal separator, two bytes
+      {"", "."},          // the settings could not be read
+      {"   ", "."},
+      {"5", "."},         // unusable: a digit, a sign, "e", a control character
+      {"-", "."},
+      {"e", "."},
+      {"\x01", "."},
+      {"\xC2\xA0", "."},  // no-break space
+  };
+  for (const auto& [regional, symbol] : cases) {
+    CliEnvironment environment;
+    environment.Lang = "C.UTF-8";
+    environment.RegionalDecimalPoint = regional;
+    EXPECT_EQ(jarheat::cli::LocaleDecimalSymbol(environment), symbol) << '"' << regional << '"';
+  }
+}
+
 }  // namespace

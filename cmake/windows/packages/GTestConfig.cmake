@@ -24,6 +24,11 @@ if(NOT TARGET GTest::gtest)
                              PRIVATE "${gmock}")
   target_link_libraries(jarheat_gmock PUBLIC jarheat_gtest)
 
+  # Test code: compiled quickly rather than optimised.
+  foreach(library jarheat_gtest jarheat_gtest_main jarheat_gmock)
+    target_compile_options(${library} PRIVATE -O1)
+  endforeach()
+
   add_library(GTest::gtest ALIAS jarheat_gtest)
   add_library(GTest::gtest_main ALIAS jarheat_gtest_main)
   add_library(GTest::gmock ALIAS jarheat_gmock)

@@ -2,7 +2,7 @@
 # release facts from the Debian changelog: functions only, so that the
 # tests can run them on their own (tests/cmake/PackageSettingsTest.cmake).
 
-# An id of at least two dot-separated parts, each a lowercase letter followed
+# An id of at least two dot-separated labels, each a lowercase letter followed
 # by lowercase letters, digits or underscores: what AppStream and the desktop
 # entry standard both accept without complaint.
 function(jarheat_check_app_id id)

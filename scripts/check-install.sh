@@ -11,7 +11,7 @@
 #   sudo ./scripts/check-install.sh [build/package/jarheat_VERSION_ARCH.deb]
 #
 # Needs root (debootstrap, chroot, mounting /proc) and the network to the
-# Debian mirror; takes minutes. Not part of the test suite for that reason.
+# Debian mirror; takes minutes. The test suite leaves it out for that reason.
 # Run scripts/build-deb.sh first, or name the package.
 set -eu
 cd "$(dirname "$0")/.."

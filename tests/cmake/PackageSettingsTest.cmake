@@ -18,11 +18,11 @@ endfunction()
 
 set(ids_accepted org.example.jarheat io.github.someone.jar_heat ru.kitchen.jarheat2)
 set(ids_refused
-  jarheat                       # one part only
+  jarheat                       # one label only
   Org.Example.Jarheat           # capitals
-  org.example.                  # an empty part
+  org.example.                  # an empty label
   org..jarheat
-  org.example.2jarheat          # a part starting with a digit
+  org.example.2jarheat          # a label starting with a digit
   org.example.jar-heat          # "-" is not for AppStream ids
   "org.example.jar heat"
   "org.example.jarheat/../x"
@@ -101,12 +101,12 @@ set(releases
 set(folder "${CMAKE_CURRENT_BINARY_DIR}/package-settings-test")
 file(MAKE_DIRECTORY "${folder}")
 foreach(entry IN LISTS releases)
-  string(REPLACE "|" ";" parts "${entry}")
-  list(GET parts 0 stamp)
-  list(GET parts 1 version)
-  list(GET parts 2 day)
-  list(GET parts 3 month)
-  list(GET parts 4 epoch)
+  string(REPLACE "|" ";" fields "${entry}")
+  list(GET fields 0 stamp)
+  list(GET fields 1 version)
+  list(GET fields 2 day)
+  list(GET fields 3 month)
+  list(GET fields 4 epoch)
   # An older entry below the newest: only the newest counts.
   file(WRITE "${folder}/changelog"
     "jarheat (${version}) unstable; urgency=medium\n\n  * A release.\n\n"

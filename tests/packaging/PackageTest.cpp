@@ -332,8 +332,8 @@ TEST_F(Package, ManualPageOfTheCliSaysWhatItsHelpSays) {
   auto flush = [&] {
     if (!current.empty()) {
       std::string joined;
-      for (const std::string& part : current) {
-        joined += part + "\n";
+      for (const std::string& piece : current) {
+        joined += piece + "\n";
       }
       paragraphs.push_back(Collapsed(joined));
       current.clear();
@@ -429,6 +429,67 @@ TEST_F(Package, ExamplesOfTheCliManualPageRun) {
   EXPECT_GE(run, 2) << "no examples found in:\n" << examples;
   // The batch example writes its results to a file.
   EXPECT_GT(ReadBytes(folder / "results.jsonl").size(), 0U);
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+}
+
+// The window's manual page is written by hand: each example that draws a
+// picture must still run with the packaged window (offscreen) and write its
+// picture, and between them they use every option the page names.
+TEST_F(Package, ExamplesOfTheWindowManualPageRun) {
+  const TCommandResult rendered = RenderedPage("jarheat");
+  ASSERT_EQ(rendered.ExitCode, 0) << rendered.Out;
+  const auto start = rendered.Out.find("\nEXAMPLES\n");
+  ASSERT_NE(start, std::string::npos) << rendered.Out;
+  const std::string section = rendered.Out.substr(start + 10);
+  std::smatch next;
+  const std::string examples = std::regex_search(section, next, std::regex(R"(\n[A-Z])"))
+                                   ? section.substr(0, static_cast<std::size_t>(next.position()))
+                                   : section;
+
+  char pattern[] = "/tmp/jarheat-window-examples-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path folder = pattern;
+  fs::create_directories(folder / "config");
+  fs::create_directories(folder / "runtime");
+  fs::permissions(folder / "runtime", fs::perms::owner_all);
+  std::ofstream(folder / "run.csv") << "10:00;21,5;22\n10:25;100;121\n10:40;116,4;121\n10:55;120;121\n11:20;62;40\n";
+  std::ofstream(folder / "my-jars.toml")
+      << "[[jar]]\nname = \"Own jar\"\ntime100 = 21\nheat_speed = 0.5\ncool_speed = 0.2\n";
+
+  const std::regex option(R"((?:^|[^-A-Za-z0-9])(--[A-Za-z][-A-Za-z0-9]*))");
+  std::set<std::string> used;
+  std::istringstream lines(examples);
+  int run = 0;
+  for (std::string line; std::getline(lines, line);) {
+    const std::string prefix = "       jarheat --plot ";
+    if (line.rfind(prefix, 0) != 0) {
+      continue;
+    }
+    const std::string command = line.substr(7);
+    SCOPED_TRACE(command);
+    ++run;
+    for (std::sregex_iterator it(command.begin(), command.end(), option), end; it != end; ++it) {
+      used.insert((*it)[1]);
+    }
+    const std::string picture = command.substr(prefix.size() - 7, command.find(' ', prefix.size() - 7) -
+                                                                     (prefix.size() - 7));
+    const TCommandResult result = RunCommand(
+        ShellLine({"env", "-C", folder.string(), "LC_ALL=C.UTF-8", "QT_QPA_PLATFORM=offscreen",
+                   Around("XDG_CONFIG_HOME=", (folder / "config").string(), ""),
+                   Around("XDG_RUNTIME_DIR=", (folder / "runtime").string(), ""),
+                   Around("PATH=", File("usr/bin").string(), ":/usr/bin:/bin"), "sh", "-c", command}) +
+        " 2>&1");
+    EXPECT_EQ(result.ExitCode, 0) << result.Out;
+    std::error_code error;
+    EXPECT_GT(fs::file_size(folder / picture, error), 0U) << picture << " not written";
+  }
+  EXPECT_GE(run, 2) << "no --plot examples in:\n" << examples;
+
+  const std::string page = Collapsed(rendered.Out);
+  for (std::sregex_iterator it(page.begin(), page.end(), option), end; it != end; ++it) {
+    EXPECT_EQ(used.count((*it)[1]), 1U) << (*it)[1] << " is named by the page but run by no example";
+  }
   std::error_code ignored;
   fs::remove_all(folder, ignored);
 }

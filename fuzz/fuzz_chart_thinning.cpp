@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (size >= 2 * sizeof(double) && points.size() < 20000) {
     const double px = TakeDouble(data, size);
     const double py = TakeDouble(data, size);
-    points.push_back(TChartPoint{px, py, {}, 0});
+    points.push_back(TChartPoint{px, py});
   }
   std::vector<TPointBlock> blocks;
   UpdateBlocks(blocks, points);

@@ -241,22 +241,25 @@ bool TMeasuredRun::Open(const QString& path) {
 
 void TMeasuredRun::Show(TShownLog log) {
   Remove();
-  std::vector<std::pair<double, double>> jar;
-  std::vector<std::pair<double, double>> autoclave;
+  // Built in the form the series keeps and handed over whole: a long log
+  // costs its points once, not once more on the way into the chart.
+  std::vector<jarheat::chart::TChartPoint> jar;
+  std::vector<jarheat::chart::TChartPoint> autoclave;
   jar.reserve(log.Log.Samples.size());
+  if (log.Log.HasAutoclave()) autoclave.reserve(log.Log.Samples.size());
   for (const jarheat::logs::TSample& sample : log.Log.Samples) {
-    jar.emplace_back(sample.Minute, sample.Jar);
-    if (log.Log.HasAutoclave()) autoclave.emplace_back(sample.Minute, sample.Autoclave);
+    jar.push_back({sample.Minute, sample.Jar});
+    if (log.Log.HasAutoclave()) autoclave.push_back({sample.Minute, sample.Autoclave});
   }
   m_measured = &m_chart.AddSeries();
   m_measured->SetTitle(QStringLiteral("Измерено"));
   m_measured->SetLinePen(QColor(kMeasuredColour), 2);
-  m_measured->SetXY(jar);
+  m_measured->SetXY(std::move(jar));
   if (log.Log.HasAutoclave()) {
     m_autoclave = &m_chart.AddSeries();
     m_autoclave->SetTitle(QStringLiteral("Автоклав"));
     m_autoclave->SetLinePen(QColor(kAutoclaveColour), 1, Qt::DashLine);
-    m_autoclave->SetXY(autoclave);
+    m_autoclave->SetXY(std::move(autoclave));
   }
   // All entries in one row, so that the plot keeps its height.
   m_chart.SetLegendColumnCount(static_cast<int>(m_chart.SeriesCount()));

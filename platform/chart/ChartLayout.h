@@ -31,13 +31,13 @@ inline constexpr int kMinMarkDistance = 10; // round steps at least this far
 // series encodes it. The chart keeps it with the point and never reads it.
 using TPointColor = std::uint32_t;
 
-// One point of a curve: x, y, a label and a colour that are kept but never
-// shown (the line is drawn in the series pen).
+// One point of a curve, as it is placed and drawn. A point's label and
+// colour are kept by its series (TLineSeries::Label, Color), apart from the
+// coordinates: most curves have none, and a long measured curve would
+// otherwise carry an empty string in every point.
 struct TChartPoint {
   double X = 0.0;
   double Y = 0.0;
-  std::string Label;
-  TPointColor Color = 0;
 };
 
 struct TRange {

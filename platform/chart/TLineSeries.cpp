@@ -4,13 +4,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace jarheat::chart {
 
 void TLineSeries::Clear() {
   m_points.clear();
+  m_labels.clear();
+  m_colors.clear();
   m_x.reset();
   m_y.reset();
   m_blocks.clear();
@@ -34,8 +38,22 @@ void TLineSeries::Extend(double x, double y) noexcept {
 
 int TLineSeries::AddXY(double x, double y, std::string_view label, TPointColor color) {
   constexpr auto kMaxIndex = static_cast<std::size_t>(std::numeric_limits<int>::max());
-  const int index = static_cast<int>(std::min(m_points.size(), kMaxIndex));
-  m_points.push_back(TChartPoint{x, y, std::string(label), color});
+  const std::size_t position = m_points.size();
+  const int index = static_cast<int>(std::min(position, kMaxIndex));
+  const TPointColor before = m_colors.empty() ? TPointColor{0} : m_colors.back().second;
+  // The label and colour first: should the point then fail to fit, they are
+  // taken back and the series is as it was.
+  const std::size_t labels = m_labels.size();
+  const std::size_t colors = m_colors.size();
+  try {
+    if (!label.empty()) m_labels.emplace_back(position, std::string(label));
+    if (color != before) m_colors.emplace_back(position, color);
+    m_points.push_back(TChartPoint{x, y});
+  } catch (...) {
+    m_labels.resize(labels);
+    m_colors.resize(colors);
+    throw;
+  }
   Extend(x, y);
   UpdateBlocks(m_blocks, m_points);
   m_chart.update();
@@ -45,14 +63,41 @@ int TLineSeries::AddXY(double x, double y, std::string_view label, TPointColor c
 void TLineSeries::SetXY(std::span<const std::pair<double, double>> points) {
   std::vector<TChartPoint> replaced;
   replaced.reserve(points.size());
-  for (const auto& [x, y] : points) replaced.push_back(TChartPoint{x, y, {}, 0});
-  m_points = std::move(replaced);
+  for (const auto& [x, y] : points) replaced.push_back(TChartPoint{x, y});
+  SetXY(std::move(replaced));
+}
+
+void TLineSeries::SetXY(std::vector<TChartPoint> points) {
+  m_points = std::move(points);
+  m_labels.clear();
+  m_colors.clear();
   m_x.reset();
   m_y.reset();
   for (const TChartPoint& point : m_points) Extend(point.X, point.Y);
   m_blocks.clear();
   UpdateBlocks(m_blocks, m_points);
   m_chart.update();
+}
+
+std::string_view TLineSeries::Label(std::size_t index) const {
+  if (index >= m_points.size()) throw std::out_of_range("line series: no point at that index");
+  const auto found = std::lower_bound(m_labels.begin(), m_labels.end(), index,
+                                      [](const auto& entry, std::size_t i) {
+                                        return entry.first < i;
+                                      });
+  if (found == m_labels.end() || found->first != index) return {};
+  return found->second;
+}
+
+TPointColor TLineSeries::Color(std::size_t index) const {
+  if (index >= m_points.size()) throw std::out_of_range("line series: no point at that index");
+  // The last change at or before the point.
+  const auto after = std::upper_bound(m_colors.begin(), m_colors.end(), index,
+                                      [](std::size_t i, const auto& entry) {
+                                        return i < entry.first;
+                                      });
+  if (after == m_colors.begin()) return 0;
+  return std::prev(after)->second;
 }
 
 void TLineSeries::SetTitle(const QString& title) {

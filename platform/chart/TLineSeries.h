@@ -8,8 +8,10 @@
 #include <QColor>
 #include <QString>
 
+#include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -34,9 +36,16 @@ public:
   // Replaces every point by these (x, y) pairs, in their order, each with
   // an empty label and colour 0: a long curve in one step and one repaint.
   void SetXY(std::span<const std::pair<double, double>> points);
+  // The same, taking over the caller's points without copying them: a
+  // curve of millions of points is held once, not twice, on its way in.
+  void SetXY(std::vector<TChartPoint> points);
 
   // The points in append order; no point is ever sorted, merged or dropped.
   const std::vector<TChartPoint>& Points() const noexcept { return m_points; }
+  // The label and the colour point `index` was added with (empty and 0 for
+  // the points of SetXY); std::out_of_range past the last point.
+  std::string_view Label(std::size_t index) const;
+  TPointColor Color(std::size_t index) const;
 
   // The smallest and largest x and y over the points that can be placed
   // (both coordinates finite); nothing while there are none.
@@ -64,6 +73,12 @@ private:
 
   QWidget& m_chart;
   std::vector<TChartPoint> m_points;
+  // Labels and colours cost nothing while they are not used: a label is
+  // kept only when it is not empty, with its point's index, and a colour
+  // only where it changes from the point before (0 before the first one).
+  // Both lists grow in index order, so a look-up is a binary search.
+  std::vector<std::pair<std::size_t, std::string>> m_labels;
+  std::vector<std::pair<std::size_t, TPointColor>> m_colors;
   std::optional<TRange> m_x;
   std::optional<TRange> m_y;
   std::vector<TPointBlock> m_blocks;

@@ -18,7 +18,7 @@ namespace {
 
 std::vector<TChartPoint> Points(std::initializer_list<std::pair<double, double>> xy) {
   std::vector<TChartPoint> points;
-  for (const auto& [x, y] : xy) points.push_back(TChartPoint{x, y, {}, 0});
+  for (const auto& [x, y] : xy) points.push_back(TChartPoint{x, y});
   return points;
 }
 
@@ -576,7 +576,7 @@ TEST(ThinToColumnsTest, ALongNoisyRunKeepsEveryColumnsExtremesInAFewPoints) {
     double v = 100 + 10 * std::sin(i / 3000.0) + ((i * 7919) % 13) / 13.0;
     if (i % 9973 == 17) v = 140;  // a spike far above
     if (i % 7919 == 5) v = 60;    // and one far below
-    points.push_back(TChartPoint{i / 100.0, v, {}, 0});
+    points.push_back(TChartPoint{i / 100.0, v});
   }
   const TAxisMap x{{0, 999.99}, 10, 510};
   const TAxisMap y{{60, 140}, 410, 10};
@@ -605,7 +605,7 @@ TEST(ThinToColumnsTest, BlocksGiveTheSameResultAsEveryPoint) {
     std::vector<TChartPoint> points;
     for (int i = 0; i < count; ++i) {
       const auto [px, py] = value(i);
-      points.push_back(TChartPoint{px, py, {}, 0});
+      points.push_back(TChartPoint{px, py});
     }
     return points;
   };

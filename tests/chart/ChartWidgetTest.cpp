@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -414,11 +415,49 @@ TEST(ChartSeriesTest, PointsStayInAppendOrder) {
   ASSERT_EQ(series.Points().size(), 3u);
   EXPECT_EQ(series.Points()[0].X, 23);
   EXPECT_EQ(series.Points()[1].X, 13);
-  EXPECT_EQ(series.Points()[1].Label, "a");
-  EXPECT_EQ(series.Points()[1].Color, 0x0000ffu);
+  EXPECT_EQ(series.Label(1), "a");
+  EXPECT_EQ(series.Color(1), 0x0000ffu);
   series.Clear();
   EXPECT_TRUE(series.Points().empty());
   EXPECT_EQ(series.AddXY(1, 2, "", ACalc::clDefault), 0);
+}
+
+// Labels and colours are kept apart from the points, only where given or
+// changed; every point must still answer with what it was added with.
+TEST(ChartSeriesTest, EveryPointKeepsItsLabelAndColour) {
+  struct TAdded {
+    std::string Label;
+    TPointColor Color;
+  };
+  const std::vector<TAdded> added{
+      {"", 0},       {"", ACalc::clDefault}, {"b", ACalc::clDefault}, {"", ACalc::clDefault},
+      {"c", 0x0000ffu}, {"c", 0x0000ffu},    {"", 0},                 {"", 0},
+      {"d", 0},      {"", ACalc::clDefault}};
+  TChart chart;
+  TLineSeries& series = chart.AddSeries();
+  for (int round = 0; round < 2; ++round) {  // the same again after Clear
+    for (std::size_t i = 0; i < added.size(); ++i) {
+      series.AddXY(static_cast<double>(i), 1.0, added[i].Label, added[i].Color);
+    }
+    for (std::size_t i = 0; i < added.size(); ++i) {
+      EXPECT_EQ(series.Label(i), added[i].Label) << round << " " << i;
+      EXPECT_EQ(series.Color(i), added[i].Color) << round << " " << i;
+    }
+    EXPECT_THROW(static_cast<void>(series.Label(added.size())), std::out_of_range);
+    EXPECT_THROW(static_cast<void>(series.Color(added.size())), std::out_of_range);
+    series.Clear();
+    EXPECT_THROW(static_cast<void>(series.Label(0)), std::out_of_range);
+  }
+  // Points set in one step have no label and colour 0, whatever came before.
+  series.AddXY(0, 0, "old", 0x0000ffu);
+  series.SetXY(std::vector<std::pair<double, double>>{{1, 1}, {2, 2}});
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(series.Label(i), "");
+    EXPECT_EQ(series.Color(i), 0u);
+  }
+  EXPECT_EQ(series.AddXY(3, 3, "", ACalc::clDefault), 2);
+  EXPECT_EQ(series.Color(1), 0u);
+  EXPECT_EQ(series.Color(2), ACalc::clDefault);
 }
 
 TEST(ChartSeriesTest, BadSettingsAreRefusedAndChangeNothing) {

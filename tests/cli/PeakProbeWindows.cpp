@@ -59,8 +59,20 @@ int main() {
   startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
   startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION process{};
-  if (CreateProcessW(argv[2], commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                     &startup, &process) == 0) {
+  // Wine now and then fails to start a program with an internal error when
+  // several start at once: tried again.
+  bool started = false;
+  for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+    started = CreateProcessW(argv[2], commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                             nullptr, &startup, &process) != 0;
+    if (!started && GetLastError() != ERROR_INTERNAL_ERROR) {
+      return 126;
+    }
+    if (!started) {
+      Sleep(50);
+    }
+  }
+  if (!started) {
     return 126;
   }
   CloseHandle(process.hThread);

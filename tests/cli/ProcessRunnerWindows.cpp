@@ -146,10 +146,22 @@ TProcessResult RunProgram(const std::string& program, const std::vector<std::str
   startup.hStdError = errWrite.Get();
   PROCESS_INFORMATION process{};
   const std::wstring application = WideFromUtf8(program);
-  Check(CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                       CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, block.data(), nullptr,
-                       &startup, &process) != 0,
-        "CreateProcessW");
+  // Wine now and then fails to start a program with an internal error when
+  // several start at once; that says nothing of the program, so it is
+  // tried again.
+  bool started = false;
+  for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+    started = CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                             CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, block.data(),
+                             nullptr, &startup, &process) != 0;
+    if (!started && GetLastError() != ERROR_INTERNAL_ERROR) {
+      break;
+    }
+    if (!started) {
+      Sleep(50);
+    }
+  }
+  Check(started, "CreateProcessW");
   CloseHandle(process.hThread);
   inRead.Close();
   outWrite.Close();

@@ -18,7 +18,7 @@ using jarheat::test::Described;
 using jarheat::test::JarTable;
 using jarheat::test::Repeated;
 
-const std::string kIssueExample =
+const std::string kExampleFile =
     "[[jar]]\n"
     "name = \"Банка 0,5 л на пару, мой автоклав\"\n"
     "time100 = 21        # minutes from heater on until the contents reach 100 °C\n"
@@ -38,7 +38,7 @@ struct TGoodFile {
 TEST(JarFile, GoodFilesGiveTheirJarsInFileOrder) {
   const std::string name200 = Repeated("ж", 200);
   const TGoodFile cases[] = {
-      {"the example", kIssueExample,
+      {"the example", kExampleFile,
        "1: Банка 0,5 л на пару, мой автоклав | 21 | 0.5 | 0.2\n"},
       {"an empty file", "", ""},
       {"comments and blank lines only", "# my jars\n\n   \n# none yet", ""},

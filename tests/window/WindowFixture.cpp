@@ -45,8 +45,9 @@ QString FromUtf8(const std::string& text) {
 
 std::vector<TPoint> PointsOf(const jarheat::chart::TLineSeries& series) {
   std::vector<TPoint> points;
-  for (const jarheat::chart::TChartPoint& point : series.Points()) {
-    points.push_back(TPoint{point.X, point.Y, point.Label, point.Color});
+  for (std::size_t i = 0; i < series.Points().size(); ++i) {
+    const jarheat::chart::TChartPoint& point = series.Points()[i];
+    points.push_back(TPoint{point.X, point.Y, std::string(series.Label(i)), series.Color(i)});
   }
   return points;
 }

@@ -150,6 +150,187 @@ std::size_t LineOf(const toml::source_region& region) {
   return static_cast<std::size_t>(region.begin.line);
 }
 
+// A kind of TOML value as a reader says it: "an integer", "a table".
+std::string WithArticle(std::string_view kind) {
+  if (kind == "floating-point") return "a floating-point number";
+  const bool vowel =
+      !kind.empty() && std::string_view("aeiou").find(kind.front()) != std::string_view::npos;
+  return (vowel ? "an " : "a ") + std::string(kind);
+}
+
+// Line `line` (counted from 1) of `content`, without its line end; empty
+// past the end.
+std::string_view LineText(std::string_view content, toml::source_index line) {
+  std::size_t offset = 0;
+  for (toml::source_index at = 1; at < line; ++at) {
+    offset = content.find('\n', offset);
+    if (offset == std::string_view::npos) return {};
+    ++offset;
+  }
+  const std::size_t end = content.find('\n', offset);
+  std::string_view text = content.substr(offset, end == std::string_view::npos ? end : end - offset);
+  if (text.ends_with('\r')) text.remove_suffix(1);
+  return text;
+}
+
+// The byte where character `column` (counted from 1, as the parser counts)
+// of `line` starts; the line's length when it is shorter.
+std::size_t ByteOfColumn(std::string_view line, toml::source_index column) {
+  std::size_t offset = 0;
+  for (toml::source_index at = 1; at < column && offset < line.size(); ++at) {
+    ++offset;
+    while (offset < line.size() && (static_cast<unsigned char>(line[offset]) & 0xC0) == 0x80) {
+      ++offset;
+    }
+  }
+  return offset;
+}
+
+// Walks `text` keeping track of quotes, so that only the characters outside
+// quoted keys and strings are shown to `outside` (with their offset).
+template <class Outside>
+void ForEachUnquoted(std::string_view text, Outside outside) {
+  char quote = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quote != 0) {
+      if (quote == '"' && c == '\\') {
+        ++i;
+      } else if (c == quote) {
+        quote = 0;
+      }
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (!outside(i, c)) {
+      return;
+    }
+  }
+}
+
+// A key as written, dotted and quoted parts and all, without the blanks
+// that may stand around its dots.
+std::string KeyAsWritten(std::string_view text) {
+  std::string key;
+  std::size_t copied = 0;
+  ForEachUnquoted(text, [&](std::size_t at, char c) {
+    if (c == ' ' || c == '\t') {
+      key.append(text.substr(copied, at - copied));
+      copied = at + 1;
+    }
+    return true;
+  });
+  key.append(text.substr(copied));
+  return key;
+}
+
+// The key of the table header on `line`: what stands between "[" (or
+// "[[") and "]".
+std::string HeaderKeyOn(std::string_view line) {
+  const std::size_t open = line.find('[');
+  if (open == std::string_view::npos) return {};
+  std::string_view rest = line.substr(open + 1);
+  if (rest.starts_with('[')) rest.remove_prefix(1);
+  std::size_t close = std::string_view::npos;
+  ForEachUnquoted(rest, [&](std::size_t at, char c) {
+    if (c != ']') return true;
+    close = at;
+    return false;
+  });
+  return close == std::string_view::npos ? std::string() : KeyAsWritten(rest.substr(0, close));
+}
+
+// The key of the key-value pair whose value starts at byte `value` of
+// `line`: what stands between the "{" or "," before it (or the line's
+// start) and its "=".
+std::string PairKeyBefore(std::string_view line, std::size_t value) {
+  const std::string_view before = line.substr(0, value);
+  std::size_t start = 0;
+  std::size_t equals = std::string_view::npos;
+  ForEachUnquoted(before, [&](std::size_t at, char c) {
+    if (c == '{' || c == ',') {
+      start = at + 1;
+      equals = std::string_view::npos;
+    } else if (c == '=') {
+      equals = at;
+    }
+    return true;
+  });
+  if (equals == std::string_view::npos || equals < start) return {};
+  return KeyAsWritten(before.substr(start, equals - start));
+}
+
+// The key (bare, or quoted as written) that starts at byte `start` of
+// `line`; empty when none starts there.
+std::string KeyPartAt(std::string_view line, std::size_t start) {
+  std::size_t end = start;
+  if (end < line.size() && (line[end] == '"' || line[end] == '\'')) {
+    std::size_t close = std::string_view::npos;
+    ForEachUnquoted(line.substr(start), [&](std::size_t at, char) {
+      close = at;
+      return false;
+    });
+    return close == std::string_view::npos ? std::string()
+                                           : std::string(line.substr(start, close));
+  }
+  while (end < line.size() &&
+         ((line[end] >= 'a' && line[end] <= 'z') || (line[end] >= 'A' && line[end] <= 'Z') ||
+          (line[end] >= '0' && line[end] <= '9') || line[end] == '_' || line[end] == '-')) {
+    ++end;
+  }
+  return std::string(line.substr(start, end - start));
+}
+
+// What the TOML parser says of a key given twice, or of a table that
+// collides with a key, put as the file's other problems are: the key first
+// ("time100: given more than once"). toml++ words these as "Error while
+// parsing key-value pair: cannot redefine existing integer 'time100'"; the
+// key it quotes is garbled when the file quotes it, so the key is taken
+// from the file itself at the place the parser names. Other parser
+// messages name no key and are kept as they are.
+std::string ParserProblem(const toml::parse_error& error, std::string_view content) {
+  const std::string_view description = error.description();
+  std::string_view text = description;
+  std::string_view context;
+  if (text.starts_with("Error while parsing ")) {
+    if (const std::size_t colon = text.find(": "); colon != std::string_view::npos) {
+      context = text.substr(0, colon);
+      text.remove_prefix(colon + 2);
+    }
+  }
+  const toml::source_position& at = error.source().begin;
+  const std::string_view line = LineText(content, at.line);
+  const bool header = context == "Error while parsing table header";
+  const auto named = [&](const std::string& key, std::string_view what) {
+    return key.empty() ? std::string(description) : key + ": " + std::string(what);
+  };
+
+  constexpr std::string_view kRedefine = "cannot redefine existing ";
+  constexpr std::string_view kDotted = " as dotted key-value pair";
+  if (text.starts_with("cannot insert '") && text.ends_with("' into existing inline table")) {
+    return named(HeaderKeyOn(line), "cannot be added to an inline table given before");
+  }
+  if (!text.starts_with(kRedefine)) {
+    return std::string(description);
+  }
+  text.remove_prefix(kRedefine.size());
+  if (text.ends_with(kDotted)) {
+    const std::string_view kind = text.substr(0, text.size() - kDotted.size());
+    return named(KeyPartAt(line, ByteOfColumn(line, at.column)),
+                 "given more than once: first as " + WithArticle(kind) + ", then as a dotted key");
+  }
+  const std::string key =
+      header ? HeaderKeyOn(line) : PairKeyBefore(line, ByteOfColumn(line, at.column));
+  const std::string_view kind = text.substr(0, text.find(" '"));
+  if (text.ends_with("' as table")) {
+    return named(key, "given more than once: first as " + WithArticle(kind) + ", then as a table");
+  }
+  if (text.ends_with("' as array-of-tables")) {
+    return named(key, "given more than once: first as " + WithArticle(kind) +
+                          ", then as an array of tables");
+  }
+  return named(key, "given more than once");
+}
+
 // Problems of one file, each with the line it belongs to, reported in line
 // order (and in the order found within a line).
 class TProblems {
@@ -286,7 +467,7 @@ TJarList ParseChecked(std::string_view content, std::string_view fileName) {
   if (!parsed) {
     const toml::parse_error& error = parsed.error();
     throw EJarFileError(fileName, {At(fileName, LineOf(error.source())) +
-                                   text::EscapeControls(error.description())});
+                                   text::EscapeControls(ParserProblem(error, content))});
   }
 
   TProblems problems(fileName);

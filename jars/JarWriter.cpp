@@ -110,7 +110,7 @@ std::size_t AppendJar(std::string_view path, const ACalc::TModel& jar) {
                                " bytes, the most one file may"});
   }
   try {
-    files::WriteFileAtomically(file, grown);
+    files::WriteFileAtomicallyMakingFolders(file, grown);
   } catch (const files::EFileError& error) {
     throw EJarFileError(path, {error.what()});
   }

@@ -163,16 +163,11 @@ std::string ReadWholeFile(const fs::path& path, std::size_t maxBytes) {
   return content;
 }
 
-void WriteFileAtomically(const fs::path& path, std::string_view content) {
+namespace {
+
+// Writes `target`, which is no link, through a temporary file beside it.
+void WriteFollowed(const fs::path& target, std::string_view content) {
   std::error_code status;
-  const fs::path target = FollowedLinks(path);
-  const fs::path folder = target.parent_path();
-  if (!folder.empty() && !fs::exists(folder, status)) {
-    fs::create_directories(folder, status);
-    if (status) {
-      Fail(folder, "cannot create the folder", status.value());
-    }
-  }
 
   fs::path temporary;
   Handle fd = -1;
@@ -226,6 +221,31 @@ void WriteFileAtomically(const fs::path& path, std::string_view content) {
     fs::remove(temporary, ignored);
     Fail(target, "cannot replace", status.value());
   }
+}
+
+}  // namespace
+
+void WriteFileAtomically(const fs::path& path, std::string_view content) {
+  const fs::path target = FollowedLinks(path);
+  const fs::path folder = target.parent_path();
+  std::error_code status;
+  if (!folder.empty() && !fs::is_directory(folder, status)) {
+    Fail(target, "cannot create: there is no folder " + PathToUtf8(folder), 0);
+  }
+  WriteFollowed(target, content);
+}
+
+void WriteFileAtomicallyMakingFolders(const fs::path& path, std::string_view content) {
+  std::error_code status;
+  const fs::path target = FollowedLinks(path);
+  const fs::path folder = target.parent_path();
+  if (!folder.empty() && !fs::exists(folder, status)) {
+    fs::create_directories(folder, status);
+    if (status) {
+      Fail(folder, "cannot create the folder", status.value());
+    }
+  }
+  WriteFollowed(target, content);
 }
 
 }  // namespace jarheat::files

@@ -36,8 +36,17 @@ std::string ReadWholeFile(const std::filesystem::path& path, std::size_t maxByte
 // file is untouched, the temporary file is removed and EFileError is
 // raised. A symbolic link is followed, so the link stays a link (also one
 // whose file does not exist yet). A new file gets the usual permissions
-// (0666 less the umask); a replaced one keeps its own. Missing parent
-// folders are created.
+// (0666 less the umask); a replaced one keeps its own. The folder must
+// exist: a mistyped folder is the user's mistake to hear about, not a
+// reason to make a new tree ("PATH: cannot create: there is no folder
+// FOLDER"), and nothing is created.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view content);
+
+// WriteFileAtomically that first creates the missing parent folders. Only
+// for the files the program keeps in a place of its own (the own-jar file
+// under the configuration folder), which on a fresh system does not exist
+// yet.
+void WriteFileAtomicallyMakingFolders(const std::filesystem::path& path,
+                                      std::string_view content);
 
 }  // namespace jarheat::files

@@ -100,6 +100,41 @@ TEST(LogProgram, SavesTheProfileWhereXdgConfigHomeSays) {
   EXPECT_EQ(FileBytes(file), saved);
 }
 
+// A CSV file is written only into a folder that is there: a mistyped
+// folder ends with the error for an unwritable file, naming it, and no
+// folder is made for it (only the own-jar file gets its folder made).
+TEST(LogProgram, ACsvFileInAMissingFolderIsAnErrorAndMakesNoFolder) {
+  TTempDir base;
+  const std::string log = base.Path() + "/run.csv";
+  PutFile(log, kLog);
+  const std::string csv = base.Path() + "/gone/deeper/x.csv";
+  const struct {
+    std::string Name;
+    TArgs Args;
+  } cases[] = {
+      {"calculation", {"--csv", csv}},
+      {"log", {"--log", log, "--csv", csv}},
+      {"log from standard input", {"--log", "-", "--csv", csv}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TProcessResult run = RunLog(c.Args, base.Path() + "/config");
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_NE(run.Err.find(csv + ": cannot create: there is no folder " + base.Path() + "/gone/deeper"),
+              std::string::npos)
+        << run.Err;
+    EXPECT_FALSE(std::filesystem::exists(base.Path() + "/gone"));
+  }
+  // Saving a profile still makes the own-jar file's folder; the CSV file
+  // beside it is refused all the same.
+  const TProcessResult saved =
+      RunLog({"--log", log, "--save-jar", "j", "--csv", csv}, base.Path() + "/config");
+  EXPECT_EQ(saved.ExitCode, 2);
+  EXPECT_NE(saved.Err.find(csv), std::string::npos) << saved.Err;
+  EXPECT_TRUE(std::filesystem::is_regular_file(DefaultJarFile(base.Path() + "/config")));
+  EXPECT_FALSE(std::filesystem::exists(base.Path() + "/gone"));
+}
+
 // Cyrillic names of files and folders, which a Windows program must pass
 // to the system as wide characters: the log is read from one, the profile
 // saved into an own-jar file in one (named, or the default place under a

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "tests/files/FileTesting.h"
 
@@ -15,6 +16,7 @@ using jarheat::files::PathFromUtf8;
 using jarheat::files::PathToUtf8;
 using jarheat::files::ReadWholeFile;
 using jarheat::files::WriteFileAtomically;
+using jarheat::files::WriteFileAtomicallyMakingFolders;
 using jarheat::test::FileBytes;
 using jarheat::test::FolderListing;
 using jarheat::test::PutFile;
@@ -56,15 +58,15 @@ TEST(PathsAsUtf8, CyrillicNamesRoundTrip) {
   TTestFolder folder;
   const std::string name = folder.File("банки/мои банки.toml");
   EXPECT_EQ(PathToUtf8(PathFromUtf8(name)), name);
-  WriteFileAtomically(PathFromUtf8(name), "x = 1\n");
+  WriteFileAtomicallyMakingFolders(PathFromUtf8(name), "x = 1\n");
   EXPECT_EQ(ReadWholeFile(PathFromUtf8(name), 100), "x = 1\n");
   EXPECT_EQ(FolderListing(folder.Path() / PathFromUtf8("банки")), "мои банки.toml\n");
 }
 
-TEST(WriteFileAtomically, CreatesFoldersAndReplacesLeavingNothingElse) {
+TEST(WriteFileAtomically, MakingFoldersCreatesThemAndReplacesLeavingNothingElse) {
   TTestFolder folder;
   const fs::path file = folder.Path() / "a" / "b" / "jars.toml";
-  WriteFileAtomically(file, "first, rather long content\n");
+  WriteFileAtomicallyMakingFolders(file, "first, rather long content\n");
   EXPECT_EQ(FileBytes(file), "first, rather long content\n");
   WriteFileAtomically(file, "second\n");
   EXPECT_EQ(FileBytes(file), "second\n");
@@ -151,8 +153,8 @@ TEST(WriteFileAtomically, RefusesWhereNoFileCanBe) {
   const std::string onFolder =
       FileErrorOf([&] { WriteFileAtomically(folder.Path() / "taken", "x\n"); });
   EXPECT_TRUE(onFolder.starts_with(PathToUtf8(folder.Path() / "taken") + ": ")) << onFolder;
-  const std::string underFile =
-      FileErrorOf([&] { WriteFileAtomically(folder.Path() / "plain" / "sub" / "a.toml", "x\n"); });
+  const std::string underFile = FileErrorOf(
+      [&] { WriteFileAtomicallyMakingFolders(folder.Path() / "plain" / "sub" / "a.toml", "x\n"); });
   EXPECT_TRUE(underFile.starts_with(PathToUtf8(folder.Path() / "plain" / "sub") +
                                     ": cannot create the folder: "))
       << underFile;
@@ -160,6 +162,48 @@ TEST(WriteFileAtomically, RefusesWhereNoFileCanBe) {
   EXPECT_TRUE(fs::is_directory(folder.Path() / "taken" / "inside"));
   EXPECT_EQ(FolderListing(folder.Path()), "plain\ntaken\n");
   EXPECT_EQ(FolderListing(folder.Path() / "taken"), "inside\n");
+}
+
+TEST(WriteFileAtomically, AMissingFolderIsAnErrorAndNothingIsCreated) {
+  TTestFolder folder;
+  PutFile(folder.Path() / "plain", "plain\n");
+  fs::create_directory(folder.Path() / "empty");
+#if !defined(_WIN32)
+  // A link whose file would be in a folder that does not exist.
+  fs::create_symlink("gone/x.csv", folder.Path() / "empty" / "link.csv");
+#endif
+  const struct {
+    const char* File;    // the file asked for
+    const char* Folder;  // the folder named in the error
+  } cases[] = {
+      {"missing/x.csv", "missing"},
+      {"missing/deeper/x.png", "missing/deeper"},
+      {"plain/x.csv", "plain"},
+      {"empty/sub/x.svg", "empty/sub"},
+#if !defined(_WIN32)
+      {"empty/link.csv", "empty/gone"},
+#endif
+  };
+  for (const auto& c : cases) {
+    const fs::path file = folder.Path() / c.File;
+    const fs::path target = fs::is_symlink(file) ? file.parent_path() / fs::read_symlink(file) : file;
+    EXPECT_EQ(FileErrorOf([&] { WriteFileAtomically(file, "x\n"); }),
+              PathToUtf8(target) + ": cannot create: there is no folder " +
+                  PathToUtf8(folder.Path() / c.Folder))
+        << c.File;
+  }
+  EXPECT_EQ(FolderListing(folder.Path()), "empty\nplain\n");
+#if !defined(_WIN32)
+  EXPECT_EQ(FolderListing(folder.Path() / "empty"), "link.csv\n");
+#endif
+  EXPECT_EQ(FileBytes(folder.Path() / "plain"), "plain\n");
+
+  // The same names with folders made for them are written.
+  for (const auto& c : cases) {
+    if (std::string_view(c.File).starts_with("plain/")) continue;
+    WriteFileAtomicallyMakingFolders(folder.Path() / c.File, c.File);
+    EXPECT_EQ(FileBytes(folder.Path() / c.File), c.File);
+  }
 }
 
 }  // namespace

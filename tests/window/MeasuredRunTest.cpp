@@ -394,6 +394,8 @@ TEST_F(MeasuredRunTest, CopyDataPutsTheCurvesOnTheClipboard) {
 TEST_F(MeasuredRunTest, SaveChartWritesThePictureAsPngOrSvg) {
   ClickCalculate();
   ASSERT_TRUE(Run().Open(Write("run.csv", kRunLog)));
+  // The picture dialog offers folders that exist.
+  std::filesystem::create_directory(folder_.Path() / "out");
   pictureAnswer_ = QString::fromStdString(folder_.File("out/chart.png"));
   Action("SavePictureAction")->trigger();
   QImage saved(pictureAnswer_);
@@ -416,6 +418,15 @@ TEST_F(MeasuredRunTest, SaveChartWritesThePictureAsPngOrSvg) {
   ASSERT_EQ(Dialogs().Seen().size(), 1u);
   EXPECT_TRUE(Dialogs().Seen()[0].text.contains(QStringLiteral("plain")));
   EXPECT_EQ(jarheat::test::FileBytes(folder_.Path() / "plain"), "x");
+
+  // A folder that is not there (typed into the dialog): a warning naming
+  // the file, and no folder made for it.
+  pictureAnswer_ = QString::fromStdString(folder_.File("gone/chart.png"));
+  Dialogs().Expect(DialogAnswer::Key(Qt::Key_Return));
+  Action("SavePictureAction")->trigger();
+  ASSERT_EQ(Dialogs().Seen().size(), 2u);
+  EXPECT_TRUE(Dialogs().Seen()[1].text.contains(pictureAnswer_)) << Dialogs().Seen()[1].text.toStdString();
+  EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "gone"));
 }
 
 TEST_F(MeasuredRunTest, AProfileFittedToTheLogIsAddedToTheOwnJarsAndSelected) {

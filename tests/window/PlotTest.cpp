@@ -158,6 +158,8 @@ TEST_F(PlotTest, WrongOptionsAndInputsAreReportedAndWriteNothing) {
       {"a missing log", {"--plot", png, "--log", InFolder("none.csv")}, 2, "none.csv"},
       {"a broken jar file", {"--plot", png, "--jars", InFolder("bad.toml")}, 2, "bad.toml:"},
       {"a folder that cannot be made", {"--plot", InFolder("bad.csv/out.png")}, 1, "bad.csv"},
+      {"a folder that is not there", {"--plot", InFolder("gone/out.png")}, 1,
+       "gone/out.png: cannot create: there is no folder "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -166,6 +168,7 @@ TEST_F(PlotTest, WrongOptionsAndInputsAreReportedAndWriteNothing) {
     EXPECT_EQ(result.exitCode, c.Code);
     EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.Says).toUtf8())) << result.err.toStdString();
     EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "out.png"));
+    EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "gone"));
   }
 }
 

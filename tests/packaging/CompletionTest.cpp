@@ -3,6 +3,8 @@
 // bash offers after each option, with "--option=value" split at the "=" (as
 // bash does by default) and whole (when "=" is not a word break).
 
+#include "ShellRun.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -18,42 +20,11 @@
 
 namespace {
 
+using jarheat::test::RunShell;
+using jarheat::test::ShellQuoted;
+using jarheat::test::TShellRun;
+
 namespace fs = std::filesystem;
-
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (const char c : text) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  quoted += '\'';
-  return quoted;
-}
-
-struct TRun {
-  int ExitCode = -1;
-  std::string Out;
-};
-
-TRun RunShell(const std::string& command) {
-  TRun result;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) {
-    ADD_FAILURE() << "cannot run: " << command;
-    return result;
-  }
-  char buffer[4096];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-    result.Out.append(buffer, got);
-  }
-  const int status = pclose(pipe);
-  result.ExitCode = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
 
 // A help text in the layout CLI11 writes, with a second options block, and
 // a folder with two files and a sub-folder to complete names in.
@@ -86,9 +57,9 @@ class Completion : public testing::Test {
            "  --log=FILE                  A log\n"
            "\n"
            "Exit status: 0 done; -1 never (not an option).\n";
-    const TRun made = RunShell(Quoted(JARHEAT_CMAKE_COMMAND) + " -DHELP_FILE=" + Quoted((Folder / "help.txt").string()) +
-                               " -DNAME=demo -DOUTPUT=" + Quoted((Folder / "demo.bash").string()) + " -P " +
-                               Quoted(JARHEAT_MAKE_COMPLETION) + " 2>&1");
+    const TShellRun made = RunShell(ShellQuoted(JARHEAT_CMAKE_COMMAND) + " -DHELP_FILE=" + ShellQuoted((Folder / "help.txt").string()) +
+                               " -DNAME=demo -DOUTPUT=" + ShellQuoted((Folder / "demo.bash").string()) + " -P " +
+                               ShellQuoted(JARHEAT_MAKE_COMPLETION) + " 2>&1");
     ASSERT_EQ(made.ExitCode, 0) << made.Out;
   }
 
@@ -102,17 +73,17 @@ class Completion : public testing::Test {
   static std::set<std::string> Offered(const std::vector<std::string>& words, bool breakAtEquals = true) {
     std::string array;
     for (const std::string& word : words) {
-      array += Quoted(word);
+      array += ShellQuoted(word);
       array += ' ';
     }
-    std::string script = "cd " + Quoted((Folder / "work").string()) + " && source " +
-                         Quoted((Folder / "demo.bash").string()) + "; ";
+    std::string script = "cd " + ShellQuoted((Folder / "work").string()) + " && source " +
+                         ShellQuoted((Folder / "demo.bash").string()) + "; ";
     if (!breakAtEquals) {
       script += "COMP_WORDBREAKS=${COMP_WORDBREAKS//=}; ";
     }
     script += "COMP_WORDS=(" + array + "); COMP_CWORD=" + std::to_string(words.size() - 1) +
               "; _demo; printf '%s\\n' \"${COMPREPLY[@]}\"";
-    const TRun run = RunShell("bash --norc --noprofile -c " + Quoted(script));
+    const TShellRun run = RunShell("bash --norc --noprofile -c " + ShellQuoted(script));
     EXPECT_EQ(run.ExitCode, 0);
     std::set<std::string> offered;
     std::istringstream lines(run.Out);

@@ -5,6 +5,8 @@
 // option name outside the option list stays a plain paragraph, and the
 // page is dated by the release, not by the build.
 
+#include "ShellRun.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -19,42 +21,11 @@
 
 namespace {
 
+using jarheat::test::RunShell;
+using jarheat::test::ShellQuoted;
+using jarheat::test::TShellRun;
+
 namespace fs = std::filesystem;
-
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (const char c : text) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  quoted += '\'';
-  return quoted;
-}
-
-struct TRun {
-  int ExitCode = -1;
-  std::string Out;
-};
-
-TRun RunShell(const std::string& command) {
-  TRun result;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) {
-    ADD_FAILURE() << "cannot run: " << command;
-    return result;
-  }
-  char buffer[4096];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-    result.Out.append(buffer, got);
-  }
-  const int status = pclose(pipe);
-  result.ExitCode = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
 
 std::string ReadText(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -112,21 +83,21 @@ class ManPage : public testing::TestWithParam<bool> {
     std::ofstream(program) << "#!/bin/sh\n"
                               "case \"$1\" in\n"
                               "  --help) cat "
-                           << Quoted((Folder / "help.txt").string())
+                           << ShellQuoted((Folder / "help.txt").string())
                            << " ;;\n"
                               "  --version) echo 'demo 1.2.3' ;;\n"
                               "  *) exit 2 ;;\n"
                               "esac\n";
     fs::permissions(program, fs::perms::owner_all);
     // 1 March 2001, 12:00 UTC.
-    const TRun made = RunShell(Quoted(JARHEAT_CMAKE_COMMAND) + " -DPROGRAM=" + Quoted(program.string()) +
-                               " -DINCLUDE=" + Quoted((Folder / "demo.h2m").string()) + " -DOUTPUT=" +
-                               Quoted((Folder / "demo.1").string()) + " -DEPOCH=983448000 -P " +
-                               Quoted(JARHEAT_MAKE_MAN_PAGE) + " 2>&1");
+    const TShellRun made = RunShell(ShellQuoted(JARHEAT_CMAKE_COMMAND) + " -DPROGRAM=" + ShellQuoted(program.string()) +
+                               " -DINCLUDE=" + ShellQuoted((Folder / "demo.h2m").string()) + " -DOUTPUT=" +
+                               ShellQuoted((Folder / "demo.1").string()) + " -DEPOCH=983448000 -P " +
+                               ShellQuoted(JARHEAT_MAKE_MAN_PAGE) + " 2>&1");
     ASSERT_EQ(made.ExitCode, 0) << made.Out;
     Source = ReadText(Folder / "demo.1");
-    const TRun rendered = RunShell("env LC_ALL=C.UTF-8 MANWIDTH=4000 man --no-hyphenation --no-justification -l " +
-                                   Quoted((Folder / "demo.1").string()) + " 2>&1");
+    const TShellRun rendered = RunShell("env LC_ALL=C.UTF-8 MANWIDTH=4000 man --no-hyphenation --no-justification -l " +
+                                   ShellQuoted((Folder / "demo.1").string()) + " 2>&1");
     ASSERT_EQ(rendered.ExitCode, 0) << rendered.Out;
     Page = rendered.Out;
   }

@@ -4,6 +4,8 @@
 // dependencies, and the manual page and shell completion of jarheat-cli
 // against what the packaged program's --help says.
 
+#include "ShellRun.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -23,22 +25,13 @@
 
 namespace {
 
+using jarheat::test::RunShell;
+using jarheat::test::ShellQuoted;
+using jarheat::test::TShellRun;
+
 namespace fs = std::filesystem;
 
 const std::string AppId = JARHEAT_APP_ID;
-
-// Single quotes for the shell, with any quote inside closed and reopened.
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (const char c : text) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
 
 // The words as one shell command line, each quoted. (Built by appending:
 // "literal" + std::string trips a false -Wrestrict of g++ 12.)
@@ -48,7 +41,7 @@ std::string ShellLine(std::initializer_list<std::string> words) {
     if (!line.empty()) {
       line += ' ';
     }
-    line += Quoted(word);
+    line += ShellQuoted(word);
   }
   return line;
 }
@@ -59,30 +52,6 @@ std::string Around(const std::string& before, const std::string& text, const std
   out += text;
   out += after;
   return out;
-}
-
-struct TCommandResult {
-  int ExitCode = -1;
-  std::string Out;
-};
-
-// Runs a shell command line and collects its standard output; standard
-// error goes to the test's own, where ctest shows it.
-TCommandResult RunCommand(const std::string& command) {
-  TCommandResult result;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) {
-    ADD_FAILURE() << "cannot run: " << command;
-    return result;
-  }
-  char buffer[4096];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-    result.Out.append(buffer, got);
-  }
-  const int status = pclose(pipe);
-  result.ExitCode = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
 }
 
 std::string ReadBytes(const fs::path& path) {
@@ -146,8 +115,8 @@ class Package : public testing::Test {
     char pattern[] = "/tmp/jarheat-package-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     Root = pattern;
-    ASSERT_EQ(RunCommand(ShellLine({"dpkg-deb", "-x", JARHEAT_TEST_DEB, Root.string()})).ExitCode, 0);
-    const TCommandResult control = RunCommand(ShellLine({"dpkg-deb", "-f", JARHEAT_TEST_DEB}));
+    ASSERT_EQ(RunShell(ShellLine({"dpkg-deb", "-x", JARHEAT_TEST_DEB, Root.string()})).ExitCode, 0);
+    const TShellRun control = RunShell(ShellLine({"dpkg-deb", "-f", JARHEAT_TEST_DEB}));
     ASSERT_EQ(control.ExitCode, 0);
     // "Field: value" lines; a line that starts with a space continues the last.
     std::istringstream lines(control.Out);
@@ -173,15 +142,15 @@ class Package : public testing::Test {
   static fs::path File(const std::string& relative) { return Root / relative; }
 
   // What the packaged jarheat-cli says for `arguments`.
-  static TCommandResult Cli(const std::string& arguments) {
-    return RunCommand(
+  static TShellRun Cli(const std::string& arguments) {
+    return RunShell(
         ShellLine({"env", "LC_ALL=C.UTF-8", "NO_COLOR=1", File("usr/bin/jarheat-cli").string(), arguments}));
   }
 
   // A manual page of the package as man shows it, each paragraph on one
   // line (no hyphenation, no adjusting).
-  static TCommandResult RenderedPage(const std::string& name) {
-    return RunCommand(ShellLine({"env", "LC_ALL=C.UTF-8", "MANWIDTH=4000", "man", "--no-hyphenation",
+  static TShellRun RenderedPage(const std::string& name) {
+    return RunShell(ShellLine({"env", "LC_ALL=C.UTF-8", "MANWIDTH=4000", "man", "--no-hyphenation",
                                  "--no-justification", "-l",
                                  File("usr/share/man/man1/" + name + ".1.gz").string()}) +
                       " 2>&1");
@@ -310,9 +279,9 @@ TEST_F(Package, DependsOnWhatItLinksAndWhatItLoadsAtRunTime) {
 // say every paragraph and option of the help text, with the exit status as
 // a section of its own and examples.
 TEST_F(Package, ManualPageOfTheCliSaysWhatItsHelpSays) {
-  const TCommandResult help = Cli("--help");
+  const TShellRun help = Cli("--help");
   ASSERT_EQ(help.ExitCode, 0);
-  const TCommandResult rendered = RenderedPage("jarheat-cli");
+  const TShellRun rendered = RenderedPage("jarheat-cli");
   ASSERT_EQ(rendered.ExitCode, 0) << rendered.Out;
   const std::string page = Collapsed(rendered.Out);
 
@@ -389,7 +358,7 @@ TEST_F(Package, ManualPageOfTheCliSaysWhatItsHelpSays) {
 // The examples of the manual page are written by hand: each must still be
 // a command line the packaged program carries out.
 TEST_F(Package, ExamplesOfTheCliManualPageRun) {
-  const TCommandResult rendered = RenderedPage("jarheat-cli");
+  const TShellRun rendered = RenderedPage("jarheat-cli");
   ASSERT_EQ(rendered.ExitCode, 0) << rendered.Out;
   const auto start = rendered.Out.find("\nEXAMPLES\n");
   ASSERT_NE(start, std::string::npos);
@@ -420,7 +389,7 @@ TEST_F(Package, ExamplesOfTheCliManualPageRun) {
     const std::string command = line.substr(7);
     SCOPED_TRACE(command);
     ++run;
-    const TCommandResult result = RunCommand(
+    const TShellRun result = RunShell(
         ShellLine({"env", "-C", folder.string(), "LC_ALL=C.UTF-8", "NO_COLOR=1",
                    Around("XDG_CONFIG_HOME=", (folder / "config").string(), ""),
                    Around("PATH=", File("usr/bin").string(), ":/usr/bin:/bin"), "sh", "-c", command}));
@@ -437,7 +406,7 @@ TEST_F(Package, ExamplesOfTheCliManualPageRun) {
 // picture must still run with the packaged window (offscreen) and write its
 // picture, and between them they use every option the page names.
 TEST_F(Package, ExamplesOfTheWindowManualPageRun) {
-  const TCommandResult rendered = RenderedPage("jarheat");
+  const TShellRun rendered = RenderedPage("jarheat");
   ASSERT_EQ(rendered.ExitCode, 0) << rendered.Out;
   const auto start = rendered.Out.find("\nEXAMPLES\n");
   ASSERT_NE(start, std::string::npos) << rendered.Out;
@@ -474,7 +443,7 @@ TEST_F(Package, ExamplesOfTheWindowManualPageRun) {
     }
     const std::string picture = command.substr(prefix.size() - 7, command.find(' ', prefix.size() - 7) -
                                                                      (prefix.size() - 7));
-    const TCommandResult result = RunCommand(
+    const TShellRun result = RunShell(
         ShellLine({"env", "-C", folder.string(), "LC_ALL=C.UTF-8", "QT_QPA_PLATFORM=offscreen",
                    Around("XDG_CONFIG_HOME=", (folder / "config").string(), ""),
                    Around("XDG_RUNTIME_DIR=", (folder / "runtime").string(), ""),
@@ -497,7 +466,7 @@ TEST_F(Package, ExamplesOfTheWindowManualPageRun) {
 // The completion is made from --help too: it offers every option the
 // program lists, and nothing after an option whose value is the user's own.
 TEST_F(Package, CompletionOfTheCliOffersItsOptions) {
-  const TCommandResult help = Cli("--help");
+  const TShellRun help = Cli("--help");
   ASSERT_EQ(help.ExitCode, 0);
   const std::set<std::string> listed = ListedOptions(help.Out);
   ASSERT_TRUE(listed.count("--temp") == 1 && listed.count("--batch") == 1) << help.Out;
@@ -518,14 +487,14 @@ TEST_F(Package, CompletionOfTheCliOffersItsOptions) {
   for (const TCase& test : cases) {
     std::string words;
     for (const std::string& word : test.Words) {
-      words += Quoted(word);
+      words += ShellQuoted(word);
       words += ' ';
     }
     SCOPED_TRACE(words);
-    const std::string script = Around("source ", Quoted(completion), "; COMP_WORDS=(") + words +
+    const std::string script = Around("source ", ShellQuoted(completion), "; COMP_WORDS=(") + words +
                                Around("); COMP_CWORD=", std::to_string(test.Words.size() - 1), "") +
                                "; _jarheat_cli; printf '%s\\n' \"${COMPREPLY[@]}\"";
-    const TCommandResult run = RunCommand(ShellLine({"bash", "--norc", "--noprofile", "-c", script}));
+    const TShellRun run = RunShell(ShellLine({"bash", "--norc", "--noprofile", "-c", script}));
     ASSERT_EQ(run.ExitCode, 0);
     std::set<std::string> offered;
     std::istringstream out(run.Out);

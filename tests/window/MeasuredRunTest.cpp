@@ -3,6 +3,7 @@
 // entries, and a profile made from a log. Own-jar files live in a folder of
 // the test's own (XDG_CONFIG_HOME).
 
+#include "tests/support/ConfigHome.h"
 #include "tests/window/WindowFixture.h"
 
 #include "jars/OwnJars.h"
@@ -53,26 +54,7 @@ constexpr std::string_view kRunLog =
 constexpr std::string_view kJarOnlyLog =
     "0;20\n10;50\n20;80\n30;100\n40;104\n50;108\n55;110\n60;110\n70;106\n80;102\n85;100\n";
 
-// Sets XDG_CONFIG_HOME for as long as it lives.
-class TConfigHome {
-public:
-  explicit TConfigHome(const std::string& folder) {
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) old_ = old;
-    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-  }
-  ~TConfigHome() {
-    if (old_) {
-      setenv("XDG_CONFIG_HOME", old_->c_str(), 1);
-    } else {
-      unsetenv("XDG_CONFIG_HOME");
-    }
-  }
-  TConfigHome(const TConfigHome&) = delete;
-  TConfigHome& operator=(const TConfigHome&) = delete;
-
-private:
-  std::optional<std::string> old_;
-};
+using jarheat::test::TConfigHome;
 
 std::vector<std::pair<double, double>> XY(const chart::TLineSeries& series) {
   std::vector<std::pair<double, double>> xy;

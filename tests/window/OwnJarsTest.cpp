@@ -4,6 +4,7 @@
 // going on; names too wide for the selector cut in the closed box but whole
 // in the list and the tooltips; the list read again on request.
 
+#include "tests/support/ConfigHome.h"
 #include "calc/ACalc.h"
 #include "calc/ResultText.h"
 #include "jars/OwnJars.h"
@@ -72,29 +73,7 @@ QStringList BuiltInNames() {
   return names;
 }
 
-// Sets XDG_CONFIG_HOME for as long as it lives, and puts back what was
-// there before.
-class TConfigHome {
-public:
-  explicit TConfigHome(const std::filesystem::path& folder) {
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) {
-      old_ = old;
-    }
-    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-  }
-  ~TConfigHome() {
-    if (old_) {
-      setenv("XDG_CONFIG_HOME", old_->c_str(), 1);
-    } else {
-      unsetenv("XDG_CONFIG_HOME");
-    }
-  }
-  TConfigHome(const TConfigHome&) = delete;
-  TConfigHome& operator=(const TConfigHome&) = delete;
-
-private:
-  std::optional<std::string> old_;
-};
+using jarheat::test::TConfigHome;
 
 class OwnJarsTest : public ::testing::Test {
 protected:

@@ -2,6 +2,7 @@
 // window's chart for the given calculation and log into a file, and that
 // picture is the one the window shows for the same inputs.
 
+#include "tests/support/ConfigHome.h"
 #include "tests/window/WindowFixture.h"
 
 #include "platform/chart/TChart.h"
@@ -33,25 +34,7 @@ constexpr std::string_view kRunLog =
 constexpr std::string_view kOwnJars =
     "[[jar]]\nname = \"Моя банка\"\ntime100 = 25\nheat_speed = 0.6\ncool_speed = 0.3\n";
 
-class TConfigHome {
-public:
-  explicit TConfigHome(const std::string& folder) {
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) old_ = old;
-    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-  }
-  ~TConfigHome() {
-    if (old_) {
-      setenv("XDG_CONFIG_HOME", old_->c_str(), 1);
-    } else {
-      unsetenv("XDG_CONFIG_HOME");
-    }
-  }
-  TConfigHome(const TConfigHome&) = delete;
-  TConfigHome& operator=(const TConfigHome&) = delete;
-
-private:
-  std::optional<std::string> old_;
-};
+using jarheat::test::TConfigHome;
 
 class PlotTest : public WindowTest {
 protected:

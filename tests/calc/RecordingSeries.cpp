@@ -17,6 +17,17 @@ ACalc::TCalc CalcFor(std::size_t entry, std::int32_t keepTemp, std::int32_t keep
   return ACalc::CalcFor(ACalc::Catalogue.at(entry), keepTemp, keepTime);
 }
 
+ACalc::TCalc CalcWith(std::int32_t keepTemp, std::int32_t keepTime, std::int32_t time100,
+                      double heatSpeed, double coolSpeed) {
+  ACalc::TCalc calc;
+  calc.KeepTemp = keepTemp;
+  calc.KeepTime = keepTime;
+  calc.Time100 = time100;
+  calc.HeatSpeed = heatSpeed;
+  calc.CoolSpeed = coolSpeed;
+  return calc;
+}
+
 TRun RunEntry(std::size_t entry, std::int32_t keepTemp, std::int32_t keepTime,
               std::string_view decimalSymbol) {
   TRun run;

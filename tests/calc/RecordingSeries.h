@@ -47,6 +47,9 @@ struct TRun {
 };
 
 ACalc::TCalc CalcFor(std::size_t entry, std::int32_t keepTemp, std::int32_t keepTime);
+// A calculation with parameters of its own, such as no catalogue jar has.
+ACalc::TCalc CalcWith(std::int32_t keepTemp, std::int32_t keepTime, std::int32_t time100,
+                      double heatSpeed, double coolSpeed);
 TRun RunEntry(std::size_t entry, std::int32_t keepTemp, std::int32_t keepTime,
               std::string_view decimalSymbol = ".");
 

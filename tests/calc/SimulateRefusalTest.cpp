@@ -142,16 +142,7 @@ TEST_F(Refusal, CoveredRangeIsExactlyNinetyEightToOneHundredTwentySix) {
 }
 
 TEST_F(Refusal, ParametersNoJarCanHave) {
-  const auto calc = [](std::int32_t temp, std::int32_t time, std::int32_t time100, double heat,
-                       double cool) {
-    ACalc::TCalc c;
-    c.KeepTemp = temp;
-    c.KeepTime = time;
-    c.Time100 = time100;
-    c.HeatSpeed = heat;
-    c.CoolSpeed = cool;
-    return c;
-  };
+  const auto calc = jarheat::test::CalcWith;
   const struct {
     const char* What;
     ACalc::TCalc Calc;

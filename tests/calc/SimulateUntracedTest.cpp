@@ -110,16 +110,7 @@ TEST(Untraced, RefusesWhatTheTracedCalculationRefuses) {
     }
   }
   // Parameters no jar can have, and odd ones that still calculate.
-  const auto calc = [](std::int32_t temp, std::int32_t time, std::int32_t time100, double heat,
-                       double cool) {
-    ACalc::TCalc c;
-    c.KeepTemp = temp;
-    c.KeepTime = time;
-    c.Time100 = time100;
-    c.HeatSpeed = heat;
-    c.CoolSpeed = cool;
-    return c;
-  };
+  const auto calc = jarheat::test::CalcWith;
   const ACalc::TCalc cases[] = {
       calc(120, 60, 23, kNaN, 0.15),         calc(120, 60, 23, 0.256, -kInf),
       calc(120, 60, 23, 0.256, 0.0),         calc(120, kInt32Max, 0, 1e-9, 0.15),

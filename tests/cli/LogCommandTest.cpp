@@ -1,5 +1,6 @@
 // jarheat-cli --log run in-process: the options, the report's keys and
 // texts, the CSV file and the profile saved to the own-jar file.
+#include "tests/logs/BallLog.h"
 #include "cli/LogCommand.h"
 
 #include <gtest/gtest.h>
@@ -28,20 +29,9 @@ using jarheat::test::PutFile;
 using jarheat::test::TTestFolder;
 using TOptions = std::vector<std::pair<std::string, std::string>>;
 
-// The log of Ball's factors solved by hand in the logs' tests: Tr 120 °C
-// after an overshoot, come-up at 10, heating-off at 40.
-const char* const kBallLog =
-    "minute;jar;autoclave\n"
-    "0;20;20\n"
-    "5;30;120,6\n"
-    "10;100;120\n"
-    "20;118;120,2\n"
-    "30;119,8;119,8\n"
-    "40;119,98;120\n"
-    "50;119,5;100\n"
-    "60;35;30\n"
-    "80;21,5;20\n"
-    "100;20,15;20\n";
+// The log of Ball's factors solved by hand: Tr 120 °C after an overshoot,
+// come-up at 10, heating-off at 40.
+using jarheat::test::kBallLog;
 
 // A jar without an autoclave column whose profile fits: time100 10,
 // heat_speed 2.34, cool_speed 1.95.

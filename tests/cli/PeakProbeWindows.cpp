@@ -12,34 +12,9 @@
 #include <cstdio>
 #include <string>
 
-namespace {
+#include "WindowsCommandLine.h"
 
-// One argument quoted for the command line as CommandLineToArgvW splits it.
-void AppendQuoted(std::wstring& line, const wchar_t* argument) {
-  const std::wstring text(argument);
-  if (!line.empty()) {
-    line += L' ';
-  }
-  if (!text.empty() && text.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
-    line += text;
-    return;
-  }
-  line += L'"';
-  std::size_t backslashes = 0;
-  for (const wchar_t c : text) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    line.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-    backslashes = 0;
-    line += c;
-  }
-  line.append(backslashes * 2, L'\\');
-  line += L'"';
-}
-
-}  // namespace
+using jarheat::test::AppendQuoted;
 
 int main() {
   int count = 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ProcessRunner.h"
+#include "WindowsCommandLine.h"
 #include "platform/text/WideText.h"
 
 namespace jarheat::test {
@@ -23,32 +24,6 @@ void Check(bool ok, const char* what) {
   if (!ok) {
     throw std::runtime_error(std::string(what) + ": error " + std::to_string(GetLastError()));
   }
-}
-
-// One argument as the program's C run-time splits the command line again
-// (CommandLineToArgvW's rules): quoted when it is empty or holds a space,
-// a tab or a quote; backslashes are doubled only before a quote.
-void AppendQuoted(std::wstring& line, const std::wstring& argument) {
-  if (!line.empty()) {
-    line += L' ';
-  }
-  if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
-    line += argument;
-    return;
-  }
-  line += L'"';
-  std::size_t backslashes = 0;
-  for (const wchar_t c : argument) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    line.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-    backslashes = 0;
-    line += c;
-  }
-  line.append(backslashes * 2, L'\\');
-  line += L'"';
 }
 
 class THandle {

@@ -2,9 +2,8 @@
 # Installs what is missing, then builds and runs every test twice: an
 # optimised g++ build (with the benchmarks run once each as smoke tests),
 # and a clang build under AddressSanitizer and UndefinedBehaviorSanitizer
-# that also runs the fuzz targets for a short, bounded time. Where wine and
-# MinGW-w64 are installed, the Windows build of the command-line tool and
-# its tests follow, run under wine.
+# that also runs the fuzz targets for a short, bounded time. Then the
+# Windows build of the command-line tool and its tests, run under wine.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -28,7 +27,8 @@ for preset in release sanitize; do
     exit 1
   fi
 done
-if [ -x /usr/lib/wine/wine64 ] && command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1; then
-  ./scripts/test-windows.sh
-fi
+# The install script has put wine64 and MinGW-w64 in place, so the Windows
+# suites always run; test-windows.sh fails, naming what is missing, rather
+# than letting them pass unrun.
+./scripts/test-windows.sh
 echo "== all tests passed"

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -324,6 +325,18 @@ std::string CheckedDecimalSymbol(const std::string& text) {
   return text;
 }
 
+// The error for an option's text that none of the symbols reads as a real:
+// a number too large or too small for a double is told apart from no number.
+TInputError RealError(std::string_view option, const std::string& text,
+                      std::initializer_list<std::string_view> symbols) {
+  bool outOfRange = false;
+  for (const std::string_view symbol : symbols) {
+    outOfRange = outOfRange || jarheat::text::IsRealOutOfRange(text, symbol);
+  }
+  return TInputError(std::string(option) + ": " + QuoteRaw(text) +
+                     (outOfRange ? " is out of range" : " is not a number"));
+}
+
 // A real of an option: "." or "," or the decimal symbol in force.
 double ParseOptionReal(std::string_view option, const std::string& text,
                        const std::string& symbol) {
@@ -333,7 +346,7 @@ double ParseOptionReal(std::string_view option, const std::string& text,
       jarheat::text::TryParseReal(text, symbol, value)) {
     return value;
   }
-  throw TInputError(std::string(option) + ": " + QuoteRaw(text) + " is not a number");
+  throw RealError(option, text, {".", ",", symbol});
 }
 
 ACalc::TLethality LethalityOf(const TArguments& arguments, const std::string& symbol) {
@@ -773,7 +786,7 @@ int Run(const TArguments& arguments, std::istream& in, std::ostream& out, std::o
         double value = 0.0;
         if (!jarheat::text::TryParseReal(target, ".", value) &&
             !jarheat::text::TryParseReal(target, settings.Symbol, value)) {
-          throw TInputError("--solve: " + QuoteRaw(target) + " is not a number");
+          throw RealError("--solve", target, {".", settings.Symbol});
         }
         request.Target = value;
       }

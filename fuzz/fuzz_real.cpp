@@ -38,10 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data), size);
   for (const std::string_view symbol : {".", ",", "\xD9\xAB"}) {
     double value = 0.0;
+    const bool outOfRange = jarheat::text::IsRealOutOfRange(text, symbol);
     if (!TryParseReal(text, symbol, value)) {
       continue;
     }
-    if (!std::isfinite(value)) {
+    // A number read is never also reported as beyond the range.
+    if (outOfRange || !std::isfinite(value)) {
       std::abort();
     }
     double again = 0.0;

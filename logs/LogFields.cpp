@@ -50,6 +50,11 @@ std::int64_t DaysFromCivil(int year, int month, int day) noexcept {
 
 }  // namespace
 
+bool IsLogNumberOutOfRange(std::string_view text, bool commaDecimal) {
+  return jarheat::text::IsRealOutOfRange(text, ".") ||
+         (commaDecimal && jarheat::text::IsRealOutOfRange(text, ","));
+}
+
 bool ReadLogNumber(std::string_view text, bool commaDecimal, double& out) noexcept {
   // The number is copied into a small buffer in the form std::from_chars
   // reads ("." as the decimal symbol, no "+"); a longer text than the

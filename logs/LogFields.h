@@ -15,6 +15,10 @@ namespace jarheat::logs {
 // that of jarheat::text::TryParseReal.
 bool ReadLogNumber(std::string_view text, bool commaDecimal, double& out) noexcept;
 
+// Whether ReadLogNumber refuses `text` only because its value is beyond the
+// double range (1e400, 1e-400): an error then says so, not "not a number".
+bool IsLogNumberOutOfRange(std::string_view text, bool commaDecimal);
+
 // A clock time H:MM, HH:MM or HH:MM:SS (hours 0 to 23) as seconds of the day.
 bool ReadClock(std::string_view text, std::int64_t& secondsOfDay) noexcept;
 

@@ -27,8 +27,11 @@ std::string Option(std::string_view option) { return std::string(option) + ": ";
 // A real with "." or ",".
 double OptionNumber(std::string_view text, std::string_view option, const char* what) {
   double value = 0.0;
-  if (!ReadLogNumber(TrimField(text, false), true, value)) {
-    Refuse(option, QuoteInput(text) + " is not " + what);
+  const std::string_view trimmed = TrimField(text, false);
+  if (!ReadLogNumber(trimmed, true, value)) {
+    Refuse(option, QuoteInput(text) + (IsLogNumberOutOfRange(trimmed, true)
+                                           ? std::string(" is out of range")
+                                           : " is not " + std::string(what)));
   }
   return value;
 }
@@ -156,8 +159,10 @@ TMinuteRange ParseRangeOption(std::string_view text, std::string_view option) {
 }
 
 double ParseTemperatureOption(std::string_view text, std::string_view option, TTempUnit unit) {
-  const double value = OptionNumber(text, option, "a temperature");
-  if (!(value >= MinLogTemp(unit) && value <= MaxLogTemp(unit))) {
+  // A value beyond the double range is outside the temperatures too.
+  const bool huge = IsLogNumberOutOfRange(TrimField(text, false), true);
+  const double value = huge ? 0.0 : OptionNumber(text, option, "a temperature");
+  if (huge || !(value >= MinLogTemp(unit) && value <= MaxLogTemp(unit))) {
     Refuse(option, QuoteInput(text) + " is outside " +
                        FormatInt(static_cast<std::int64_t>(MinLogTemp(unit))) + " to " +
                        FormatInt(static_cast<std::int64_t>(MaxLogTemp(unit))) + " " +

@@ -433,12 +433,16 @@ class TReader {
       Bad(number, Role(role, column) + "empty");
       return false;
     }
+    bool huge = false;  // beyond the double range, so outside the temperatures too
     if (!ReadLogNumber(text, CommaDecimal, out)) {
-      Bad(number, Role(role, column) + QuoteInput(text) + " is not a number");
-      return false;
+      huge = IsLogNumberOutOfRange(text, CommaDecimal);
+      if (!huge) {
+        Bad(number, Role(role, column) + QuoteInput(text) + " is not a number");
+        return false;
+      }
     }
     const TTempUnit unit = Options.Unit;
-    if (!(out >= MinLogTemp(unit) && out <= MaxLogTemp(unit))) {
+    if (huge || !(out >= MinLogTemp(unit) && out <= MaxLogTemp(unit))) {
       Bad(number, Role(role, column) + QuoteInput(text) + " is outside " +
                       FormatInt(static_cast<std::int64_t>(MinLogTemp(unit))) + " to " +
                       FormatInt(static_cast<std::int64_t>(MaxLogTemp(unit))) + " " +

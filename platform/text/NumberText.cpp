@@ -333,13 +333,17 @@ std::string FormatFixed(double value, int decimals, std::string_view decimalSymb
   return out;
 }
 
-bool TryParseReal(std::string_view text, std::string_view decimalSymbol, double& out) {
+namespace {
+
+// The text in the form std::from_chars reads ("." as the decimal symbol, no
+// "+", no spaces), or false when it is not of the form TryParseReal reads.
+bool NormalReal(std::string_view text, std::string_view decimalSymbol, std::string& normal) {
   std::size_t i = 0;
   const std::size_t n = text.size();
   while (i < n && text[i] == ' ') {
     ++i;
   }
-  std::string normal;  // the number in the form std::from_chars reads
+  normal.clear();
   normal.reserve(n);
   if (i < n && (text[i] == '-' || text[i] == '+')) {
     if (text[i] == '-') {
@@ -378,7 +382,14 @@ bool TryParseReal(std::string_view text, std::string_view decimalSymbol, double&
   while (i < n && text[i] == ' ') {
     ++i;
   }
-  if (i != n) {
+  return i == n;
+}
+
+}  // namespace
+
+bool TryParseReal(std::string_view text, std::string_view decimalSymbol, double& out) {
+  std::string normal;
+  if (!NormalReal(text, decimalSymbol, normal)) {
     return false;
   }
   double value = 0.0;
@@ -388,6 +399,16 @@ bool TryParseReal(std::string_view text, std::string_view decimalSymbol, double&
   }
   out = value;
   return true;
+}
+
+bool IsRealOutOfRange(std::string_view text, std::string_view decimalSymbol) {
+  std::string normal;
+  if (!NormalReal(text, decimalSymbol, normal)) {
+    return false;
+  }
+  double value = 0.0;
+  const auto result = std::from_chars(normal.data(), normal.data() + normal.size(), value);
+  return result.ec == std::errc::result_out_of_range;
 }
 
 }  // namespace jarheat::text

@@ -37,4 +37,9 @@ std::string FormatFixed(double value, int decimals, std::string_view decimalSymb
 // values beyond the double range.
 bool TryParseReal(std::string_view text, std::string_view decimalSymbol, double& out);
 
+// Whether `text` has the form TryParseReal reads but a value it refuses as
+// beyond the double range: too large ("1e400") or too small to tell from
+// zero ("1e-400"), so that an error can say so instead of "not a number".
+bool IsRealOutOfRange(std::string_view text, std::string_view decimalSymbol);
+
 }  // namespace jarheat::text

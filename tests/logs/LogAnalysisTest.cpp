@@ -532,6 +532,10 @@ TEST(LogAnalysisOptions, RefuseBadTexts) {
        "--cooling-medium: \"hot\" is not a temperature"},
       {[] { ParseZOption("0"); }, "--z: \"0\" is not above 0"},
       {[] { ParseTrefOption("x"); }, "--tref: \"x\" is not a temperature"},
+      {[] { ParseTrefOption("1e400"); }, "--tref: \"1e400\" is out of range"},
+      {[] { ParseZOption("1,0e-400"); }, "--z: \"1,0e-400\" is out of range"},
+      {[] { ParseTemperatureOption(" -1e999", "--retort-temp", TTempUnit::Celsius); },
+       "--retort-temp: \" -1e999\" is outside -50 to 400 °C"},
   };
   for (const TCase& c : cases) {
     try {

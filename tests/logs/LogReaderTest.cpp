@@ -209,6 +209,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "run.csv:2: autoclave temperature (column 3): \"-51\" is outside -50 to 400 °C"},
         TBadCase{"too_hot_fahrenheit", "0,20\n1,753\n2,40\n", Fahrenheit(), 2,
                  "run.csv:2: jar temperature (column 2): \"753\" is outside -58 to 752 °F"},
+        TBadCase{"beyond_the_double_range", "0;20\n1;1e400\n2;40\n", {}, 2,
+                 "run.csv:2: jar temperature (column 2): \"1e400\" is outside -50 to 400 °C"},
+        TBadCase{"beyond_the_double_range_comma", "0;20;20\n1;30;-1,5e999\n2;40;40\n", {}, 2,
+                 "run.csv:2: autoclave temperature (column 3): \"-1,5e999\" is outside -50 to "
+                 "400 °C"},
         TBadCase{"one_field", "0\n1\n2\n", {}, 1,
                  "run.csv:1: only one field (separator \",\"): a time and a jar temperature are "
                  "needed"},

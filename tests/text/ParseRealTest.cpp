@@ -55,4 +55,37 @@ TEST(TryParseReal, Table) {
   }
 }
 
+// The texts TryParseReal refuses only for their size are told apart from
+// those that are no number at all.
+TEST(IsRealOutOfRange, Table) {
+  const struct {
+    const char* text;
+    const char* symbol;
+    bool outOfRange;
+  } cases[] = {
+      {"1e400", ".", true},
+      {"-1E400", ".", true},
+      {" +1e309 ", ".", true},
+      {"1,5e400", ",", true},
+      {"1e-400", ".", true},
+      {"1e308", ".", false},
+      {"4e-320", ".", false},  // below the normal range, still a double
+      {"0e999", ".", false},
+      {"0,0e-999", ",", false},
+      {"60", ".", false},
+      {"1.5e400", ",", false},  // not of the form: "." is not the symbol
+      {"1e400x", ".", false},
+      {"e400", ".", false},
+      {"", ".", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(jarheat::text::IsRealOutOfRange(c.text, c.symbol), c.outOfRange)
+        << '"' << c.text << '"';
+    double value = 0.0;
+    if (c.outOfRange) {
+      EXPECT_FALSE(TryParseReal(c.text, c.symbol, value)) << '"' << c.text << '"';
+    }
+  }
+}
+
 }  // namespace

@@ -192,19 +192,16 @@ double DefaultZ(TTempUnit unit) noexcept {
 }
 
 ACalc::TLethality LethalityFor(const TAnalysisOptions& options, TTempUnit unit) {
-  const double tref = options.Tref.value_or(DefaultTref(unit));
-  const double z = options.Z.value_or(DefaultZ(unit));
-  if (!std::isfinite(tref)) {
+  // Checked in °C: a value that is finite in °F can overflow on the way
+  // (1e308 °F).
+  ACalc::TLethality lethality;
+  lethality.Tref = ToCelsius(options.Tref.value_or(DefaultTref(unit)), unit);
+  lethality.Z = DifferenceToCelsius(options.Z.value_or(DefaultZ(unit)), unit);
+  if (!std::isfinite(lethality.Tref)) {
     Refuse("--tref", "must be a finite temperature");
   }
-  if (!std::isfinite(z) || !(z > 0.0)) {
+  if (!std::isfinite(lethality.Z) || !(lethality.Z > 0.0)) {
     Refuse("--z", "must be a finite number above 0");
-  }
-  ACalc::TLethality lethality;
-  lethality.Tref = ToCelsius(tref, unit);
-  lethality.Z = DifferenceToCelsius(z, unit);
-  if (!(lethality.Z > 0.0)) {
-    Refuse("--z", "must be a finite number above 0");  // a z so small that °C makes it 0
   }
   return lethality;
 }

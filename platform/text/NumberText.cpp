@@ -385,16 +385,21 @@ bool NormalReal(std::string_view text, std::string_view decimalSymbol, std::stri
   return i == n;
 }
 
+// What from_chars makes of the text, when it has the form TryParseReal reads.
+std::errc ReadReal(std::string_view text, std::string_view decimalSymbol, double& out) {
+  std::string normal;
+  if (!NormalReal(text, decimalSymbol, normal)) {
+    return std::errc::invalid_argument;
+  }
+  const auto result = std::from_chars(normal.data(), normal.data() + normal.size(), out);
+  return result.ptr == normal.data() + normal.size() ? result.ec : std::errc::invalid_argument;
+}
+
 }  // namespace
 
 bool TryParseReal(std::string_view text, std::string_view decimalSymbol, double& out) {
-  std::string normal;
-  if (!NormalReal(text, decimalSymbol, normal)) {
-    return false;
-  }
   double value = 0.0;
-  const auto result = std::from_chars(normal.data(), normal.data() + normal.size(), value);
-  if (result.ec != std::errc() || result.ptr != normal.data() + normal.size()) {
+  if (ReadReal(text, decimalSymbol, value) != std::errc()) {
     return false;
   }
   out = value;
@@ -402,13 +407,8 @@ bool TryParseReal(std::string_view text, std::string_view decimalSymbol, double&
 }
 
 bool IsRealOutOfRange(std::string_view text, std::string_view decimalSymbol) {
-  std::string normal;
-  if (!NormalReal(text, decimalSymbol, normal)) {
-    return false;
-  }
   double value = 0.0;
-  const auto result = std::from_chars(normal.data(), normal.data() + normal.size(), value);
-  return result.ec == std::errc::result_out_of_range;
+  return ReadReal(text, decimalSymbol, value) == std::errc::result_out_of_range;
 }
 
 }  // namespace jarheat::text

@@ -38,6 +38,9 @@ using jarheat::test::kBallLog;
 const char* const kFitLog =
     "0,20\n10,100\n11,103\n12,106\n13,108\n14,109.2\n15,110\n16,110\n17,108\n18,106\n"
     "19,104.5\n20,102\n21,99\n";
+const char* const kFitLogFahrenheit =
+    "0,70\n10,220\n11,225\n12,230\n13,232\n14,233\n15,233\n16,230\n17,225\n18,215\n"
+    "19,210\n";
 
 struct TRun {
   int Status = -1;
@@ -248,6 +251,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "HH:MM[:SS]"},
         TErrorCase{"tref", kFitLog, {{"--tref", "hot"}}, "--tref: \"hot\" is not a temperature"},
         TErrorCase{"z", kFitLog, {{"--z", "-1"}}, "--z: \"-1\" is not above 0"},
+        // Finite in °F, beyond the double range once in °C (the fit's F-value
+        // would have failed on it).
+        TErrorCase{"tref_overflowing_in_celsius", kFitLogFahrenheit,
+                   {{"--unit", "F"}, {"--tref", "1e308"}, {"--fit", ""}},
+                   "--tref: must be a finite temperature"},
+        TErrorCase{"z_overflowing_in_celsius", kFitLogFahrenheit,
+                   {{"--unit", "F"}, {"--z", "1e308"}, {"--fit", ""}},
+                   "--z: must be a finite number above 0"},
         TErrorCase{"retort_temp_in_fahrenheit", kFitLog,
                    {{"--unit", "F"}, {"--retort-temp", "800"}},
                    "--retort-temp: \"800\" is outside -58 to 752 °F"},

@@ -95,6 +95,10 @@ inline constexpr std::int32_t kMaxCoveredTemp = 126;
 // trace of a parameter set made by hand.
 inline constexpr std::int64_t kMaxPhaseMinutes = 100000;
 
+// Longest time100 a jar profile may have, in minutes (a day): the rule of the
+// own-jar file, which a profile fitted from a log must also meet to be saved.
+inline constexpr std::int32_t kMaxTime100 = 1440;
+
 // Base of the errors Simulate raises; it raises them before it changes
 // anything. Messages are in Russian, like the window's texts, and end without
 // a full stop.

@@ -91,7 +91,7 @@ TFValue FValue(TCurvePoints heat, TCurvePoints cool, const TLethality& lethality
           part += LethalIntegral(from, tempFrom, t1, temp1, lethality);
         }
       }
-      reached = havePrevious ? std::max(reached, point.first) : point.first;
+      reached = std::max(reached, point.first);
       previous = point;
       havePrevious = true;
     }

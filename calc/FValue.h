@@ -9,15 +9,15 @@
 
 namespace ACalc {
 
+inline constexpr double kF0Tref = 121.1;
+inline constexpr double kF0Z = 10.0;
+
 // The reference temperature and the z-value (both °C) of a lethality. The
 // defaults give F0, the figure of low-acid canning.
 struct TLethality {
-  double Tref = 121.1;
-  double Z = 10.0;
+  double Tref = kF0Tref;
+  double Z = kF0Z;
 };
-
-inline constexpr double kF0Tref = 121.1;
-inline constexpr double kF0Z = 10.0;
 
 // Raises EInvalidCalc unless Tref is finite and Z is finite and above 0.
 // The message names the parameter ("Tref" or "z").

@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (list.Jars.size() >= jarheat::jars::kMaxJars) {
     return 0;
   }
-  const TModel added{FreeName(list), 1440, 5e-324, 20.0};
+  const TModel added{FreeName(list), jarheat::jars::kMaxTime100, 5e-324, 20.0};
   const std::string grown = jarheat::jars::WithJarAppended(content, added);
   if (!grown.starts_with(content)) {
     std::abort();  // a byte of the user's file was lost

@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     Check(std::isfinite(report.TimeOver100) && report.TimeOver100 >= 0.0);
     if (report.Fit) {
       Check(report.Fit->HeatSpeed > 0.0 && report.Fit->CoolSpeed > 0.0);
-      Check(report.Fit->Time100 >= 0 && report.Fit->Time100 <= 1440);
+      Check(report.Fit->Time100 >= 0 && report.Fit->Time100 <= ACalc::kMaxTime100);
     }
     if (report.Ball) {
       Check(std::isfinite(report.Ball->Fh) && std::isfinite(report.Ball->Jh));

@@ -37,7 +37,7 @@ inline constexpr std::size_t kMaxNesting = 64;
 
 // The rules of one jar.
 inline constexpr std::size_t kMaxNameLength = 200;  // code points
-inline constexpr std::int32_t kMaxTime100 = 1440;   // minutes (a day)
+using ACalc::kMaxTime100;                           // minutes (a day)
 inline constexpr double kMaxSpeed = 20.0;           // °C per minute
 
 // How many problems one error carries; the rest are counted in a last line.

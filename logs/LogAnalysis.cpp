@@ -18,10 +18,7 @@ THolding FindHolding(const TLog& log, std::optional<double> retortTempAsRead) {
   if (retortTempAsRead) {
     retort = *retortTempAsRead;
   } else {
-    double highest = -std::numeric_limits<double>::infinity();
-    for (std::size_t i = 0; i < n; ++i) {
-      highest = std::max(highest, log.AutoclaveAsRead(i));
-    }
+    const double highest = log.AutoclaveAsRead(log.FirstHighestAutoclave());
     // The median of the samples near the maximum: one overshoot is one of
     // many and does not move it.
     const double low = highest - Tolerance(1.0, unit);
@@ -55,12 +52,7 @@ THolding FindHolding(const TLog& log, std::optional<double> retortTempAsRead) {
     }
   }
   if (!found) {
-    std::size_t top = 0;
-    for (std::size_t i = 1; i < n; ++i) {
-      if (log.AutoclaveAsRead(i) > log.AutoclaveAsRead(top)) {
-        top = i;
-      }
-    }
+    const std::size_t top = log.FirstHighestAutoclave();
     throw ELogError(Where(log, 0) + "--retort-temp: the autoclave never comes within " +
                     Degrees(0.5, TTempUnit::Celsius) + " of " + Degrees(retort, unit) +
                     " (its highest is " + Degrees(log.AutoclaveAsRead(top), unit) + " on line " +
@@ -78,7 +70,7 @@ ACalc::TFValue LogFValue(std::span<const TSample> samples, const ACalc::TLethali
   double previousRate = ACalc::LethalRate(samples[0].Jar, lethality);
   for (std::size_t i = 1; i < samples.size(); ++i) {
     const double rate = ACalc::LethalRate(samples[i].Jar, lethality);
-    const double piece = (previousRate + rate) / 2.0 * (samples[i].Minute - samples[i - 1].Minute);
+    const double piece = LethalPiece(samples[i - 1], previousRate, samples[i], rate);
     (i <= split ? f.Heating : f.Cooling) += piece;
     previousRate = rate;
   }
@@ -144,12 +136,7 @@ TLogReport AnalyseLog(const TLog& log, const TAnalysisOptions& options) {
   report.Tref = options.Tref.value_or(DefaultTref(unit));
   report.Z = options.Z.value_or(DefaultZ(unit));
 
-  std::size_t peak = 0;
-  for (std::size_t i = 1; i < log.Samples.size(); ++i) {
-    if (log.JarAsRead(i) > log.JarAsRead(peak)) {
-      peak = i;
-    }
-  }
+  const std::size_t peak = log.FirstHighestJar();
   std::optional<THolding> holding;
   if (log.HasAutoclave()) {
     holding = FindHolding(log, options.RetortTemp);

@@ -91,6 +91,14 @@ struct THolding {
 // must have an autoclave column.
 THolding FindHolding(const TLog& log, std::optional<double> retortTempAsRead);
 
+// The General Method's piece between two samples: the trapezoid of their
+// lethal rates over the time between them. LogFValue and the CSV's running
+// F-value add the same pieces.
+inline double LethalPiece(const TSample& from, double fromRate, const TSample& to,
+                          double toRate) noexcept {
+  return (fromRate + toRate) / 2.0 * (to.Minute - from.Minute);
+}
+
 // The F-value of samples by the General Method: trapezoids of the lethal
 // rate between samples over their real time, the whole run counted. The
 // pieces that end at or before sample `split` are the heating part, the

@@ -117,6 +117,12 @@ TPartFit FitLongestRun(const TLog& log, const TPart& part, std::size_t first, st
 }  // namespace
 
 TBallReport BallFactors(const TLog& log, const THolding& holding, const TAnalysisOptions& options) {
+  // Before any fit, so that this is not found only once the heating's
+  // problems are mended.
+  if (options.CoolingRange && !options.CoolingMedium) {
+    throw ELogError(Where(log, 0) + "--fit-cooling: needs --cooling-medium, the temperature of the "
+                                    "water or air the jar cools in");
+  }
   const std::vector<TSample>& s = log.Samples;
   const TTempUnit unit = log.Unit;
   // In the log's own unit: the logarithms of a difference in °F and in °C
@@ -171,9 +177,6 @@ TBallReport BallFactors(const TLog& log, const THolding& holding, const TAnalysi
     report.Jc = std::pow(10.0, cool.Line.At(0.0)) / atOff;
     report.CoolingRange = cool.Range;
     report.R2Cooling = cool.Line.R2;
-  } else if (options.CoolingRange) {
-    throw ELogError(Where(log, 0) + "--fit-cooling: needs --cooling-medium, the temperature of the "
-                                    "water or air the jar cools in");
   }
   if (!std::isfinite(report.Fh) || !std::isfinite(report.Jh) ||
       (report.Fc && (!std::isfinite(*report.Fc) || !std::isfinite(*report.Jc)))) {

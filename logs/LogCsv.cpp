@@ -51,7 +51,7 @@ std::string LogCsv(const TLog& log, const ACalc::TLethality& lethality,
     const TSample& sample = log.Samples[i];
     const double rate = ACalc::LethalRate(sample.Jar, lethality);
     if (i > 0) {
-      f += (previousRate + rate) / 2.0 * (sample.Minute - log.Samples[i - 1].Minute);
+      f += LethalPiece(log.Samples[i - 1], previousRate, sample, rate);
     }
     previousRate = rate;
     out += std::to_string(sample.Line);

@@ -17,8 +17,7 @@ using jarheat::text::FormatInt;
 using jarheat::text::RoundHalfEven;
 
 constexpr double kBoil = 100.0;
-// The own-jar file's limits of time100.
-constexpr std::int64_t kMaxTime100 = 1440;
+using ACalc::kMaxTime100;
 
 [[noreturn]] void Refuse(const TLog& log, const std::string& what) {
   throw EFitRefused(Where(log, 0) + "--fit: " + what);
@@ -59,12 +58,7 @@ TFitReport FitProfile(const TLog& log, const std::optional<THolding>& holding,
   const TTempUnit unit = log.Unit;
   TFitReport fit;
 
-  std::size_t peak = 0;  // the first sample at the peak
-  for (std::size_t i = 1; i < n; ++i) {
-    if (log.JarAsRead(i) > log.JarAsRead(peak)) {
-      peak = i;
-    }
-  }
+  const std::size_t peak = log.FirstHighestJar();  // the first sample at the peak
   std::size_t lastPeak = peak;
   for (std::size_t i = peak + 1; i < n; ++i) {
     if (log.JarAsRead(i) == log.JarAsRead(peak)) {
@@ -158,7 +152,7 @@ TFitReport FitProfile(const TLog& log, const std::optional<THolding>& holding,
   ACalc::TPointList heat;
   ACalc::TPointList cool;
   try {
-    ACalc::Simulate(calc, result, heat, cool, ".");
+    ACalc::SimulateUntraced(calc, result, heat, cool);
   } catch (const ACalc::ECalcError& error) {
     Refuse(log, "the fitted profile (time100 " + FormatInt(fit.Time100) + ", heat_speed " +
                     Real(fit.HeatSpeed) + ", cool_speed " + Real(fit.CoolSpeed) +

@@ -1,6 +1,7 @@
 // The option texts of a measured run.
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "logs/LogAnalysis.h"
@@ -24,16 +25,26 @@ std::string Option(std::string_view option) { return std::string(option) + ": ";
   throw ELogError(Option(option) + what);
 }
 
-// A real with "." or ",".
-double OptionNumber(std::string_view text, std::string_view option, const char* what) {
+// A real with "." or ","; none for a number beyond the double range.
+std::optional<double> OptionReal(std::string_view text, std::string_view option,
+                                 const char* what) {
   double value = 0.0;
   const std::string_view trimmed = TrimField(text, false);
-  if (!ReadLogNumber(trimmed, true, value)) {
-    Refuse(option, QuoteInput(text) + (IsLogNumberOutOfRange(trimmed, true)
-                                           ? std::string(" is out of range")
-                                           : " is not " + std::string(what)));
+  if (ReadLogNumber(trimmed, true, value)) {
+    return value;
   }
-  return value;
+  if (IsLogNumberOutOfRange(trimmed, true)) {
+    return std::nullopt;
+  }
+  Refuse(option, QuoteInput(text) + " is not " + what);
+}
+
+double OptionNumber(std::string_view text, std::string_view option, const char* what) {
+  const std::optional<double> value = OptionReal(text, option, what);
+  if (!value) {
+    Refuse(option, QuoteInput(text) + " is out of range");
+  }
+  return *value;
 }
 
 bool AllDigits(std::string_view text) {
@@ -160,15 +171,14 @@ TMinuteRange ParseRangeOption(std::string_view text, std::string_view option) {
 
 double ParseTemperatureOption(std::string_view text, std::string_view option, TTempUnit unit) {
   // A value beyond the double range is outside the temperatures too.
-  const bool huge = IsLogNumberOutOfRange(TrimField(text, false), true);
-  const double value = huge ? 0.0 : OptionNumber(text, option, "a temperature");
-  if (huge || !(value >= MinLogTemp(unit) && value <= MaxLogTemp(unit))) {
+  const std::optional<double> value = OptionReal(text, option, "a temperature");
+  if (!value || !(*value >= MinLogTemp(unit) && *value <= MaxLogTemp(unit))) {
     Refuse(option, QuoteInput(text) + " is outside " +
                        FormatInt(static_cast<std::int64_t>(MinLogTemp(unit))) + " to " +
                        FormatInt(static_cast<std::int64_t>(MaxLogTemp(unit))) + " " +
                        std::string(UnitSymbol(unit)));
   }
-  return value;
+  return *value;
 }
 
 double ParseTrefOption(std::string_view text) {

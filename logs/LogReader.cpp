@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "logs/LogFields.h"
+#include "logs/LogMessages.h"
 #include "platform/text/MessageText.h"
 #include "platform/text/NumberText.h"
 
@@ -48,6 +49,26 @@ double TLog::JarAsRead(std::size_t i) const noexcept {
 
 double TLog::AutoclaveAsRead(std::size_t i) const noexcept {
   return AsRead.empty() ? Samples[i].Autoclave : AsRead[i].second;
+}
+
+std::size_t TLog::FirstHighestJar() const noexcept {
+  std::size_t top = 0;
+  for (std::size_t i = 1; i < Samples.size(); ++i) {
+    if (JarAsRead(i) > JarAsRead(top)) {
+      top = i;
+    }
+  }
+  return top;
+}
+
+std::size_t TLog::FirstHighestAutoclave() const noexcept {
+  std::size_t top = 0;
+  for (std::size_t i = 1; i < Samples.size(); ++i) {
+    if (AutoclaveAsRead(i) > AutoclaveAsRead(top)) {
+      top = i;
+    }
+  }
+  return top;
 }
 
 namespace {
@@ -410,8 +431,7 @@ class TReader {
     }
     if (Log.Samples.size() < kMinSamples) {
       std::string what = Log.Samples.empty() ? std::string("no samples")
-                         : "only " + FormatInt(static_cast<std::int64_t>(Log.Samples.size())) +
-                               (Log.Samples.size() == 1 ? " sample" : " samples");
+                                               : "only " + SampleCount(Log.Samples.size());
       what += ": a log needs at least " + FormatInt(kMinSamples);
       if (Log.SkippedCount > 0) {
         what += " (" + FormatInt(static_cast<std::int64_t>(Log.SkippedCount)) +

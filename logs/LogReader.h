@@ -160,6 +160,10 @@ struct TLog {
   // conversion to °C and back could change the last digit.
   double JarAsRead(std::size_t i) const noexcept;
   double AutoclaveAsRead(std::size_t i) const noexcept;
+  // The first sample at the highest jar or autoclave temperature as read
+  // (0 for a log without samples).
+  std::size_t FirstHighestJar() const noexcept;
+  std::size_t FirstHighestAutoclave() const noexcept;
 
   // For a log in °F: the jar and autoclave numbers as read, one pair per
   // sample. Empty for a log in °C, whose samples hold the numbers as read.

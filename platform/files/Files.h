@@ -25,9 +25,10 @@ class EFileError : public std::runtime_error {
 std::filesystem::path PathFromUtf8(std::string_view utf8);
 std::string PathToUtf8(const std::filesystem::path& path);
 
-// The whole content of a regular file. Raises EFileError when it cannot be
-// read, is not a regular file, or holds more than `maxBytes` bytes (so that
-// a wrong name such as /dev/zero cannot exhaust memory).
+// The whole content of a file. Raises EFileError when it cannot be read, is
+// a folder, or holds more than `maxBytes` bytes (so that a wrong name such as
+// /dev/zero cannot exhaust memory). A pipe is read to its end, so that
+// `<(command)` works as a file name.
 std::string ReadWholeFile(const std::filesystem::path& path, std::size_t maxBytes);
 
 // Replaces (or creates) `path` with `content`: the bytes go to a new

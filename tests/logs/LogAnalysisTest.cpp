@@ -309,6 +309,13 @@ INSTANTIATE_TEST_SUITE_P(
                      0,
                      "run.csv: --fit-cooling: needs --cooling-medium, the temperature of the water "
                      "or air the jar cools in"},
+        // Said before the heating range's own problem, not after it is mended.
+        TBallRefusal{"cooling_range_without_medium_and_a_bad_heating_range",
+                     BallOptions(std::nullopt, std::nullopt, TMinuteRange{12, 30},
+                                 TMinuteRange{60, 100}),
+                     0,
+                     "run.csv: --fit-cooling: needs --cooling-medium, the temperature of the water "
+                     "or air the jar cools in"},
         TBallRefusal{"retort_never_reached",
                      BallOptions(125.0, std::nullopt, std::nullopt, std::nullopt), 0,
                      "run.csv: --retort-temp: the autoclave never comes within 0.5 °C of 125 °C "

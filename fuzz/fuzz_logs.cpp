@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "calc/ACalc.h"
 #include "logs/LogAnalysis.h"
 #include "logs/LogReader.h"
 

@@ -1,7 +1,8 @@
 # The Debian package, made by CPack's DEB generator from the install rules:
 #   cpack --preset package          (after a build of the package preset)
 #   ./scripts/build-deb.sh          (everything, from a fresh checkout, with the checks)
-# The package is build/package/jarheat_VERSION_ARCH.deb.
+# The package is build/package/jarheat_VERSION_ARCH.deb; cmake/Packaging.cmake
+# works the name out for the tests and scripts.
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME jarheat)

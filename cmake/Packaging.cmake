@@ -1,6 +1,7 @@
 # Settings of the installed program that have no home yet, the facts of the
-# current release, and the Debian build's hardening flags. Included from the
-# top-level list before any target is made.
+# current release, the Debian package's file name and the Debian build's
+# hardening flags. Included from the top-level list before any target is
+# made.
 
 # The reverse-DNS name under which desktops know the program: the desktop
 # entry's file name, the AppStream component and the theme icon all carry
@@ -30,6 +31,23 @@ if(NOT JARHEAT_DEBIAN_VERSION MATCHES "^${PROJECT_VERSION}-[0-9]+$")
     "it must be the project's version ${PROJECT_VERSION} with a Debian revision")
 endif()
 string(REGEX REPLACE "^.*-" "" JARHEAT_DEBIAN_REVISION "${JARHEAT_DEBIAN_VERSION}")
+
+# The file name CPack gives the package (cmake/DebPackage.cmake names it by
+# Debian's rule: name, version, the build machine's architecture), worked
+# out here alone. The tests of the package need it, and so do the scripts,
+# which read the package's path from package-path.txt in the build tree
+# (scripts/build-deb.sh: build/package/package-path.txt). Unset where dpkg
+# is missing, on a system that makes no Debian packages.
+if(UNIX AND NOT APPLE)
+  execute_process(COMMAND dpkg --print-architecture
+    OUTPUT_VARIABLE deb_arch OUTPUT_STRIP_TRAILING_WHITESPACE
+    RESULT_VARIABLE status ERROR_QUIET)
+  if(status EQUAL 0)
+    set(JARHEAT_DEB_FILE_NAME "jarheat_${JARHEAT_DEBIAN_VERSION}_${deb_arch}.deb")
+    file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/package-path.txt"
+      CONTENT "${PROJECT_BINARY_DIR}/${JARHEAT_DEB_FILE_NAME}\n")
+  endif()
+endif()
 
 # Debian's hardening flags (stack protector, fortified functions, read-only
 # relocations, immediate binding), as dpkg-buildflags gives them for a

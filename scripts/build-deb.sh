@@ -14,9 +14,8 @@ cd "$(dirname "$0")/.."
 # a cache left by an earlier configure.
 cmake --workflow --preset package --fresh
 
-arch=$(dpkg --print-architecture)
-version=$(sed -n '1s/^[^ ]* (\([^)]*\)).*/\1/p' packaging/changelog)
-deb="build/package/jarheat_${version}_${arch}.deb"
+# Where CPack puts the package, as the configure step worked it out.
+deb=$(cat build/package/package-path.txt)
 if [ ! -f "$deb" ]; then
   echo "$0: CPack did not make $deb" >&2
   exit 1

@@ -11,6 +11,7 @@
 # xvfb, dbus, at-spi2-core and python3-pyatspi (scripts/install-deps.sh).
 set -eu
 cd "$(dirname "$0")/.."
+. scripts/xvfb.sh
 
 program="${1:-build/release/app/jarheat}"
 if [ ! -x "$program" ]; then
@@ -43,21 +44,11 @@ export XDG_RUNTIME_DIR="$work/runtime"
 export XDG_CONFIG_HOME="$work/config"
 export HOME="$work"
 
-# The X server picks a free display and says which.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-tries=0
-while [ ! -s "$work/display" ]; do
-  tries=$((tries + 1))
-  if [ "$tries" -gt 100 ]; then
-    echo "check-accessibility: Xvfb did not start:" >&2
-    cat "$work/xvfb.log" >&2
-    exit 2
-  fi
-  sleep 0.1
-done
-DISPLAY=":$(cat "$work/display")"
-export DISPLAY
+# A private X server, within 10 s.
+if ! xvfb_start "$work" 100; then
+  echo "check-accessibility: no X server to check the window on" >&2
+  exit 2
+fi
 
 # A private session bus; the AT-SPI bus is found through it.
 dbus-daemon --session --fork --print-address=1 --print-pid=1 >"$work/bus"

@@ -21,9 +21,16 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 2
 fi
 
-arch=$(dpkg --print-architecture)
-version=$(sed -n '1s/^[^ ]* (\([^)]*\)).*/\1/p' packaging/changelog)
-deb=${1:-build/package/jarheat_${version}_${arch}.deb}
+# By default the package scripts/build-deb.sh made, whose path its
+# configure step wrote down.
+if [ $# -ge 1 ]; then
+  deb=$1
+elif [ -f build/package/package-path.txt ]; then
+  deb=$(cat build/package/package-path.txt)
+else
+  echo "$0: no package built yet (./scripts/build-deb.sh makes it)" >&2
+  exit 2
+fi
 if [ ! -f "$deb" ]; then
   echo "$0: $deb: no such package (./scripts/build-deb.sh makes it)" >&2
   exit 2

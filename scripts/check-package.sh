@@ -46,35 +46,32 @@ if [ $status -ne 0 ]; then
   failed=1
 fi
 
-found_entry=0
-for entry in "$tree"/usr/share/applications/*.desktop; do
-  [ -e "$entry" ] || continue
-  found_entry=1
-  echo "== desktop-file-validate ${entry#"$tree"}"
-  if ! desktop-file-validate "$entry"; then
-    echo "desktop-file-validate refuses ${entry#"$tree"}" >&2
+# validate FOLDER PATTERN WHAT COMMAND...: COMMAND (a validator and its
+# options) on each file of the package in FOLDER whose name matches
+# PATTERN; a file it refuses, or no such file at all, fails the check.
+validate() {
+  folder=$1
+  pattern=$2
+  what=$3
+  shift 3
+  found=0
+  for file in "$tree$folder"/$pattern; do
+    [ -e "$file" ] || continue
+    found=1
+    echo "== $* ${file#"$tree"}"
+    if ! "$@" "$file"; then
+      echo "$1 refuses ${file#"$tree"}" >&2
+      failed=1
+    fi
+  done
+  if [ $found -eq 0 ]; then
+    echo "the package holds no $what under $folder" >&2
     failed=1
   fi
-done
-if [ $found_entry -eq 0 ]; then
-  echo "the package holds no desktop entry under /usr/share/applications" >&2
-  failed=1
-fi
+}
 
-found_metainfo=0
-for metainfo in "$tree"/usr/share/metainfo/*.metainfo.xml; do
-  [ -e "$metainfo" ] || continue
-  found_metainfo=1
-  echo "== appstreamcli validate --no-net ${metainfo#"$tree"}"
-  if ! appstreamcli validate --no-net --no-color "$metainfo"; then
-    echo "appstreamcli refuses ${metainfo#"$tree"}" >&2
-    failed=1
-  fi
-done
-if [ $found_metainfo -eq 0 ]; then
-  echo "the package holds no AppStream metainfo under /usr/share/metainfo" >&2
-  failed=1
-fi
+validate /usr/share/applications '*.desktop' "desktop entry" desktop-file-validate
+validate /usr/share/metainfo '*.metainfo.xml' "AppStream metainfo" appstreamcli validate --no-net --no-color
 
 if [ $failed -ne 0 ]; then
   echo "== $deb: REFUSED" >&2

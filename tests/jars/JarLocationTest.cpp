@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/files/Files.h"
 #include "tests/files/FileTesting.h"
@@ -99,17 +100,56 @@ TEST(JarLocation, AnExplicitFileComesBeforeTheDefaultPlace) {
 }
 
 // The process's own variables, set to a test folder for as long as it
-// lives, so that the machine user's file never reaches a test.
+// lives, so that the machine user's file never reaches a test; what they
+// were before is put back when it goes.
 class TProcessVariables {
  public:
   explicit TProcessVariables(const TTestFolder& folder) {
 #if defined(_WIN32)
-    _wputenv_s(L"APPDATA", (folder.Path() / "appdata").c_str());
+    Set(L"APPDATA", folder.Path() / "appdata");
 #else
-    setenv("XDG_CONFIG_HOME", (folder.Path() / "config").c_str(), 1);
-    setenv("HOME", (folder.Path() / "home").c_str(), 1);
+    Set("XDG_CONFIG_HOME", folder.Path() / "config");
+    Set("HOME", folder.Path() / "home");
 #endif
   }
+  ~TProcessVariables() {
+    for (const TOld& old : Old_) {
+#if defined(_WIN32)
+      // An empty value removes the variable.
+      _wputenv_s(old.Name.c_str(), old.Value ? old.Value->c_str() : L"");
+#else
+      if (old.Value) {
+        setenv(old.Name.c_str(), old.Value->c_str(), 1);
+      } else {
+        unsetenv(old.Name.c_str());
+      }
+#endif
+    }
+  }
+  TProcessVariables(const TProcessVariables&) = delete;
+  TProcessVariables& operator=(const TProcessVariables&) = delete;
+
+ private:
+  // The system's own characters: wide on Windows, as its paths are.
+  using TText = fs::path::string_type;
+  struct TOld {
+    TText Name;
+    std::optional<TText> Value;
+  };
+
+  void Set(const fs::path::value_type* name, const fs::path& value) {
+#if defined(_WIN32)
+    const wchar_t* old = _wgetenv(name);
+    Old_.push_back({name, old ? std::optional<TText>(old) : std::nullopt});
+    _wputenv_s(name, value.c_str());
+#else
+    const char* old = std::getenv(name);
+    Old_.push_back({name, old ? std::optional<TText>(old) : std::nullopt});
+    setenv(name, value.c_str(), 1);
+#endif
+  }
+
+  std::vector<TOld> Old_;
 };
 
 TEST(JarLocation, TheProcessEnvironmentIsRead) {

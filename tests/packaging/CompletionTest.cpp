@@ -4,15 +4,16 @@
 // bash does by default) and whole (when "=" is not a word break).
 
 #include "ShellRun.h"
+#include "tests/files/FileTesting.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -23,6 +24,7 @@ namespace {
 using jarheat::test::RunShell;
 using jarheat::test::ShellQuoted;
 using jarheat::test::TShellRun;
+using jarheat::test::TTestFolder;
 
 namespace fs = std::filesystem;
 
@@ -31,9 +33,9 @@ namespace fs = std::filesystem;
 class Completion : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    char pattern[] = "/tmp/jarheat-completion-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    Folder = pattern;
+    Scratch = std::make_unique<TTestFolder>();
+    Folder = Scratch->Path();
+    ASSERT_FALSE(Folder.empty());
     fs::create_directories(Folder / "work" / "sub");
     std::ofstream(Folder / "work" / "a.toml") << "";
     std::ofstream(Folder / "work" / "b.csv") << "";
@@ -63,10 +65,7 @@ class Completion : public testing::Test {
     ASSERT_EQ(made.ExitCode, 0) << made.Out;
   }
 
-  static void TearDownTestSuite() {
-    std::error_code ignored;
-    fs::remove_all(Folder, ignored);
-  }
+  static void TearDownTestSuite() { Scratch.reset(); }
 
   // What the completion offers for `words`, the last being the word typed;
   // `breakAtEquals` false takes "=" out of COMP_WORDBREAKS.
@@ -95,6 +94,7 @@ class Completion : public testing::Test {
     return offered;
   }
 
+  static inline std::unique_ptr<TTestFolder> Scratch;
   static inline fs::path Folder;
 };
 

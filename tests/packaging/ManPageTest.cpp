@@ -6,6 +6,7 @@
 // page is dated by the release, not by the build.
 
 #include "ShellRun.h"
+#include "tests/files/FileTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,14 +23,11 @@ namespace {
 
 using jarheat::test::RunShell;
 using jarheat::test::ShellQuoted;
+using jarheat::test::FileBytes;
 using jarheat::test::TShellRun;
+using jarheat::test::TTestFolder;
 
 namespace fs = std::filesystem;
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 // The fixture's help text: options, a sub-heading whose first paragraph
 // begins with an option name, the exit status; and optionally its own
@@ -74,9 +71,7 @@ const char* const IncludeText =
 class ManPage : public testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/jarheat-manpage-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    Folder = pattern;
+    ASSERT_FALSE(Folder.empty());
     std::ofstream(Folder / "help.txt") << HelpText(GetParam());
     std::ofstream(Folder / "demo.h2m") << IncludeText;
     const fs::path program = Folder / "demo";
@@ -95,16 +90,11 @@ class ManPage : public testing::TestWithParam<bool> {
                                ShellQuoted((Folder / "demo.1").string()) + " -DEPOCH=983448000 -P " +
                                ShellQuoted(JARHEAT_MAKE_MAN_PAGE) + " 2>&1");
     ASSERT_EQ(made.ExitCode, 0) << made.Out;
-    Source = ReadText(Folder / "demo.1");
+    Source = FileBytes(Folder / "demo.1");
     const TShellRun rendered = RunShell("env LC_ALL=C.UTF-8 MANWIDTH=4000 man --no-hyphenation --no-justification -l " +
                                    ShellQuoted((Folder / "demo.1").string()) + " 2>&1");
     ASSERT_EQ(rendered.ExitCode, 0) << rendered.Out;
     Page = rendered.Out;
-  }
-
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(Folder, ignored);
   }
 
   // The text of a section of the rendered page, up to the next heading.
@@ -125,7 +115,8 @@ class ManPage : public testing::TestWithParam<bool> {
     return Page.substr(from, end == std::string::npos ? std::string::npos : end - from);
   }
 
-  fs::path Folder;
+  const TTestFolder Scratch;
+  const fs::path& Folder = Scratch.Path();
   std::string Source;
   std::string Page;
 };

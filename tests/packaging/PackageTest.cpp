@@ -5,6 +5,7 @@
 // against what the packaged program's --help says.
 
 #include "ShellRun.h"
+#include "tests/files/FileTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,10 @@
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -25,38 +25,23 @@
 
 namespace {
 
+using jarheat::test::FileBytes;
 using jarheat::test::RunShell;
 using jarheat::test::ShellQuoted;
 using jarheat::test::TShellRun;
+using jarheat::test::TTestFolder;
 
 namespace fs = std::filesystem;
 
 const std::string AppId = JARHEAT_APP_ID;
 
-// The words as one shell command line, each quoted. (Built by appending:
-// "literal" + std::string trips a false -Wrestrict of g++ 12.)
+// The words as one shell command line, each quoted.
 std::string ShellLine(std::initializer_list<std::string> words) {
   std::string line;
   for (const std::string& word : words) {
-    if (!line.empty()) {
-      line += ' ';
-    }
-    line += ShellQuoted(word);
+    line += (line.empty() ? "" : " ") + ShellQuoted(word);
   }
   return line;
-}
-
-// The text with `before` and `after` around it.
-std::string Around(const std::string& before, const std::string& text, const std::string& after) {
-  std::string out = before;
-  out += text;
-  out += after;
-  return out;
-}
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 // Every run of white space as one space, none at the ends: a manual page
@@ -112,9 +97,9 @@ std::set<std::string> ListedOptions(const std::string& help) {
 class Package : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    char pattern[] = "/tmp/jarheat-package-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    Root = pattern;
+    Scratch = std::make_unique<TTestFolder>();
+    Root = Scratch->Path();
+    ASSERT_FALSE(Root.empty());
     ASSERT_EQ(RunShell(ShellLine({"dpkg-deb", "-x", JARHEAT_TEST_DEB, Root.string()})).ExitCode, 0);
     const TShellRun control = RunShell(ShellLine({"dpkg-deb", "-f", JARHEAT_TEST_DEB}));
     ASSERT_EQ(control.ExitCode, 0);
@@ -134,10 +119,7 @@ class Package : public testing::Test {
     }
   }
 
-  static void TearDownTestSuite() {
-    std::error_code ignored;
-    fs::remove_all(Root, ignored);
-  }
+  static void TearDownTestSuite() { Scratch.reset(); }
 
   static fs::path File(const std::string& relative) { return Root / relative; }
 
@@ -156,6 +138,7 @@ class Package : public testing::Test {
                       " 2>&1");
   }
 
+  static inline std::unique_ptr<TTestFolder> Scratch;
   static inline fs::path Root;
   static inline std::map<std::string, std::string> Fields;
 };
@@ -179,7 +162,7 @@ TEST_F(Package, HoldsEveryFileOfTheInstalledProgram) {
   };
   for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
     const std::string side = std::to_string(size);
-    entries.push_back({Around("usr/share/icons/hicolor/", side, "x") + side + "/apps/" + AppId + ".png", 0644});
+    entries.push_back({"usr/share/icons/hicolor/" + side + "x" + side + "/apps/" + AppId + ".png", 0644});
   }
   for (const TEntry& entry : entries) {
     SCOPED_TRACE(entry.Path);
@@ -197,7 +180,7 @@ TEST_F(Package, CompressesItsDocumentsAsDebianPolicyAsks) {
   for (const char* path : {"usr/share/man/man1/jarheat.1.gz", "usr/share/man/man1/jarheat-cli.1.gz",
                            "usr/share/doc/jarheat/changelog.Debian.gz"}) {
     SCOPED_TRACE(path);
-    const std::string bytes = ReadBytes(File(path));
+    const std::string bytes = FileBytes(File(path));
     ASSERT_GE(bytes.size(), 18U);
     EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0x1fU);
     EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 0x8bU);
@@ -211,13 +194,13 @@ TEST_F(Package, CompressesItsDocumentsAsDebianPolicyAsks) {
 // Desktops tie the window, its menu entry, its icon and its software-centre
 // page together by one id; a mismatch anywhere loses the icon or the page.
 TEST_F(Package, NamesTheApplicationByOneIdEverywhere) {
-  const std::string entry = ReadBytes(File("usr/share/applications/" + AppId + ".desktop"));
-  EXPECT_NE(entry.find(Around("\nIcon=", AppId, "\n")), std::string::npos) << entry;
+  const std::string entry = FileBytes(File("usr/share/applications/" + AppId + ".desktop"));
+  EXPECT_NE(entry.find("\nIcon=" + AppId + "\n"), std::string::npos) << entry;
   EXPECT_NE(entry.find("\nExec=jarheat\n"), std::string::npos) << entry;
 
-  const std::string metainfo = ReadBytes(File("usr/share/metainfo/" + AppId + ".metainfo.xml"));
-  EXPECT_NE(metainfo.find(Around("<id>", AppId, "</id>")), std::string::npos);
-  EXPECT_NE(metainfo.find(Around("<launchable type=\"desktop-id\">", AppId, ".desktop</launchable>")),
+  const std::string metainfo = FileBytes(File("usr/share/metainfo/" + AppId + ".metainfo.xml"));
+  EXPECT_NE(metainfo.find("<id>" + AppId + "</id>"), std::string::npos);
+  EXPECT_NE(metainfo.find("<launchable type=\"desktop-id\">" + AppId + ".desktop</launchable>"),
             std::string::npos);
   EXPECT_NE(metainfo.find("<image>" JARHEAT_SCREENSHOT_URL "</image>"), std::string::npos)
       << "the screenshot address is the build's setting";
@@ -232,7 +215,7 @@ TEST_F(Package, NamesTheApplicationByOneIdEverywhere) {
     big += '\0';
     big += c;
   }
-  const std::string program = ReadBytes(File("usr/bin/jarheat"));
+  const std::string program = FileBytes(File("usr/bin/jarheat"));
   EXPECT_TRUE(program.find(little) != std::string::npos || program.find(big) != std::string::npos)
       << "usr/bin/jarheat does not hold the id " << AppId;
 }
@@ -286,7 +269,7 @@ TEST_F(Package, ManualPageOfTheCliSaysWhatItsHelpSays) {
   const std::string page = Collapsed(rendered.Out);
 
   for (const char* heading : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "EXAMPLES"}) {
-    EXPECT_NE(rendered.Out.find(Around("\n", heading, "\n")), std::string::npos) << heading;
+    EXPECT_NE(rendered.Out.find("\n" + std::string(heading) + "\n"), std::string::npos) << heading;
   }
 
   // Paragraphs of the help text, split at blank lines; in an option list
@@ -369,9 +352,9 @@ TEST_F(Package, ExamplesOfTheCliManualPageRun) {
       std::regex_search(section, next, heading) ? section.substr(0, static_cast<std::size_t>(next.position()))
                                                 : section;
 
-  char pattern[] = "/tmp/jarheat-examples-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const fs::path folder = pattern;
+  const TTestFolder scratch;
+  const fs::path& folder = scratch.Path();
+  ASSERT_FALSE(folder.empty());
   fs::create_directories(folder / "config");
   {
     std::ofstream runs(folder / "runs.txt");
@@ -391,15 +374,13 @@ TEST_F(Package, ExamplesOfTheCliManualPageRun) {
     ++run;
     const TShellRun result = RunShell(
         ShellLine({"env", "-C", folder.string(), "LC_ALL=C.UTF-8", "NO_COLOR=1",
-                   Around("XDG_CONFIG_HOME=", (folder / "config").string(), ""),
-                   Around("PATH=", File("usr/bin").string(), ":/usr/bin:/bin"), "sh", "-c", command}));
+                   "XDG_CONFIG_HOME=" + (folder / "config").string(),
+                   "PATH=" + File("usr/bin").string() + ":/usr/bin:/bin", "sh", "-c", command}));
     EXPECT_EQ(result.ExitCode, 0);
   }
   EXPECT_GE(run, 2) << "no examples found in:\n" << examples;
   // The batch example writes its results to a file.
-  EXPECT_GT(ReadBytes(folder / "results.jsonl").size(), 0U);
-  std::error_code ignored;
-  fs::remove_all(folder, ignored);
+  EXPECT_GT(FileBytes(folder / "results.jsonl").size(), 0U);
 }
 
 // The window's manual page is written by hand: each example that draws a
@@ -416,9 +397,9 @@ TEST_F(Package, ExamplesOfTheWindowManualPageRun) {
                                    ? section.substr(0, static_cast<std::size_t>(next.position()))
                                    : section;
 
-  char pattern[] = "/tmp/jarheat-window-examples-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const fs::path folder = pattern;
+  const TTestFolder scratch;
+  const fs::path& folder = scratch.Path();
+  ASSERT_FALSE(folder.empty());
   fs::create_directories(folder / "config");
   fs::create_directories(folder / "runtime");
   fs::permissions(folder / "runtime", fs::perms::owner_all);
@@ -445,9 +426,9 @@ TEST_F(Package, ExamplesOfTheWindowManualPageRun) {
                                                                      (prefix.size() - 7));
     const TShellRun result = RunShell(
         ShellLine({"env", "-C", folder.string(), "LC_ALL=C.UTF-8", "QT_QPA_PLATFORM=offscreen",
-                   Around("XDG_CONFIG_HOME=", (folder / "config").string(), ""),
-                   Around("XDG_RUNTIME_DIR=", (folder / "runtime").string(), ""),
-                   Around("PATH=", File("usr/bin").string(), ":/usr/bin:/bin"), "sh", "-c", command}) +
+                   "XDG_CONFIG_HOME=" + (folder / "config").string(),
+                   "XDG_RUNTIME_DIR=" + (folder / "runtime").string(),
+                   "PATH=" + File("usr/bin").string() + ":/usr/bin:/bin", "sh", "-c", command}) +
         " 2>&1");
     EXPECT_EQ(result.ExitCode, 0) << result.Out;
     std::error_code error;
@@ -459,8 +440,6 @@ TEST_F(Package, ExamplesOfTheWindowManualPageRun) {
   for (std::sregex_iterator it(page.begin(), page.end(), option), end; it != end; ++it) {
     EXPECT_EQ(used.count((*it)[1]), 1U) << (*it)[1] << " is named by the page but run by no example";
   }
-  std::error_code ignored;
-  fs::remove_all(folder, ignored);
 }
 
 // The completion is made from --help too: it offers every option the
@@ -491,8 +470,8 @@ TEST_F(Package, CompletionOfTheCliOffersItsOptions) {
       words += ' ';
     }
     SCOPED_TRACE(words);
-    const std::string script = Around("source ", ShellQuoted(completion), "; COMP_WORDS=(") + words +
-                               Around("); COMP_CWORD=", std::to_string(test.Words.size() - 1), "") +
+    const std::string script = "source " + ShellQuoted(completion) + "; COMP_WORDS=(" + words +
+                               "); COMP_CWORD=" + std::to_string(test.Words.size() - 1) +
                                "; _jarheat_cli; printf '%s\\n' \"${COMPREPLY[@]}\"";
     const TShellRun run = RunShell(ShellLine({"bash", "--norc", "--noprofile", "-c", script}));
     ASSERT_EQ(run.ExitCode, 0);

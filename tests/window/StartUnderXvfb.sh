@@ -3,10 +3,8 @@
 # starts it (the xcb platform, a real X connection with its keyboard map),
 # and passes when its window is shown and the program is still running a
 # moment later. Usage: StartUnderXvfb.sh PROGRAM
-#
-# Xvfb picks a free display itself (-displayfd), so runs in parallel never
-# race for one, and it reports the number only once it accepts connections.
 set -u
+. "$(dirname "$0")/../../scripts/xvfb.sh"
 
 program=${1:?usage: StartUnderXvfb.sh PROGRAM}
 for tool in Xvfb xdotool; do
@@ -39,22 +37,7 @@ fail() {
 # sanitizer build takes about a second to show it.
 patience=200
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" \
-  >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-tries=0
-until [ -s "$work/display" ]; do
-  if ! kill -0 "$xvfb_pid" 2>/dev/null; then
-    cat "$work/xvfb.log" >&2
-    xvfb_pid=
-    fail "Xvfb did not start"
-  fi
-  tries=$((tries + 1))
-  [ "$tries" -gt "$patience" ] && fail "Xvfb reported no display"
-  sleep 0.1
-done
-DISPLAY=:$(tr -d '\n' <"$work/display")
-export DISPLAY
+xvfb_start "$work" "$patience" || fail "no X server to start the program on"
 
 # A real X server, not the offscreen platform the other tests use, and
 # folders of the test's own so that no file of the machine's user is read.

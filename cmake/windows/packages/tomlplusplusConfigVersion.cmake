@@ -1,10 +1,3 @@
-# The version of the build machine's package that tomlplusplusConfig.cmake stands for.
-set(PACKAGE_VERSION "3.3.0")
-if(PACKAGE_FIND_VERSION VERSION_GREATER PACKAGE_VERSION)
-  set(PACKAGE_VERSION_COMPATIBLE FALSE)
-else()
-  set(PACKAGE_VERSION_COMPATIBLE TRUE)
-  if(PACKAGE_FIND_VERSION STREQUAL PACKAGE_VERSION)
-    set(PACKAGE_VERSION_EXACT TRUE)
-  endif()
-endif()
+# The version of the build machine's package, whose headers
+# tomlplusplusConfig.cmake stands for.
+include("/usr/lib/x86_64-linux-gnu/cmake/tomlplusplus/tomlplusplusConfigVersion.cmake")

@@ -394,6 +394,14 @@ void TForm1::changeEvent(QEvent* event) {
   if (event->type() == QEvent::LocaleChange) {
     ReadDecimalSymbol();
   }
+  // The chart's face is worked out from the group box's style and colours,
+  // not taken from the palette as it paints: a new palette or style at run
+  // time needs it worked out again, as the chart's labels follow by
+  // themselves. The chart exists once the measured run does.
+  if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) &&
+      m_measuredRun != nullptr) {
+    Chart1->SetFaceColor(GroupBoxFace(*GroupBox4));
+  }
   QWidget::changeEvent(event);
 }
 

@@ -121,6 +121,47 @@ BENCHMARK(ClickToRepaintStartup)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ClickToRepaintHeaviest)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ClickToRepaintStartupWithLongLog)->Unit(benchmark::kMicrosecond);
 
+// A curve appended point by point, as the calculation draws its curves,
+// against the same points handed over at once (the floor): each point
+// costs the same whatever the curve's length.
+std::vector<jarheat::chart::TChartPoint> NoisyCurve(std::size_t count) {
+  std::vector<jarheat::chart::TChartPoint> points;
+  points.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    points.push_back({static_cast<double>(i) / 60.0, 100.0 + static_cast<double>((i * 7919) % 23)});
+  }
+  return points;
+}
+
+constexpr std::size_t kCurvePoints = 100000;
+
+void SeriesAddXYPointByPoint(benchmark::State& state) {
+  const auto points = NoisyCurve(kCurvePoints);
+  jarheat::chart::TChart chart;
+  jarheat::chart::TLineSeries& series = chart.AddSeries();
+  for (auto _ : state) {
+    series.Clear();
+    for (const jarheat::chart::TChartPoint& point : points) {
+      series.AddXY(point.X, point.Y, {}, 0);
+    }
+    benchmark::DoNotOptimize(series.Blocks().data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kCurvePoints));
+}
+
+void SeriesSetXYAtOnce(benchmark::State& state) {
+  const auto points = NoisyCurve(kCurvePoints);
+  jarheat::chart::TChart chart;
+  jarheat::chart::TLineSeries& series = chart.AddSeries();
+  for (auto _ : state) {
+    series.SetXY(points);
+    benchmark::DoNotOptimize(series.Blocks().data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kCurvePoints));
+}
+BENCHMARK(SeriesAddXYPointByPoint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SeriesSetXYAtOnce)->Unit(benchmark::kMicrosecond);
+
 // A click into the temperature field, from the press to the field painted
 // again, with the field holding as many characters as it takes against an
 // empty field: what the limit of its length bounds. The clicks alternate

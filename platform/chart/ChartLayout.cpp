@@ -438,6 +438,32 @@ void UpdateBlocks(std::vector<TPointBlock>& blocks, std::span<const TChartPoint>
   }
 }
 
+void AppendToBlocks(std::vector<TPointBlock>& blocks, std::span<const TChartPoint> points) {
+  if (points.empty()) return;
+  const std::size_t index = points.size() - 1;
+  if (blocks.size() != (index + kBlockPoints - 1) / kBlockPoints) {
+    UpdateBlocks(blocks, points);
+    return;
+  }
+  const TChartPoint& point = points[index];
+  const bool placeable = std::isfinite(point.X) && std::isfinite(point.Y);
+  if (index % kBlockPoints == 0) {
+    TPointBlock block;
+    block.Placeable = placeable;
+    block.MinX = block.MaxX = point.X;
+    block.LowestY = block.HighestY = index;
+    blocks.push_back(block);
+    return;
+  }
+  // Folded in as UpdateBlocks folds each point of a block, in order.
+  TPointBlock& block = blocks.back();
+  if (!placeable) block.Placeable = false;
+  block.MinX = std::min(block.MinX, point.X);
+  block.MaxX = std::max(block.MaxX, point.X);
+  if (point.Y < points[block.LowestY].Y) block.LowestY = index;
+  if (point.Y > points[block.HighestY].Y) block.HighestY = index;
+}
+
 std::vector<TPlotPoint> ThinToColumns(std::span<const TChartPoint> points, const TAxisMap& x,
                                       const TAxisMap& y, TRange columns,
                                       std::span<const TPointBlock> blocks) {

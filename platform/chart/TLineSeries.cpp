@@ -55,7 +55,7 @@ int TLineSeries::AddXY(double x, double y, std::string_view label, TPointColor c
     throw;
   }
   Extend(x, y);
-  UpdateBlocks(m_blocks, m_points);
+  AppendToBlocks(m_blocks, m_points);
   m_chart.update();
   return index;
 }

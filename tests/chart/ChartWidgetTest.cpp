@@ -23,6 +23,7 @@
 #include <cmath>
 #include <string_view>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -420,6 +421,28 @@ TEST(ChartSeriesTest, PointsStayInAppendOrder) {
   series.Clear();
   EXPECT_TRUE(series.Points().empty());
   EXPECT_EQ(series.AddXY(1, 2, "", ACalc::clDefault), 0);
+}
+
+// A curve appended point by point is summed up for drawing as the same
+// curve handed over at once.
+TEST(ChartSeriesTest, PointsAppendedOneByOneAreSummedUpAsAWholeCurve) {
+  TChart chart;
+  TLineSeries& appended = chart.AddSeries();
+  TLineSeries& whole = chart.AddSeries();
+  std::vector<TChartPoint> points;
+  for (int i = 0; i < 1000; ++i) {
+    const double y = i == 500 ? std::numeric_limits<double>::quiet_NaN() : (i * 7919 % 23) * 1.0;
+    points.push_back({i / 60.0, y});
+    appended.AddXY(points.back().X, points.back().Y, "", ACalc::clDefault);
+  }
+  whole.SetXY(points);
+  ASSERT_FALSE(whole.Blocks().empty());
+  EXPECT_EQ(appended.Blocks(), whole.Blocks());
+  appended.Clear();
+  EXPECT_TRUE(appended.Blocks().empty());
+  appended.AddXY(1, 2, "", ACalc::clDefault);
+  ASSERT_EQ(appended.Blocks().size(), 1u);
+  EXPECT_EQ(appended.Blocks()[0], (TPointBlock{true, 1, 1, 0, 0}));
 }
 
 // Labels and colours are kept apart from the points, only where given or

@@ -49,8 +49,12 @@ void DotLine(QPainter& painter, QPoint from, QPoint to) {
 
 // More points than this per pixel column of the plot, or a pen that is not
 // solid, and a series is drawn as thinned polylines (ThinToColumns) instead
-// of segment by segment: the picture is the same, the work bounded by the
-// plot's width.
+// of segment by segment, with the work bounded by the plot's width. The
+// picture reaches the same highest and lowest row in every column, so no
+// peak is lost, but it is not the segment-by-segment one pixel for pixel:
+// the thinning maps positions with a product where TAxisMap::Position
+// divides, so a point that falls on a half pixel can round to the
+// neighbouring pixel, and the pen's ends and corners are square, not round.
 constexpr std::size_t kPointsPerColumn = 4;
 
 std::int64_t Rounded(double position) {

@@ -43,10 +43,6 @@ namespace {
 using jarheat::chart::TChart;
 using jarheat::widgets::Guarded;
 
-QString FromUtf8(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 void SetFontColour(QWidget& widget, QRgb colour) {
   QPalette palette = widget.palette();
   palette.setColor(QPalette::WindowText, QColor(colour));
@@ -229,7 +225,7 @@ QString TForm1::FillJars() {
   QStringList names;
   names.reserve(static_cast<qsizetype>(Models.size()));
   for (const ACalc::TModel& model : Models) {
-    names.append(FromUtf8(model.Name));
+    names.append(QString::fromStdString(model.Name));
   }
   ComboBox2->addItems(names);
   // The built-in names all fit; only own names may need cutting, and
@@ -290,18 +286,18 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
   QStringList lines;
   lines.reserve(static_cast<qsizetype>(Result.Log.size()));
   for (const std::string& line : Result.Log) {
-    lines.append(FromUtf8(line));
+    lines.append(QString::fromStdString(line));
   }
   Memo1->SetLines(std::move(lines));
   Result.Log.clear();
 
   const ACalc::TResultTexts texts =
       ACalc::ResultTexts(Result, jarheat::text::CurrentDecimalSymbol());
-  Label11->setText(FromUtf8(texts.Label11));
+  Label11->setText(QString::fromStdString(texts.Label11));
   SetFontColour(*Label11, BandColour(ACalc::EfficiencyBand(Result.Efficiency)));
-  Label12->setText(FromUtf8(texts.Label12));
-  Label13->setText(FromUtf8(texts.Label13));
-  Label14->setText(FromUtf8(texts.Label14));
+  Label12->setText(QString::fromStdString(texts.Label12));
+  Label13->setText(QString::fromStdString(texts.Label13));
+  Label14->setText(QString::fromStdString(texts.Label14));
 
   m_lastInputs = std::move(inputs);
   m_band = BandText(ACalc::EfficiencyBand(Result.Efficiency),

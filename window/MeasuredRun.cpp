@@ -91,6 +91,21 @@ QColor GroupBoxFace(const QGroupBox& box) {
   return image.pixelColor(kSide / 2, kSide / 2);
 }
 
+void WriteChartPicture(const jarheat::chart::TChart& chart, TPictureFormat format,
+                       std::string_view path) {
+  QByteArray bytes;
+  if (format == TPictureFormat::Svg) {
+    bytes = chart.SvgPicture();
+  } else {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    chart.Picture().save(&buffer, "PNG");
+  }
+  jarheat::files::WriteFileAtomically(
+      jarheat::files::PathFromUtf8(path),
+      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
 TShownLog LoadLogFile(const QString& path) {
   const std::string utf8 = path.toStdString();
   const std::string bytes = jarheat::files::ReadWholeFile(jarheat::files::PathFromUtf8(utf8),
@@ -278,20 +293,14 @@ void TMeasuredRun::OpenWithDialog() {
 void TMeasuredRun::SavePictureWithDialog() {
   QString file = m_ask.PictureFile(&m_window, m_lastFolder);
   if (file.isEmpty()) return;
+  // Anything but a name ending in .svg is a PNG, and gets the suffix when
+  // it has another.
   const QString suffix = QFileInfo(file).suffix().toLower();
-  QByteArray bytes;
-  if (suffix == QStringLiteral("svg")) {
-    bytes = m_chart.SvgPicture();
-  } else {
-    if (suffix != QStringLiteral("png")) file += QStringLiteral(".png");
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    m_chart.Picture().save(&buffer, "PNG");
-  }
+  const bool svg = suffix == QStringLiteral("svg");
+  if (!svg && suffix != QStringLiteral("png")) file += QStringLiteral(".png");
   try {
-    jarheat::files::WriteFileAtomically(jarheat::files::PathFromUtf8(file.toStdString()),
-                                        std::string_view(bytes.constData(),
-                                                         static_cast<std::size_t>(bytes.size())));
+    WriteChartPicture(m_chart, svg ? TPictureFormat::Svg : TPictureFormat::Png,
+                      file.toStdString());
   } catch (const jarheat::files::EFileError& error) {
     Warn(QStringLiteral("График не сохранён:\n\n") + QString::fromUtf8(error.what()));
     return;

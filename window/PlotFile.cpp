@@ -8,10 +8,7 @@
 #include "window/StartOptions.h"
 #include "window/Unit1.h"
 
-#include <QBuffer>
-#include <QByteArray>
 #include <QFileInfo>
-#include <QImage>
 #include <QLineEdit>
 
 #include <cstring>
@@ -158,19 +155,10 @@ int PlotToFile(const TPlotOptions& options, const std::optional<std::string>& ja
     }
   }
 
-  const jarheat::chart::TChart& chart = *form.Chart1;
-  QByteArray bytes;
-  if (suffix == QStringLiteral("svg")) {
-    bytes = chart.SvgPicture();
-  } else {
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    chart.Picture().save(&buffer, "PNG");
-  }
   try {
-    jarheat::files::WriteFileAtomically(
-        jarheat::files::PathFromUtf8(options.File),
-        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    WriteChartPicture(*form.Chart1,
+                      suffix == QStringLiteral("svg") ? TPictureFormat::Svg : TPictureFormat::Png,
+                      options.File);
   } catch (const jarheat::files::EFileError& failed) {
     error = failed.what();
     return 1;

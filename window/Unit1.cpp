@@ -177,11 +177,12 @@ TForm1::TForm1(std::optional<std::string> jarFile, QWidget* parent)
   connect(Label9, &jarheat::widgets::TLabel::clicked, this,
           Guarded([this] { Label9Click(Label9); }));
 
+  // Reading the decimal symbol also describes the results as they stand
+  // before any calculation; filling the jar list changes nothing of that.
   ReadDecimalSymbol();
   jarheat::widgets::WatchRegionalSettings(this, [this] { ReadDecimalSymbol(); });
 
   Guarded([this] { FormCreate(this); })();
-  DescribeResults();
 
   // Centred on the screen when first shown.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {

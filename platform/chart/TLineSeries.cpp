@@ -60,13 +60,6 @@ int TLineSeries::AddXY(double x, double y, std::string_view label, TPointColor c
   return index;
 }
 
-void TLineSeries::SetXY(std::span<const std::pair<double, double>> points) {
-  std::vector<TChartPoint> replaced;
-  replaced.reserve(points.size());
-  for (const auto& [x, y] : points) replaced.push_back(TChartPoint{x, y});
-  SetXY(std::move(replaced));
-}
-
 void TLineSeries::SetXY(std::vector<TChartPoint> points) {
   m_points = std::move(points);
   m_labels.clear();

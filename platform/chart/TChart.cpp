@@ -130,8 +130,8 @@ void StampPolyline(QImage& image, const QPolygon& run, QRgb colour, int width, b
 // Appends `field` as one CSV field: as it is, or in double quotes with its
 // own quotes doubled when it holds the separator, a quote or a line break.
 void AppendCsvField(std::string& csv, std::string_view field, char separator) {
-  const char special[] = {separator, '"', '\n', '\r'};
-  if (field.find_first_of(std::string_view(special, sizeof special)) == std::string_view::npos) {
+  const char quoting[] = {separator, '"', '\n', '\r'};
+  if (field.find_first_of(std::string_view(quoting, sizeof quoting)) == std::string_view::npos) {
     csv += field;
     return;
   }

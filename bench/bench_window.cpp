@@ -15,6 +15,7 @@
 #include "platform/text/DecimalSymbol.h"
 #include "window/MeasuredRun.h"
 #include "window/Unit1.h"
+#include "tests/support/PrivateFolders.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,6 +30,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <memory>
 #include <string>
@@ -121,6 +123,47 @@ BENCHMARK(ClickToRepaintStartup)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ClickToRepaintHeaviest)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ClickToRepaintStartupWithLongLog)->Unit(benchmark::kMicrosecond);
 
+// A curve appended point by point, as the calculation draws its curves,
+// against the same points handed over at once (the floor): each point
+// costs the same whatever the curve's length.
+std::vector<jarheat::chart::TChartPoint> NoisyCurve(std::size_t count) {
+  std::vector<jarheat::chart::TChartPoint> points;
+  points.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    points.push_back({static_cast<double>(i) / 60.0, 100.0 + static_cast<double>((i * 7919) % 23)});
+  }
+  return points;
+}
+
+constexpr std::size_t kCurvePoints = 100000;
+
+void SeriesAddXYPointByPoint(benchmark::State& state) {
+  const auto points = NoisyCurve(kCurvePoints);
+  jarheat::chart::TChart chart;
+  jarheat::chart::TLineSeries& series = chart.AddSeries();
+  for (auto _ : state) {
+    series.Clear();
+    for (const jarheat::chart::TChartPoint& point : points) {
+      series.AddXY(point.X, point.Y, {}, 0);
+    }
+    benchmark::DoNotOptimize(series.Blocks().data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kCurvePoints));
+}
+
+void SeriesSetXYAtOnce(benchmark::State& state) {
+  const auto points = NoisyCurve(kCurvePoints);
+  jarheat::chart::TChart chart;
+  jarheat::chart::TLineSeries& series = chart.AddSeries();
+  for (auto _ : state) {
+    series.SetXY(points);
+    benchmark::DoNotOptimize(series.Blocks().data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kCurvePoints));
+}
+BENCHMARK(SeriesAddXYPointByPoint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SeriesSetXYAtOnce)->Unit(benchmark::kMicrosecond);
+
 // A click into the temperature field, from the press to the field painted
 // again, with the field holding as many characters as it takes against an
 // empty field: what the limit of its length bounds. The clicks alternate
@@ -162,8 +205,6 @@ std::int64_t MonotonicNanoseconds() {
   return static_cast<std::int64_t>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-// One run of the probe program: from just before it is started to the end
-// of its first painted frame, which it reports on its standard output.
 // This process's environment with the language variables set to `locale`
 // (none: unchanged), as posix_spawn takes it.
 class TEnvironment {
@@ -193,6 +234,8 @@ private:
   std::vector<char*> pointers_;
 };
 
+// One run of the probe program: from just before it is started to the end
+// of its first painted frame, which it reports on its standard output.
 void RunProbe(benchmark::State& state, const char* mode, const char* jarFile = nullptr,
               const char* locale = nullptr) {
   const std::string probe = JARHEAT_STARTUP_PROBE;
@@ -283,23 +326,12 @@ BENCHMARK(StartupToFirstFrameWindowRussian)->Unit(benchmark::kMillisecond)->UseM
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  }
-  std::string folder =
-      (std::filesystem::temp_directory_path() / "jarheat-bench-XXXXXX").string();
-  if (mkdtemp(folder.data()) == nullptr) {
-    std::perror("mkdtemp");
-    return EXIT_FAILURE;
-  }
-  BenchFolder() = folder;
-  setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-  if (std::getenv("XDG_RUNTIME_DIR") == nullptr) {
-    const std::filesystem::path runtime = std::filesystem::path(folder) / "runtime";
-    std::filesystem::create_directory(runtime);
-    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-  }
+  jarheat::test::UseOffscreenUnlessAsked();
+  const std::optional<std::filesystem::path> folder =
+      jarheat::test::UsePrivateConfigFolder("jarheat-bench-");
+  if (!folder) return EXIT_FAILURE;
+  BenchFolder() = *folder;
+  jarheat::test::UseRuntimeFolderUnlessSet(*folder / "runtime");
   {
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
@@ -307,6 +339,6 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
   }
   std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
+  std::filesystem::remove_all(*folder, ignored);
   return 0;
 }

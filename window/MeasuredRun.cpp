@@ -41,15 +41,6 @@ namespace {
 
 using jarheat::widgets::Guarded;
 
-QString FromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string ToUtf8(const QString& text) {
-  const QByteArray bytes = text.toUtf8();
-  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
 // The one local file of a drag, if that is what it carries.
 std::optional<QString> DraggedFile(const QMimeData* data) {
   if (data == nullptr || !data->hasUrls()) return std::nullopt;
@@ -66,7 +57,7 @@ std::unique_ptr<QSettings> Settings() {
   const std::optional<std::string> jars =
       jarheat::jars::DefaultJarFilePath(jarheat::jars::TJarEnvironment::FromProcess());
   if (!jars) return nullptr;
-  const QString folder = QFileInfo(FromUtf8(*jars)).absolutePath();
+  const QString folder = QFileInfo(QString::fromStdString(*jars)).absolutePath();
   return std::make_unique<QSettings>(folder + QStringLiteral("/jarheat.ini"),
                                      QSettings::IniFormat);
 }
@@ -100,8 +91,23 @@ QColor GroupBoxFace(const QGroupBox& box) {
   return image.pixelColor(kSide / 2, kSide / 2);
 }
 
+void WriteChartPicture(const jarheat::chart::TChart& chart, TPictureFormat format,
+                       std::string_view path) {
+  QByteArray bytes;
+  if (format == TPictureFormat::Svg) {
+    bytes = chart.SvgPicture();
+  } else {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    chart.Picture().save(&buffer, "PNG");
+  }
+  jarheat::files::WriteFileAtomically(
+      jarheat::files::PathFromUtf8(path),
+      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
 TShownLog LoadLogFile(const QString& path) {
-  const std::string utf8 = ToUtf8(path);
+  const std::string utf8 = path.toStdString();
   const std::string bytes = jarheat::files::ReadWholeFile(jarheat::files::PathFromUtf8(utf8),
                                                           jarheat::logs::kMaxLogBytes);
   TShownLog shown;
@@ -117,14 +123,14 @@ QString LogToolTip(const TShownLog& log, std::string_view decimalSymbol) {
   const jarheat::logs::TLogReport& r = log.Report;
   const std::string unit(jarheat::logs::UnitSymbol(r.Unit));
   const std::string lines =
-      "Измерено (" + ToUtf8(QFileInfo(log.Path).fileName()) + ")\n" + "F0 (" +
+      "Измерено (" + QFileInfo(log.Path).fileName().toStdString() + ")\n" + "F0 (" +
       ShortestNumber(r.Tref, decimalSymbol) + " " + unit + ", z " +
       ShortestNumber(r.Z, decimalSymbol) + " " + unit + "): " +
       FormatFixed(r.FValue, 2, decimalSymbol) + " мин.\n" + "выше 100 °C: " +
       FormatFixed(r.TimeOver100, 1, decimalSymbol) + " мин.\n" + "пик: " +
       ShortestNumber(r.MaxTemp, decimalSymbol) + " " + unit + " на " +
       FormatFixed(r.MaxTempMinute, 1, decimalSymbol) + " мин.";
-  return FromUtf8(lines);
+  return QString::fromStdString(lines);
 }
 
 TMeasuredRun::TMeasuredRun(QWidget& window, jarheat::chart::TChart& chart,
@@ -287,20 +293,14 @@ void TMeasuredRun::OpenWithDialog() {
 void TMeasuredRun::SavePictureWithDialog() {
   QString file = m_ask.PictureFile(&m_window, m_lastFolder);
   if (file.isEmpty()) return;
+  // Anything but a name ending in .svg is a PNG, and gets the suffix when
+  // it has another.
   const QString suffix = QFileInfo(file).suffix().toLower();
-  QByteArray bytes;
-  if (suffix == QStringLiteral("svg")) {
-    bytes = m_chart.SvgPicture();
-  } else {
-    if (suffix != QStringLiteral("png")) file += QStringLiteral(".png");
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    m_chart.Picture().save(&buffer, "PNG");
-  }
+  const bool svg = suffix == QStringLiteral("svg");
+  if (!svg && suffix != QStringLiteral("png")) file += QStringLiteral(".png");
   try {
-    jarheat::files::WriteFileAtomically(jarheat::files::PathFromUtf8(ToUtf8(file)),
-                                        std::string_view(bytes.constData(),
-                                                         static_cast<std::size_t>(bytes.size())));
+    WriteChartPicture(m_chart, svg ? TPictureFormat::Svg : TPictureFormat::Png,
+                      file.toStdString());
   } catch (const jarheat::files::EFileError& error) {
     Warn(QStringLiteral("График не сохранён:\n\n") + QString::fromUtf8(error.what()));
     return;
@@ -314,7 +314,7 @@ std::string TMeasuredRun::DataCsv() const {
 }
 
 void TMeasuredRun::CopyData() {
-  QGuiApplication::clipboard()->setText(FromUtf8(DataCsv()));
+  QGuiApplication::clipboard()->setText(QString::fromStdString(DataCsv()));
 }
 
 void TMeasuredRun::ResetView() {
@@ -336,14 +336,15 @@ void TMeasuredRun::SaveAsProfile() {
   const jarheat::logs::TFitReport& fit = *fitted.Fit;
   QString prompt = QStringLiteral("Название банки для своего списка:");
   if (fit.Warning) {
-    prompt = FromUtf8(jarheat::logs::FitWarningText(fit, fitted.FValue, DecimalSymbol())) +
+    prompt = QString::fromStdString(
+                 jarheat::logs::FitWarningText(fit, fitted.FValue, DecimalSymbol())) +
              QStringLiteral("\n\n") + prompt;
   }
   const std::optional<QString> name =
       m_ask.ProfileName(&m_window, prompt, QFileInfo(m_shown->Path).completeBaseName());
   if (!name) return;
 
-  const ACalc::TModel model{ToUtf8(*name), fit.Time100, fit.HeatSpeed, fit.CoolSpeed};
+  const ACalc::TModel model{name->toStdString(), fit.Time100, fit.HeatSpeed, fit.CoolSpeed};
   const std::optional<std::string> file = jarheat::jars::JarFilePath(
       m_jarFile ? std::optional<std::string_view>(*m_jarFile) : std::nullopt,
       jarheat::jars::TJarEnvironment::FromProcess());

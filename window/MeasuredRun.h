@@ -43,6 +43,13 @@ inline constexpr QRgb kAutoclaveColour = qRgb(128, 128, 128);
 // that fills the box and should not stand out from it.
 QColor GroupBoxFace(const QGroupBox& box);
 
+// Writes `chart`'s picture, as PNG or as SVG, to the file at `path`
+// (UTF-8) through a temporary file; the caller has chosen the format from
+// the name. Raises files::EFileError, naming the file.
+enum class TPictureFormat { Png, Svg };
+void WriteChartPicture(const jarheat::chart::TChart& chart, TPictureFormat format,
+                       std::string_view path);
+
 // A log read from a file, with what its run achieved (F0, minutes above
 // 100 °C, the peak).
 struct TShownLog {

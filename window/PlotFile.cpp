@@ -8,10 +8,7 @@
 #include "window/StartOptions.h"
 #include "window/Unit1.h"
 
-#include <QBuffer>
-#include <QByteArray>
 #include <QFileInfo>
-#include <QImage>
 #include <QLineEdit>
 
 #include <cstring>
@@ -22,11 +19,6 @@ namespace Unit1 {
 
 namespace {
 
-std::string ToUtf8(const QString& text) {
-  const QByteArray bytes = text.toUtf8();
-  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
 // --name VALUE or --name=VALUE at `k`; moves `k` past the value.
 std::optional<std::string> ValueOf(const QStringList& arguments, qsizetype& k,
                                    const QString& name) {
@@ -34,7 +26,7 @@ std::optional<std::string> ValueOf(const QStringList& arguments, qsizetype& k,
   QString value;
   if (argument == name) {
     if (k + 1 >= arguments.size()) {
-      throw EStartOptionError(ToUtf8(name) + ": a value must follow");
+      throw EStartOptionError(name.toStdString() + ": a value must follow");
     }
     value = arguments[++k];
   } else if (argument.startsWith(name + u'=')) {
@@ -42,8 +34,8 @@ std::optional<std::string> ValueOf(const QStringList& arguments, qsizetype& k,
   } else {
     return std::nullopt;
   }
-  if (value.isEmpty()) throw EStartOptionError(ToUtf8(name) + ": the value is empty");
-  return ToUtf8(value);
+  if (value.isEmpty()) throw EStartOptionError(name.toStdString() + ": the value is empty");
+  return value.toStdString();
 }
 
 bool AllDigits(std::string_view text) {
@@ -71,7 +63,9 @@ std::optional<TPlotOptions> ParsePlotOptions(const QStringList& arguments) {
     for (const TOption& option : known) {
       std::optional<std::string> value = ValueOf(arguments, k, option.Name);
       if (!value) continue;
-      if (*option.Value) throw EStartOptionError(ToUtf8(option.Name) + ": given more than once");
+      if (*option.Value) {
+        throw EStartOptionError(option.Name.toStdString() + ": given more than once");
+      }
       *option.Value = std::move(value);
       break;
     }
@@ -79,7 +73,7 @@ std::optional<TPlotOptions> ParsePlotOptions(const QStringList& arguments) {
   if (!file) {
     for (const TOption& option : known) {
       if (*option.Value) {
-        throw EStartOptionError(ToUtf8(option.Name) + ": only with --plot FILE");
+        throw EStartOptionError(option.Name.toStdString() + ": only with --plot FILE");
       }
     }
     return std::nullopt;
@@ -109,7 +103,7 @@ int PlotToFile(const TPlotOptions& options, const std::optional<std::string>& ja
 
   TForm1 form(jarFile);
   if (!form.JarFileProblem().isEmpty()) {
-    error = ToUtf8(form.JarFileProblem());
+    error = form.JarFileProblem().toStdString();
     return 2;
   }
   if (options.Jar) {
@@ -161,19 +155,10 @@ int PlotToFile(const TPlotOptions& options, const std::optional<std::string>& ja
     }
   }
 
-  const jarheat::chart::TChart& chart = *form.Chart1;
-  QByteArray bytes;
-  if (suffix == QStringLiteral("svg")) {
-    bytes = chart.SvgPicture();
-  } else {
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    chart.Picture().save(&buffer, "PNG");
-  }
   try {
-    jarheat::files::WriteFileAtomically(
-        jarheat::files::PathFromUtf8(options.File),
-        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    WriteChartPicture(*form.Chart1,
+                      suffix == QStringLiteral("svg") ? TPictureFormat::Svg : TPictureFormat::Png,
+                      options.File);
   } catch (const jarheat::files::EFileError& failed) {
     error = failed.what();
     return 1;

@@ -7,16 +7,12 @@
 namespace Unit1 {
 namespace {
 
-QString FromUtf8(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QString Fixed2(double value, std::string_view symbol) {
-  return FromUtf8(jarheat::text::FormatFixed(value, 2, symbol));
+  return QString::fromStdString(jarheat::text::FormatFixed(value, 2, symbol));
 }
 
 QString Shortest(double value, std::string_view symbol) {
-  return FromUtf8(jarheat::text::FormatGeneral(value, 15, symbol));
+  return QString::fromStdString(jarheat::text::FormatGeneral(value, 15, symbol));
 }
 
 }  // namespace

@@ -43,10 +43,6 @@ namespace {
 using jarheat::chart::TChart;
 using jarheat::widgets::Guarded;
 
-QString FromUtf8(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 void SetFontColour(QWidget& widget, QRgb colour) {
   QPalette palette = widget.palette();
   palette.setColor(QPalette::WindowText, QColor(colour));
@@ -181,11 +177,12 @@ TForm1::TForm1(std::optional<std::string> jarFile, QWidget* parent)
   connect(Label9, &jarheat::widgets::TLabel::clicked, this,
           Guarded([this] { Label9Click(Label9); }));
 
+  // Reading the decimal symbol also describes the results as they stand
+  // before any calculation; filling the jar list changes nothing of that.
   ReadDecimalSymbol();
   jarheat::widgets::WatchRegionalSettings(this, [this] { ReadDecimalSymbol(); });
 
   Guarded([this] { FormCreate(this); })();
-  DescribeResults();
 
   // Centred on the screen when first shown.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -229,7 +226,7 @@ QString TForm1::FillJars() {
   QStringList names;
   names.reserve(static_cast<qsizetype>(Models.size()));
   for (const ACalc::TModel& model : Models) {
-    names.append(FromUtf8(model.Name));
+    names.append(QString::fromStdString(model.Name));
   }
   ComboBox2->addItems(names);
   // The built-in names all fit; only own names may need cutting, and
@@ -290,18 +287,18 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
   QStringList lines;
   lines.reserve(static_cast<qsizetype>(Result.Log.size()));
   for (const std::string& line : Result.Log) {
-    lines.append(FromUtf8(line));
+    lines.append(QString::fromStdString(line));
   }
   Memo1->SetLines(std::move(lines));
   Result.Log.clear();
 
   const ACalc::TResultTexts texts =
       ACalc::ResultTexts(Result, jarheat::text::CurrentDecimalSymbol());
-  Label11->setText(FromUtf8(texts.Label11));
+  Label11->setText(QString::fromStdString(texts.Label11));
   SetFontColour(*Label11, BandColour(ACalc::EfficiencyBand(Result.Efficiency)));
-  Label12->setText(FromUtf8(texts.Label12));
-  Label13->setText(FromUtf8(texts.Label13));
-  Label14->setText(FromUtf8(texts.Label14));
+  Label12->setText(QString::fromStdString(texts.Label12));
+  Label13->setText(QString::fromStdString(texts.Label13));
+  Label14->setText(QString::fromStdString(texts.Label14));
 
   m_lastInputs = std::move(inputs);
   m_band = BandText(ACalc::EfficiencyBand(Result.Efficiency),
@@ -393,6 +390,14 @@ void TForm1::ReadDecimalSymbol() {
 void TForm1::changeEvent(QEvent* event) {
   if (event->type() == QEvent::LocaleChange) {
     ReadDecimalSymbol();
+  }
+  // The chart's face is worked out from the group box's style and colours,
+  // not taken from the palette as it paints: a new palette or style at run
+  // time needs it worked out again, as the chart's labels follow by
+  // themselves. The chart exists once the measured run does.
+  if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) &&
+      m_measuredRun != nullptr) {
+    Chart1->SetFaceColor(GroupBoxFace(*GroupBox4));
   }
   QWidget::changeEvent(event);
 }

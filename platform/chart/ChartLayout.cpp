@@ -404,14 +404,6 @@ private:
   bool m_constant = false;
 };
 
-// The nearest whole column, halves to even, for a position already held
-// within a few pixels of the plot.
-std::int64_t NearestColumn(double position) {
-  double rounded = std::floor(position + 0.5);
-  if (rounded - position == 0.5 && std::fmod(rounded, 2.0) != 0.0) rounded -= 1.0;
-  return static_cast<std::int64_t>(rounded);
-}
-
 }  // namespace
 
 void UpdateBlocks(std::vector<TPointBlock>& blocks, std::span<const TChartPoint> points) {
@@ -436,6 +428,32 @@ void UpdateBlocks(std::vector<TPointBlock>& blocks, std::span<const TChartPoint>
     }
     blocks[k] = block;
   }
+}
+
+void AppendToBlocks(std::vector<TPointBlock>& blocks, std::span<const TChartPoint> points) {
+  if (points.empty()) return;
+  const std::size_t index = points.size() - 1;
+  if (blocks.size() != (index + kBlockPoints - 1) / kBlockPoints) {
+    UpdateBlocks(blocks, points);
+    return;
+  }
+  const TChartPoint& point = points[index];
+  const bool placeable = std::isfinite(point.X) && std::isfinite(point.Y);
+  if (index % kBlockPoints == 0) {
+    TPointBlock block;
+    block.Placeable = placeable;
+    block.MinX = block.MaxX = point.X;
+    block.LowestY = block.HighestY = index;
+    blocks.push_back(block);
+    return;
+  }
+  // Folded in as UpdateBlocks folds each point of a block, in order.
+  TPointBlock& block = blocks.back();
+  if (!placeable) block.Placeable = false;
+  block.MinX = std::min(block.MinX, point.X);
+  block.MaxX = std::max(block.MaxX, point.X);
+  if (point.Y < points[block.LowestY].Y) block.LowestY = index;
+  if (point.Y > points[block.HighestY].Y) block.HighestY = index;
 }
 
 std::vector<TPlotPoint> ThinToColumns(std::span<const TChartPoint> points, const TAxisMap& x,
@@ -502,7 +520,9 @@ std::vector<TPlotPoint> ThinToColumns(std::span<const TChartPoint> points, const
       if (thinned.empty() || !std::isnan(thinned.back().X)) thinned.push_back(TPlotPoint{kNaN, kNaN});
       return;
     }
-    const std::int64_t pixel = NearestColumn(std::clamp(atX, lowColumn, highColumn));
+    // The nearest whole column, halves to even; held within a pixel of
+    // the columns, so always in range.
+    const std::int64_t pixel = text::RoundHalfEven(std::clamp(atX, lowColumn, highColumn));
     const TPick pick{index, atY, point.Y};
     if (column && column->Pixel == pixel) {
       extend(pick, pick, pick);
@@ -513,8 +533,9 @@ std::vector<TPlotPoint> ThinToColumns(std::span<const TChartPoint> points, const
   };
   const auto columnOf = [&](double value) {
     const double at = mapX(value);
-    return std::isfinite(at) ? std::optional(NearestColumn(std::clamp(at, lowColumn, highColumn)))
-                             : std::nullopt;
+    return std::isfinite(at)
+               ? std::optional(text::RoundHalfEven(std::clamp(at, lowColumn, highColumn)))
+               : std::nullopt;
   };
   // A block whose points all fall on one column adds its first, lowest,
   // highest and last point to that column, and nothing else can: taking

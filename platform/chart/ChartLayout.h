@@ -259,5 +259,10 @@ struct TPointBlock {
 // all of them replaced, when `blocks` was cleared): one block per
 // kBlockPoints points, the last one for what remains.
 void UpdateBlocks(std::vector<TPointBlock>& blocks, std::span<const TChartPoint> points);
+// The same after one point was appended to `points` (its last), in a few
+// steps whatever the curve's length: the point is folded into the last
+// block, or opens a new one. Blocks that were not up to date before the
+// point are summed up again with UpdateBlocks.
+void AppendToBlocks(std::vector<TPointBlock>& blocks, std::span<const TChartPoint> points);
 
 }  // namespace jarheat::chart

@@ -18,6 +18,9 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace jarheat::chart {
 
@@ -49,8 +52,12 @@ void DotLine(QPainter& painter, QPoint from, QPoint to) {
 
 // More points than this per pixel column of the plot, or a pen that is not
 // solid, and a series is drawn as thinned polylines (ThinToColumns) instead
-// of segment by segment: the picture is the same, the work bounded by the
-// plot's width.
+// of segment by segment, with the work bounded by the plot's width. The
+// picture reaches the same highest and lowest row in every column, so no
+// peak is lost, but it is not the segment-by-segment one pixel for pixel:
+// the thinning maps positions with a product where TAxisMap::Position
+// divides, so a point that falls on a half pixel can round to the
+// neighbouring pixel, and the pen's ends and corners are square, not round.
 constexpr std::size_t kPointsPerColumn = 4;
 
 std::int64_t Rounded(double position) {
@@ -120,17 +127,20 @@ void StampPolyline(QImage& image, const QPolygon& run, QRgb colour, int width, b
   }
 }
 
-std::string CsvField(std::string_view field, char separator) {
-  if (field.find_first_of(std::string{separator, '"', '\n', '\r'}) == std::string_view::npos) {
-    return std::string(field);
+// Appends `field` as one CSV field: as it is, or in double quotes with its
+// own quotes doubled when it holds the separator, a quote or a line break.
+void AppendCsvField(std::string& csv, std::string_view field, char separator) {
+  const char quoting[] = {separator, '"', '\n', '\r'};
+  if (field.find_first_of(std::string_view(quoting, sizeof quoting)) == std::string_view::npos) {
+    csv += field;
+    return;
   }
-  std::string quoted = "\"";
+  csv += '"';
   for (const char c : field) {
-    if (c == '"') quoted += '"';
-    quoted += c;
+    if (c == '"') csv += '"';
+    csv += c;
   }
-  quoted += '"';
-  return quoted;
+  csv += '"';
 }
 
 }  // namespace
@@ -344,17 +354,35 @@ QByteArray TChart::SvgPicture() const {
 
 std::string TChart::DataCsv(const TCsvHeaders& headers) const {
   const char separator = m_decimalSymbol == "." ? ',' : ';';
-  const auto line = [separator](std::string_view a, std::string_view b, std::string_view c) {
-    return CsvField(a, separator) + separator + CsvField(b, separator) + separator +
-           CsvField(c, separator) + '\n';
-  };
-  std::string csv = line(headers.Series, headers.X, headers.Y);
+  // Each series' title is made a field once; a point adds its two numbers.
+  std::vector<std::string> names;
+  names.reserve(m_series.size());
+  std::size_t size = headers.Series.size() + headers.X.size() + headers.Y.size() + 8;
   for (const auto& series : m_series) {
     const QByteArray title = series->Title().toUtf8();
-    const std::string_view name(title.constData(), static_cast<std::size_t>(title.size()));
-    for (const TChartPoint& point : series->Points()) {
-      csv += line(name, text::FormatGeneral(point.X, 15, m_decimalSymbol),
-                  text::FormatGeneral(point.Y, 15, m_decimalSymbol));
+    std::string& name = names.emplace_back();
+    AppendCsvField(name, std::string_view(title.constData(), static_cast<std::size_t>(title.size())),
+                   separator);
+    // About: two numbers of 15 digits ("57.5166666666667"), two
+    // separators and the line's end; a longer text grows as it must.
+    size += series->Points().size() * (name.size() + 2 * 16 + 3);
+  }
+  std::string csv;
+  csv.reserve(size);
+  AppendCsvField(csv, headers.Series, separator);
+  csv += separator;
+  AppendCsvField(csv, headers.X, separator);
+  csv += separator;
+  AppendCsvField(csv, headers.Y, separator);
+  csv += '\n';
+  for (std::size_t k = 0; k < m_series.size(); ++k) {
+    for (const TChartPoint& point : m_series[k]->Points()) {
+      csv += names[k];
+      csv += separator;
+      AppendCsvField(csv, text::FormatGeneral(point.X, 15, m_decimalSymbol), separator);
+      csv += separator;
+      AppendCsvField(csv, text::FormatGeneral(point.Y, 15, m_decimalSymbol), separator);
+      csv += '\n';
     }
   }
   return csv;

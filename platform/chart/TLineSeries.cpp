@@ -55,16 +55,9 @@ int TLineSeries::AddXY(double x, double y, std::string_view label, TPointColor c
     throw;
   }
   Extend(x, y);
-  UpdateBlocks(m_blocks, m_points);
+  AppendToBlocks(m_blocks, m_points);
   m_chart.update();
   return index;
-}
-
-void TLineSeries::SetXY(std::span<const std::pair<double, double>> points) {
-  std::vector<TChartPoint> replaced;
-  replaced.reserve(points.size());
-  for (const auto& [x, y] : points) replaced.push_back(TChartPoint{x, y});
-  SetXY(std::move(replaced));
 }
 
 void TLineSeries::SetXY(std::vector<TChartPoint> points) {

@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,11 +32,10 @@ public:
   void Clear();
   // Returns the new point's index: the number of points before the call.
   int AddXY(double x, double y, std::string_view label, TPointColor color);
-  // Replaces every point by these (x, y) pairs, in their order, each with
-  // an empty label and colour 0: a long curve in one step and one repaint.
-  void SetXY(std::span<const std::pair<double, double>> points);
-  // The same, taking over the caller's points without copying them: a
-  // curve of millions of points is held once, not twice, on its way in.
+  // Replaces every point by these, in their order, each with an empty
+  // label and colour 0: a long curve in one step and one repaint. The
+  // caller's points are taken over without copying them: a curve of
+  // millions of points is held once, not twice, on its way in.
   void SetXY(std::vector<TChartPoint> points);
 
   // The points in append order; no point is ever sorted, merged or dropped.

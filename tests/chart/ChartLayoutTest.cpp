@@ -667,6 +667,59 @@ TEST(ThinToColumnsTest, BlocksGiveTheSameResultAsEveryPoint) {
             ThinToColumns(points, x, x, TRange{0, 10}).size());
 }
 
+// Points appended one at a time are summed up as the whole curve is:
+// across block edges, with points that cannot be placed, with x running
+// back and forth and with equal values (the first stays the extreme).
+TEST(PointBlocksTest, AppendingPointByPointGivesTheBlocksOfTheWholeCurve) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const auto curve = [](std::size_t count, auto value) {
+    std::vector<TChartPoint> points;
+    for (std::size_t i = 0; i < count; ++i) points.push_back(value(static_cast<int>(i)));
+    return points;
+  };
+  struct Case {
+    const char* Name;
+    std::vector<TChartPoint> Points;
+  } cases[] = {
+      {"one point", {{1, 2}}},
+      {"one block less one", curve(kBlockPoints - 1, [](int i) { return TChartPoint{i * 1.0, i % 3 * 1.0}; })},
+      {"one block", curve(kBlockPoints, [](int i) { return TChartPoint{i * 1.0, -i * 1.0}; })},
+      {"one point into the next block",
+       curve(kBlockPoints + 1, [](int i) { return TChartPoint{i * 1.0, 5.0}; })},
+      {"points that cannot be placed, one first in each block",
+       curve(3 * kBlockPoints + 7, [nan](int i) {
+         // (a NaN x first in a block would make its MinX NaN, which
+         // compares unequal even to itself)
+         return TChartPoint{i % 32 == 5 ? nan : i * 0.5, i % 32 == 0 ? nan : std::sin(i / 3.0)};
+       })},
+      {"infinities and NaN in the middle",
+       curve(100, [nan, inf](int i) {
+         return TChartPoint{i == 40 ? inf : i * 1.0, i == 70 ? nan : i == 75 ? -inf : (i * 37 % 11) * 1.0};
+       })},
+      {"x back and forth, equal values",
+       curve(500, [](int i) { return TChartPoint{std::fmod(i * 0.37, 4.0), (i / 5 % 4) * 1.0}; })},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<TPointBlock> whole;
+    UpdateBlocks(whole, c.Points);
+    std::vector<TPointBlock> grown;
+    for (std::size_t n = 1; n <= c.Points.size(); ++n) {
+      AppendToBlocks(grown, std::span<const TChartPoint>(c.Points).first(n));
+      ASSERT_EQ(grown.size(), (n + kBlockPoints - 1) / kBlockPoints) << n;
+    }
+    EXPECT_EQ(grown, whole);
+    // Blocks left behind (none, or too many) are summed up again.
+    std::vector<TPointBlock> stale;
+    AppendToBlocks(stale, c.Points);
+    EXPECT_EQ(stale, whole);
+    stale.resize(whole.size() + 2);
+    AppendToBlocks(stale, c.Points);
+    EXPECT_EQ(stale, whole);
+  }
+}
+
 // ---------------------------------------------------------------- segments
 
 TEST(VisibleSegmentTest, CutsAtTheClipAndSkipsSinglePixels) {

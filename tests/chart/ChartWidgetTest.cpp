@@ -23,6 +23,7 @@
 #include <cmath>
 #include <string_view>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -56,6 +57,14 @@ std::vector<std::pair<double, double>> XY(const TLineSeries& series) {
   std::vector<std::pair<double, double>> xy;
   for (const TChartPoint& p : series.Points()) xy.emplace_back(p.X, p.Y);
   return xy;
+}
+
+// (x, y) pairs as the series takes them.
+std::vector<TChartPoint> Points(const std::vector<std::pair<double, double>>& xy) {
+  std::vector<TChartPoint> points;
+  points.reserve(xy.size());
+  for (const auto& [x, y] : xy) points.push_back(TChartPoint{x, y});
+  return points;
 }
 
 QRgb At(const QImage& image, int x, int y) { return image.pixel(x, y) | 0xff000000u; }
@@ -422,6 +431,28 @@ TEST(ChartSeriesTest, PointsStayInAppendOrder) {
   EXPECT_EQ(series.AddXY(1, 2, "", ACalc::clDefault), 0);
 }
 
+// A curve appended point by point is summed up for drawing as the same
+// curve handed over at once.
+TEST(ChartSeriesTest, PointsAppendedOneByOneAreSummedUpAsAWholeCurve) {
+  TChart chart;
+  TLineSeries& appended = chart.AddSeries();
+  TLineSeries& whole = chart.AddSeries();
+  std::vector<TChartPoint> points;
+  for (int i = 0; i < 1000; ++i) {
+    const double y = i == 500 ? std::numeric_limits<double>::quiet_NaN() : (i * 7919 % 23) * 1.0;
+    points.push_back({i / 60.0, y});
+    appended.AddXY(points.back().X, points.back().Y, "", ACalc::clDefault);
+  }
+  whole.SetXY(points);
+  ASSERT_FALSE(whole.Blocks().empty());
+  EXPECT_EQ(appended.Blocks(), whole.Blocks());
+  appended.Clear();
+  EXPECT_TRUE(appended.Blocks().empty());
+  appended.AddXY(1, 2, "", ACalc::clDefault);
+  ASSERT_EQ(appended.Blocks().size(), 1u);
+  EXPECT_EQ(appended.Blocks()[0], (TPointBlock{true, 1, 1, 0, 0}));
+}
+
 // Labels and colours are kept apart from the points, only where given or
 // changed; every point must still answer with what it was added with.
 TEST(ChartSeriesTest, EveryPointKeepsItsLabelAndColour) {
@@ -450,7 +481,7 @@ TEST(ChartSeriesTest, EveryPointKeepsItsLabelAndColour) {
   }
   // Points set in one step have no label and colour 0, whatever came before.
   series.AddXY(0, 0, "old", 0x0000ffu);
-  series.SetXY(std::vector<std::pair<double, double>>{{1, 1}, {2, 2}});
+  series.SetXY(Points({{1, 1}, {2, 2}}));
   for (std::size_t i = 0; i < 2; ++i) {
     EXPECT_EQ(series.Label(i), "");
     EXPECT_EQ(series.Color(i), 0u);
@@ -619,7 +650,7 @@ TEST_F(ChartPictureTest, AThirdSeriesComesAfterInTheLegendAndRemovingItGivesBack
   measured.SetTitle(QStringLiteral("Измерено"));
   measured.SetLinePen(QColor(0, 160, 0), 2);
   const std::vector<std::pair<double, double>> run{{0, 20}, {50, 115}, {100, 118}, {150, 40}};
-  measured.SetXY(run);
+  measured.SetXY(Points(run));
   EXPECT_EQ(XY(measured), run);
   EXPECT_EQ(measured.XRange(), (TRange{0, 150}));
   EXPECT_EQ(measured.YRange(), (TRange{20, 118}));
@@ -646,7 +677,7 @@ TEST_F(ChartPictureTest, ADashedThinSeriesHasGapsAlongItsLine) {
   TLineSeries& autoclave = chart.AddSeries();
   autoclave.SetLinePen(QColor(128, 128, 128), 1, Qt::DashLine);
   EXPECT_EQ(autoclave.LineStyle(), Qt::DashLine);
-  autoclave.SetXY(std::vector<std::pair<double, double>>{{0, 0}, {50, 0}, {100, 0}, {100, 10}});
+  autoclave.SetXY(Points({{0, 0}, {50, 0}, {100, 0}, {100, 10}}));
   const QImage image = Picture();
   Save(image, "dashed");
   const TChartLayout l = chart.CurrentLayout();
@@ -696,7 +727,7 @@ TEST_F(ChartPictureTest, ALongCurveDrawnThinnedKeepsItsPeaks) {
   }
   TLineSeries& measured = chart.AddSeries();
   measured.SetLinePen(QColor(0, 160, 0), 2);
-  measured.SetXY(run);
+  measured.SetXY(Points(run));
   const QImage image = Picture();
   const TChartLayout l = chart.CurrentLayout();
   const QRgb green = qRgb(0, 160, 0);
@@ -752,7 +783,7 @@ TEST_F(ChartPictureTest, TheCurvesAsCsvText) {
   chart.SetDecimalSymbol(".");
   TLineSeries& odd = chart.AddSeries();
   odd.SetTitle(QStringLiteral("a \"b\", c"));
-  odd.SetXY(std::vector<std::pair<double, double>>{{0.1 + 0.2, 1e-7}});
+  odd.SetXY(Points({{0.1 + 0.2, 1e-7}}));
   EXPECT_EQ(chart.DataCsv(headers),
             "Кривая,\"Время, мин\",\"Температура, °C\"\n"
             "Нагрев,23,100\n"

@@ -3,40 +3,28 @@
 // (so that the machine user's own-jar file never reaches a test or the
 // programs it starts), and with C's number formatting kept neutral after
 // QApplication has applied the user's locale.
+#include "tests/support/PrivateFolders.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
 #include <clocale>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
 #include <unistd.h>
 
 int main(int argc, char** argv) {
-  // gtest's discovery and a developer's shell may run us without ctest's
-  // environment; a test must never try to reach a real display by accident.
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  }
-  if (std::getenv("XDG_RUNTIME_DIR") == nullptr) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("jarheat-test-runtime-" + std::to_string(getuid()));
-    std::filesystem::create_directories(dir);
-    std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace);
-    setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-  }
-
-  std::string config = (std::filesystem::temp_directory_path() / "jarheat-test-config-XXXXXX").string();
-  if (mkdtemp(config.data()) == nullptr) {
-    std::perror("mkdtemp");
-    return EXIT_FAILURE;
-  }
-  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  jarheat::test::UseOffscreenUnlessAsked();
+  jarheat::test::UseRuntimeFolderUnlessSet(std::filesystem::temp_directory_path() /
+                                           ("jarheat-test-runtime-" + std::to_string(getuid())));
+  const std::optional<std::filesystem::path> config =
+      jarheat::test::UsePrivateConfigFolder("jarheat-test-config-");
+  if (!config) return EXIT_FAILURE;
 
   ::testing::InitGoogleTest(&argc, argv);
   int code = EXIT_FAILURE;
@@ -46,6 +34,6 @@ int main(int argc, char** argv) {
     code = RUN_ALL_TESTS();
   }
   std::error_code ignored;
-  std::filesystem::remove_all(config, ignored);
+  std::filesystem::remove_all(*config, ignored);
   return code;
 }

@@ -24,10 +24,14 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPalette>
+#include <QScopeGuard>
+#include <QStyle>
 #include <QSvgRenderer>
 #include <QTest>
 #include <QUrl>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -459,14 +463,20 @@ TEST_F(MeasuredRunTest, ALogThatAllowsNoFitIsReported) {
   EXPECT_EQ(Jars()->count(), 4);
 }
 
+// The colour of `widget`'s pixel at `point` (logical) in `window`, a grab
+// of `form`.
+QRgb PixelIn(const QImage& window, const QWidget& form, const QWidget* widget, QPoint point) {
+  const double ratio = form.devicePixelRatioF();
+  const QPoint p = widget->mapTo(&form, point);
+  return window.pixel(static_cast<int>(std::lround(p.x() * ratio)),
+                      static_cast<int>(std::lround(p.y() * ratio))) |
+         0xff000000u;
+}
+
 TEST_F(MeasuredRunTest, TheChartIsFilledInItsGroupBoxsColour) {
   const QImage window = Form().grab().toImage();
-  const double ratio = Form().devicePixelRatioF();
   const auto at = [&](const QWidget* widget, QPoint point) {
-    const QPoint p = widget->mapTo(&Form(), point);
-    return window.pixel(static_cast<int>(std::lround(p.x() * ratio)),
-                        static_cast<int>(std::lround(p.y() * ratio))) |
-           0xff000000u;
+    return PixelIn(window, Form(), widget, point);
   };
   const QGroupBox* box = Control<QGroupBox>("GroupBox4");
   ASSERT_NE(box, nullptr);
@@ -475,6 +485,42 @@ TEST_F(MeasuredRunTest, TheChartIsFilledInItsGroupBoxsColour) {
   EXPECT_EQ(at(Chart(), QPoint(1, 1)), inside);
   EXPECT_EQ(Chart()->FaceColor().rgb(), inside);
   EXPECT_NE(inside, Form().palette().color(QPalette::Window).rgb());
+}
+
+// A palette or style changed while the program runs (a desktop's dark
+// theme) reaches the chart's face as it reaches the rest of the window.
+TEST_F(MeasuredRunTest, TheChartsFaceFollowsAPaletteOrStyleChangedAtRunTime) {
+  const QGroupBox* box = Control<QGroupBox>("GroupBox4");
+  ASSERT_NE(box, nullptr);
+  const auto expectFilledLikeTheBox = [&] {
+    const QImage window = Form().grab().toImage();
+    const QRgb inside = PixelIn(window, Form(), box, QPoint(box->width() / 2, box->height() - 4));
+    EXPECT_EQ(PixelIn(window, Form(), Chart(), QPoint(1, 1)), inside);
+    EXPECT_EQ(Chart()->FaceColor().rgb(), inside);
+    return inside;
+  };
+  const QRgb before = Chart()->FaceColor().rgb();
+  const QPalette original = QApplication::palette();
+  const QString originalStyle = QApplication::style()->name();
+  const auto restore = qScopeGuard([&] {
+    QApplication::setStyle(originalStyle);
+    QApplication::setPalette(original);
+    QCoreApplication::processEvents();
+  });
+
+  // Fusion draws the box from a picture of its own; Windows leaves its
+  // inside in the window's colour.
+  QApplication::setStyle(QStringLiteral("Windows"));
+  const QRgb styled = expectFilledLikeTheBox();
+  EXPECT_NE(styled, before);
+
+  QPalette dark = QApplication::palette();
+  dark.setColor(QPalette::Window, QColor(40, 44, 52));
+  dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+  QApplication::setPalette(dark);
+  QCoreApplication::processEvents();  // the widgets hear of it from the event loop
+  const QRgb darkFace = expectFilledLikeTheBox();
+  EXPECT_EQ(darkFace, qRgb(40, 44, 52));
 }
 
 }  // namespace

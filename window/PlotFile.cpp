@@ -60,6 +60,12 @@ std::optional<TPlotOptions> ParsePlotOptions(const QStringList& arguments) {
       {QStringLiteral("--log"), &options.Log},
   };
   for (qsizetype k = 1; k < arguments.size(); ++k) {
+    // The word after --jars is its file name, whatever it looks like, as
+    // ParseStartOptions takes it.
+    if (arguments[k] == QStringLiteral("--jars")) {
+      ++k;
+      continue;
+    }
     for (const TOption& option : known) {
       std::optional<std::string> value = ValueOf(arguments, k, option.Name);
       if (!value) continue;

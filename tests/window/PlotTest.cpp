@@ -162,6 +162,12 @@ TEST(PlotOptionsTest, PlotOptionsAreReadInEitherFormAndOnlyWithPlot) {
   };
   EXPECT_FALSE(parse({}));
   EXPECT_FALSE(parse({QStringLiteral("--jars"), QStringLiteral("j.toml")}));
+  // A file name after --jars that looks like an option is still the file's.
+  EXPECT_FALSE(parse({QStringLiteral("--jars"), QStringLiteral("--plot")}));
+  const auto named = parse({QStringLiteral("--jars"), QStringLiteral("--plot"),
+                            QStringLiteral("--plot"), QStringLiteral("p.png")});
+  ASSERT_TRUE(named);
+  EXPECT_EQ(named->File, "p.png");
   const auto options = parse({QStringLiteral("--plot=a.svg"), QStringLiteral("--temp"),
                               QStringLiteral("110"), QStringLiteral("--time=30"),
                               QStringLiteral("--jar=Банка"), QStringLiteral("--log"),

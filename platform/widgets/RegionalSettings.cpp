@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 
 #include <windows.h>
+
+#include "platform/text/DecimalSymbol.h"
 #endif
 
 namespace jarheat::widgets {
@@ -49,14 +51,7 @@ private:
 
 }  // namespace
 
-std::string UserDecimalPoint() {
-  wchar_t buffer[16] = {};
-  const int length = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, buffer, 16);
-  if (length <= 1) {
-    return {};
-  }
-  return QString::fromWCharArray(buffer, length - 1).toStdString();
-}
+std::string UserDecimalPoint() { return jarheat::text::UserRegionalDecimalPoint(); }
 
 void WatchRegionalSettings(QObject* context, std::function<void()> changed) {
   new TSettingsFilter(context, std::move(changed));

@@ -25,6 +25,7 @@
 #include "cli/Arguments.h"
 #include "cli/Batch.h"
 #include "cli/Calculation.h"
+#include "cli/ErrorReport.h"
 #include "cli/JsonWriter.h"
 #include "cli/LogCommand.h"
 #include "cli/Solve.h"
@@ -294,11 +295,6 @@ std::string HelpText() {
   help += kHelpLog;
   help += kHelpTail;
   return help;
-}
-
-// An error for standard error: one line, its user texts escaped there.
-void ReportError(std::ostream& err, std::string_view message) {
-  err << kProgram << ": error: " << jarheat::text::EscapeControls(message) << '\n';
 }
 
 bool UsableDecimalSymbol(std::string_view symbol) {
@@ -918,12 +914,9 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
   } catch (const jarheat::files::EFileError& error) {
     ReportError(err, error.what());
   } catch (const jarheat::jars::EJarFileError& error) {
-    // One line per problem, each escaped on its own.
-    for (const std::string& problem : error.Problems()) {
-      ReportError(err, problem);
-    }
+    ReportJarFileError(err, error);
   } catch (const std::exception& error) {
-    err << kProgram << ": internal error: " << jarheat::text::EscapeControls(error.what()) << '\n';
+    ReportInternalError(err, error.what());
   }
   return kExitError;
 }

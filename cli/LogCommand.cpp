@@ -13,6 +13,7 @@
 
 #include "calc/ACalc.h"
 #include "cli/Cli.h"
+#include "cli/ErrorReport.h"
 #include "logs/LogAnalysis.h"
 #include "logs/LogReader.h"
 #include "platform/files/Files.h"
@@ -30,8 +31,6 @@ using jarheat::logs::TTempUnit;
 using jarheat::text::FormatFixed;
 using jarheat::text::FormatGeneral;
 using jarheat::text::FormatInt;
-
-constexpr std::string_view kProgram = "jarheat-cli";
 
 constexpr std::array<TLogOptionRule, 17> kLogOptions = {{
     {"--log", "FILE",
@@ -446,7 +445,7 @@ int RunLogCommand(TLogCommand command, std::string_view decimalSymbol, std::istr
       model.CoolSpeed = report.Fit->CoolSpeed;
       const std::size_t position = jars::AppendJar(*jarFile, model);
       savedNote = "the profile " + text::QuoteInput(model.Name) + " was added to " +
-                  text::EscapeControls(*jarFile) + " as jar " +
+                  *jarFile + " as jar " +
                   FormatInt(static_cast<std::int64_t>(ACalc::kModelCount + position));
       if (!command.Json) {
         output += "Профиль " + text::QuoteInput(model.Name) + " добавлен в " + *jarFile +
@@ -463,28 +462,28 @@ int RunLogCommand(TLogCommand command, std::string_view decimalSymbol, std::istr
       }
     }
   } catch (const ELogError& error) {
-    err << kProgram << ": error: " << error.what() << '\n';
+    ReportError(err, error.what());
     return kExitError;
   } catch (const ECommandError& error) {
-    err << kProgram << ": error: " << error.what() << '\n';
+    ReportError(err, error.what());
     return kExitError;
   } catch (const files::EFileError& error) {
-    err << kProgram << ": error: " << error.what() << '\n';
+    ReportError(err, error.what());
     return kExitError;
   } catch (const jars::EJarFileError& error) {
-    err << kProgram << ": error: " << error.what() << '\n';
+    ReportJarFileError(err, error);
     return kExitError;
   } catch (const std::bad_alloc&) {
-    err << kProgram << ": error: out of memory\n";
+    ReportError(err, "out of memory");
     return kExitError;
   } catch (const std::exception& error) {
-    err << kProgram << ": internal error: " << error.what() << '\n';
+    ReportInternalError(err, error.what());
     return kExitError;
   }
   out.write(output.data(), static_cast<std::streamsize>(output.size()));
   out.flush();
   if (!out) {
-    err << kProgram << ": error: writing standard output failed\n";
+    ReportError(err, "writing standard output failed");
     return kExitError;
   }
   return kExitOk;

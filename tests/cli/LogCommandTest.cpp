@@ -16,6 +16,7 @@
 #include "cli/Cli.h"
 #include "jars/OwnJars.h"
 #include "logs/LogAnalysis.h"
+#include "platform/text/MessageText.h"
 #include "platform/text/NumberText.h"
 #include "tests/files/FileTesting.h"
 
@@ -479,6 +480,34 @@ TEST(LogCommandSaveJar, RefusesABrokenFileWithoutTouchingIt) {
   EXPECT_EQ(run.Out, "");
   EXPECT_NE(run.Err.find(file + ":7:"), std::string::npos) << run.Err;
   EXPECT_EQ(FileBytes(file), broken);
+}
+
+// The log command's errors are written as the calculations' are: control
+// characters of the user's texts escaped, a broken own-jar file one line per
+// problem.
+TEST(LogCommandSaveJar, ReportsErrorsAsTheCalculationsDo) {
+  TTestFolder folder;
+  const std::string file = folder.File("jars.toml");
+  PutFile(file, kOwnFile + "colour = \"red\"\n\"\\u001b[31m\" = 1\n");
+  const TRun log = RunLog(kFitLog, {{"--save-jar", "second"}, {"--jars", file}});
+  const char* const argv[] = {"jarheat-cli", "--list-jars", "--jars", file.c_str()};
+  std::istringstream in;
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(RunCli(4, argv, in, out, err, CliEnvironment{}), kExitError);
+  EXPECT_EQ(log.Status, kExitError);
+  EXPECT_EQ(log.Err, err.str());
+  EXPECT_EQ(log.Err.find('\x1b'), std::string::npos) << log.Err;
+  EXPECT_NE(log.Err.find("\\x1b[31m"), std::string::npos) << log.Err;
+  EXPECT_NE(log.Err.find("\njarheat-cli: error: " + file + ":8:"), std::string::npos) << log.Err;
+
+  const std::string missing = folder.File("a\x1b[31mb.csv");
+  const TRun named = RunLog("", {{"--log", missing}});
+  EXPECT_EQ(named.Status, kExitError);
+  EXPECT_TRUE(named.Err.starts_with("jarheat-cli: error: " + text::EscapeControls(missing) + ": "))
+      << named.Err;
+  EXPECT_EQ(named.Err.find('\x1b'), std::string::npos) << named.Err;
+  EXPECT_EQ(named.Err.find('\n'), named.Err.size() - 1) << named.Err;
 }
 
 #if !defined(_WIN32)

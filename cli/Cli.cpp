@@ -777,14 +777,8 @@ int Run(const TArguments& arguments, std::istream& in, std::ostream& out, std::o
       request.Target = ParseOptionReal("--solve-f", arguments.Value("--solve-f"), settings.Symbol);
     } else {
       // A bare --solve aims at the green band; "--solve=" is the empty text.
-      const std::string target = arguments.Value("--solve");
       if (!arguments.Bare("--solve")) {
-        double value = 0.0;
-        if (!jarheat::text::TryParseReal(target, ".", value) &&
-            !jarheat::text::TryParseReal(target, settings.Symbol, value)) {
-          throw RealError("--solve", target, {".", settings.Symbol});
-        }
-        request.Target = value;
+        request.Target = ParseOptionReal("--solve", arguments.Value("--solve"), settings.Symbol);
       }
     }
     if (jars.size() == 1) {

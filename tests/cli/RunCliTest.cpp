@@ -316,8 +316,10 @@ TEST(RunCli, SolveTextsFollowTheDecimalSymbol) {
   const TRun run = Invoke({"--solve", "1,5", "--decimal-symbol", ",", "--jar", "2"});
   EXPECT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_EQ(run.Out, "Выдержка до отключения нагрева: 87 мин. (эффективность 1,50, цель 1,5)\n");
-  // "." is always understood.
+  // "." is always understood, and so is "," as for every real of an option.
   EXPECT_EQ(Invoke({"--solve", "1.5", "--decimal-symbol", ",", "--jar", "2"}).Out, run.Out);
+  EXPECT_EQ(Invoke({"--solve", "1,5", "--jar", "2"}).Out,
+            "Выдержка до отключения нагрева: 87 мин. (эффективность 1.50, цель 1.5)\n");
   EXPECT_EQ(Invoke({"--solve=-1"}).Out,
             "Выдержка до отключения нагрева: 0 мин. (эффективность 0.00, цель -1)\n");
   EXPECT_EQ(Invoke({"--solve", "1e400"}).ExitCode, 2);

@@ -222,6 +222,12 @@ std::int32_t ParseTemp(std::string_view text, std::string_view field) {
   return *value;
 }
 
+void CheckCsvFileName(std::string_view path) {
+  if (path.empty()) {
+    throw TInputError("--csv: the file name is empty");
+  }
+}
+
 std::int32_t ParseWhole(std::string_view text, std::int32_t min, std::int32_t max,
                         std::string_view field) {
   std::int64_t value = 0;

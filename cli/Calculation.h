@@ -100,6 +100,10 @@ void AppendErrorJson(std::string& out, std::int64_t line, std::string_view messa
 // them, and what goes to standard error is escaped there.
 std::string QuoteRaw(std::string_view text);
 
+// The FILE of --csv FILE, for the calculations and the log command alike:
+// raises TInputError for an empty name.
+void CheckCsvFileName(std::string_view path);
+
 // A holding temperature by the strict integer conversion ("0x78" is 120).
 std::int32_t ParseTemp(std::string_view text, std::string_view field);
 

@@ -393,9 +393,6 @@ std::vector<TJarChoice> AllJars(const TArguments& arguments, const CliEnvironmen
   std::optional<std::string> explicitPath;
   if (arguments.Has("--jars")) {
     explicitPath = arguments.Value("--jars");
-    if (explicitPath->empty()) {
-      throw TInputError("--jars: the file name is empty");
-    }
   }
   const jarheat::jars::TJarList own = jarheat::jars::LoadOwnJars(explicitPath, environment.Jars);
   for (const jarheat::jars::TOwnJar& jar : own.Jars) {
@@ -827,9 +824,7 @@ int Run(const TArguments& arguments, std::istream& in, std::ostream& out, std::o
   }
   if (arguments.Has("--csv")) {
     const std::string path = arguments.Value("--csv");
-    if (path.empty()) {
-      throw TInputError("--csv: the file name is empty");
-    }
+    CheckCsvFileName(path);
     jarheat::files::WriteFileAtomically(jarheat::files::PathFromUtf8(path), csv);
   }
   return WriteAll(out, err, output, kExitOk);

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "calc/ACalc.h"
+#include "cli/Calculation.h"
 #include "cli/Cli.h"
 #include "cli/ErrorReport.h"
 #include "logs/LogAnalysis.h"
@@ -144,8 +145,8 @@ TParsed Parse(const TLogCommand& command) {
   if (command.Csv && *command.Csv == "-") {
     throw ECommandError("--csv: \"-\" is not a file name: the report goes to standard output");
   }
-  if (command.Csv && command.Csv->empty()) {
-    throw ECommandError("--csv: the file name is empty");
+  if (command.Csv) {
+    CheckCsvFileName(*command.Csv);
   }
   return parsed;
 }
@@ -466,6 +467,9 @@ int RunLogCommand(TLogCommand command, std::string_view decimalSymbol, std::istr
     return kExitError;
   } catch (const ECommandError& error) {
     ReportError(err, error.what());
+    return kExitError;
+  } catch (const TInputError& error) {
+    ReportError(err, error.Message);
     return kExitError;
   } catch (const files::EFileError& error) {
     ReportError(err, error.what());

@@ -276,6 +276,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "least 3"},
         TErrorCase{"csv_to_stdout", kFitLog, {{"--csv", "-"}},
                    "--csv: \"-\" is not a file name: the report goes to standard output"},
+        TErrorCase{"csv_empty", kFitLog, {{"--csv", ""}}, "--csv: the file name is empty"},
+        TErrorCase{"save_jar_to_empty_jars", kFitLog, {{"--save-jar", "mine"}, {"--jars", ""}},
+                   "--jars: the file name is empty"},
         TErrorCase{"save_jar_nowhere", kFitLog, {{"--save-jar", "mine"}},
                    "--save-jar: no place for the own-jar file (" +
                        std::string(jars::NoDefaultPlaceReason()) + "): give --jars FILE"}));

@@ -720,7 +720,7 @@ int RunLog(const TArguments& arguments, const std::string& symbol, std::istream&
       SetLogOption(command, log.Name, arguments.Value(log.Name));
     }
   }
-  return RunLogCommand(std::move(command), symbol, in, out, err);
+  return RunLogCommand(command, symbol, in, out, err);
 }
 
 int Run(const TArguments& arguments, std::istream& in, std::ostream& out, std::ostream& err,

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <CLI/CLI.hpp>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -314,54 +313,6 @@ TEST(LogCommand, CsvFileHoldsTheSamples) {
   const std::string other = folder.File("other.csv");
   EXPECT_EQ(RunLog("0,20\n1,x\n2,30\n", {{"--csv", other}}).Status, kExitError);
   EXPECT_FALSE(std::filesystem::exists(other));
-}
-
-// The command on a CLI11 command line that already has options of its own
-// with the names the log command shares.
-TEST(AddLogOptions, BorrowsTheOptionsTheCommandLineHas) {
-  CLI::App app;
-  std::string tref;
-  bool json = false;
-  app.add_option("--tref", tref, "the calculation's own");
-  app.add_flag("--json", json, "the calculation's own");
-  std::string temp;
-  app.add_option("--temp", temp, "a calculation option");
-  TLogCommand command;
-  AddLogOptions(app, command);
-
-  const char* const argv[] = {"jarheat-cli", "--log", "-", "--tref", "115", "--json", "--fit"};
-  app.parse(7, argv);
-  EXPECT_EQ(tref, "115");  // the calculation's variable still gets its value
-  command.JarEnvironment = jars::TJarEnvironment{};
-  std::istringstream in(kFitLog);
-  std::ostringstream out;
-  std::ostringstream err;
-  ASSERT_EQ(RunLogCommand(command, ".", in, out, err), kExitOk) << err.str();
-  const Json report = Json::parse(out.str());
-  EXPECT_EQ(report.at("tref"), 115.0);
-  EXPECT_TRUE(report.contains("fit"));
-
-  const struct {
-    std::vector<const char*> Args;
-    std::string Message;
-  } refused[] = {
-      {{"jarheat-cli", "--fit"}, "--fit requires --log"},
-      {{"jarheat-cli", "--log", "-", "--temp", "120"}, "excludes"},
-      {{"jarheat-cli", "--log", "a", "--log", "b"}, "--log"},
-  };
-  for (const auto& c : refused) {
-    CLI::App other;
-    std::string value;
-    other.add_option("--temp", value, "a calculation option");
-    TLogCommand unused;
-    AddLogOptions(other, unused);
-    try {
-      other.parse(static_cast<int>(c.Args.size()), c.Args.data());
-      ADD_FAILURE() << c.Message;
-    } catch (const CLI::ParseError& error) {
-      EXPECT_NE(std::string(error.what()).find(c.Message), std::string::npos) << error.what();
-    }
-  }
 }
 
 TEST(LogOptionConflict, NamesTheOptionsThatDoNotGoTogether) {

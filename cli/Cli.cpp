@@ -30,6 +30,7 @@
 #include "cli/LogCommand.h"
 #include "cli/Solve.h"
 #include "cli/System.h"
+#include "logs/LogAnalysis.h"
 #include "platform/files/Files.h"
 #include "platform/text/DecimalSymbol.h"
 #include "platform/text/MessageText.h"
@@ -649,20 +650,6 @@ std::string LoadSolutionText(const TLoadSolution& load, const TSolveRequest& req
   return text;
 }
 
-// The shortest text that reads back to `value`, in the decimal symbol.
-std::string CsvNumber(double value, const std::string& symbol) {
-  std::string text;
-  AppendJsonReal(text, value);
-  if (text.ends_with(".0")) {
-    text.resize(text.size() - 2);
-  }
-  const std::size_t point = text.find('.');
-  if (point != std::string::npos) {
-    text.replace(point, 1, symbol);
-  }
-  return text;
-}
-
 void AppendCsvPoints(std::string& csv, const TOutcome& outcome, std::string_view curve,
                      ACalc::TCurvePoints points, const std::string& symbol, char separator) {
   for (const auto& [minute, temp] : points) {
@@ -670,9 +657,9 @@ void AppendCsvPoints(std::string& csv, const TOutcome& outcome, std::string_view
     csv += separator;
     csv += curve;
     csv += separator;
-    csv += CsvNumber(minute, symbol);
+    csv += jarheat::logs::ShortestNumber(minute, symbol);
     csv += separator;
-    csv += CsvNumber(temp, symbol);
+    csv += jarheat::logs::ShortestNumber(temp, symbol);
     csv += '\n';
   }
 }
@@ -796,8 +783,7 @@ int Run(const TArguments& arguments, std::istream& in, std::ostream& out, std::o
   std::string output;
   TOutcome outcome;
   const bool colour = environment.StdoutIsTerminal && !environment.NoColor;
-  // A comma as the decimal symbol cannot also separate the fields.
-  const char separator = settings.Symbol == "," ? ';' : ',';
+  const char separator = jarheat::logs::CsvSeparator(settings.Symbol);
   std::string csv = std::string("jar") + separator + "curve" + separator + "minute" + separator +
                     "jar_temp\n";
   for (std::size_t i = 0; i < jars.size(); ++i) {

@@ -588,6 +588,9 @@ TEST(CliProgram, CurvePointsAsCsv) {
       {{"--decimal-symbol", ","},
        "jar;curve;minute;jar_temp\n0;heat;23;100\n0;heat;60;109,472\n0;cool;60;109,472\n"
        "0;cool;123;100\n"},
+      {{"--decimal-symbol", "·"},
+       "jar,curve,minute,jar_temp\n0,heat,23,100\n0,heat,60,109·472\n0,cool,60,109·472\n"
+       "0,cool,123,100\n"},
       {{"--jar", "1", "--jar", "0", "--temp", "125", "--time", "600"},
        "jar,curve,minute,jar_temp\n1,heat,17,100\n1,heat,52,125\n1,heat,600,125\n"
        "1,cool,600,125\n1,cool,691,100\n0,heat,23,100\n0,heat,111,125\n0,heat,600,125\n"
@@ -615,7 +618,7 @@ TEST(CliProgram, CurvePointsAsCsv) {
     EXPECT_EQ(RunCliProgram(args).ExitCode, 2);
   }
   std::ifstream file(path);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), cases[2].Csv);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), std::rbegin(cases)->Csv);
 }
 
 #if !defined(_WIN32)

@@ -35,7 +35,6 @@
 #include "platform/text/DecimalSymbol.h"
 #include "platform/text/MessageText.h"
 #include "platform/text/NumberText.h"
-#include "platform/text/Utf8.h"
 
 #ifndef JARHEAT_VERSION
 #error "JARHEAT_VERSION must be defined by the build"
@@ -298,23 +297,9 @@ std::string HelpText() {
   return help;
 }
 
-bool UsableDecimalSymbol(std::string_view symbol) {
-  if (symbol.empty() || jarheat::text::Utf8SequenceLength(symbol) != symbol.size()) {
-    return false;
-  }
-  const auto lead = static_cast<unsigned char>(symbol[0]);
-  if (symbol.size() == 1) {
-    return lead > ' ' && lead != 0x7F && lead != '-' && lead != '+' && lead != 'e' &&
-           lead != 'E' && (lead < '0' || lead > '9');
-  }
-  // No C1 control character (U+0080 to U+009F) and no no-break space.
-  const auto second = static_cast<unsigned char>(symbol[1]);
-  return !(symbol.size() == 2 && lead == 0xC2 && second <= 0xA0);
-}
-
 // The --decimal-symbol value.
 std::string CheckedDecimalSymbol(const std::string& text) {
-  if (!UsableDecimalSymbol(text)) {
+  if (!jarheat::text::UsableDecimalSymbol(text)) {
     throw TInputError("--decimal-symbol: " + QuoteRaw(text) +
                       " is not one character other than a digit, a sign, \"e\", a space or a "
                       "control character");
@@ -835,12 +820,10 @@ CliEnvironment CliEnvironment::FromProcess() {
 }
 
 std::string LocaleDecimalSymbol(const CliEnvironment& environment) {
-  // A symbol that would make numbers unreadable is not used.
-  const auto usable = [](std::string symbol) {
-    return UsableDecimalSymbol(symbol) ? symbol : std::string(".");
-  };
+  // DecimalSymbolFrom gives "." for a symbol that would make numbers
+  // unreadable.
   if (environment.RegionalDecimalPoint) {
-    return usable(jarheat::text::DecimalSymbolFrom(*environment.RegionalDecimalPoint));
+    return jarheat::text::DecimalSymbolFrom(*environment.RegionalDecimalPoint);
   }
   const std::string* name = nullptr;
   for (const std::string* candidate :
@@ -857,7 +840,7 @@ std::string LocaleDecimalSymbol(const CliEnvironment& environment) {
   if (!point) {
     return ".";
   }
-  return usable(jarheat::text::DecimalSymbolFrom(*point));
+  return jarheat::text::DecimalSymbolFrom(*point);
 }
 
 int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& out,

@@ -67,11 +67,12 @@ void RunSlice(const TBatchChunk& chunk, TSlice& slice, const TRunSettings& setti
   slice.Error = nullptr;
   try {
     TOutcome outcome;
+    const TRunJson shared(settings);
     const std::string_view text = chunk.Text;
     for (std::size_t i = slice.From; i < slice.To; ++i) {
       const TBatchLine& line = chunk.Lines[i];
-      if (!AppendBatchLine(slice.Out, text.substr(line.Offset, line.Length), line, settings, trace,
-                           outcome)) {
+      if (!AppendBatchLine(slice.Out, text.substr(line.Offset, line.Length), line, settings,
+                           shared, trace, outcome)) {
         slice.AnyFailed = true;
       }
     }
@@ -294,7 +295,8 @@ void TBatchReader::Fill(TBatchChunk& chunk, std::size_t maxLines, std::size_t ma
 }
 
 bool AppendBatchLine(std::string& out, std::string_view text, const TBatchLine& line,
-                     const TRunSettings& settings, bool trace, TOutcome& outcome) {
+                     const TRunSettings& settings, const TRunJson& shared, bool trace,
+                     TOutcome& outcome) {
   try {
     if (line.TooLong) {
       throw TInputError("the line is longer than " +
@@ -311,7 +313,7 @@ bool AppendBatchLine(std::string& out, std::string_view text, const TBatchLine& 
                          ParseWhole(fields[1], kMinTime, kMaxTime, "time"),
                          static_cast<std::size_t>(ParseWhole(fields[2], 0, lastJar, "jar"))};
     Calculate(inputs, settings, trace, outcome);
-    AppendOutcomeJson(out, outcome, settings, trace, line.Number);
+    AppendOutcomeJson(out, outcome, shared, trace, line.Number);
     out += '\n';
     return true;
   } catch (const TInputError& error) {

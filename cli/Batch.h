@@ -78,7 +78,8 @@ class TBatchReader {
 // Appends the output of one line: its calculation, or {"line": N, "error":
 // "..."}. Returns false for an error object.
 bool AppendBatchLine(std::string& out, std::string_view text, const TBatchLine& line,
-                     const TRunSettings& settings, bool trace, TOutcome& outcome);
+                     const TRunSettings& settings, const TRunJson& shared, bool trace,
+                     TOutcome& outcome);
 
 struct TBatchResult {
   bool AnyLineFailed = false;

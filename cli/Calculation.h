@@ -87,8 +87,17 @@ struct TFigures {
 };
 TFigures CalculateFigures(const TInputs& inputs, const TRunSettings& settings);
 
-// Appends the object of one calculation; `line` is the batch line number.
-void AppendOutcomeJson(std::string& out, const TOutcome& outcome, const TRunSettings& settings,
+// The JSON texts of the reals every calculation of a run repeats (the
+// lethality's Tref and z), made once for all of them.
+struct TRunJson {
+  explicit TRunJson(const TRunSettings& settings);
+  std::string Tref;
+  std::string Z;
+};
+
+// Appends the object of one calculation; `shared` is of the settings it was
+// calculated with, `line` the batch line number.
+void AppendOutcomeJson(std::string& out, const TOutcome& outcome, const TRunJson& shared,
                        bool withTrace, std::optional<std::int64_t> line);
 
 // Appends {"line": N, "error": "..."}.

@@ -771,12 +771,13 @@ int Run(const TArguments& arguments, std::istream& in, std::ostream& out, std::o
   const char separator = jarheat::logs::CsvSeparator(settings.Symbol);
   std::string csv = std::string("jar") + separator + "curve" + separator + "minute" + separator +
                     "jar_temp\n";
+  const TRunJson shared(settings);
   for (std::size_t i = 0; i < jars.size(); ++i) {
     Calculate({temp, time, jars[i]}, settings, trace, outcome);
     AppendCsvPoints(csv, outcome, "heat", outcome.Heat.Points(), settings.Symbol, separator);
     AppendCsvPoints(csv, outcome, "cool", outcome.Cool.Points(), settings.Symbol, separator);
     if (json) {
-      AppendOutcomeJson(output, outcome, settings, trace, std::nullopt);
+      AppendOutcomeJson(output, outcome, shared, trace, std::nullopt);
       output += '\n';
       continue;
     }

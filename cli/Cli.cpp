@@ -813,8 +813,11 @@ CliEnvironment CliEnvironment::FromProcess() {
   environment.LcAll = get("LC_ALL");
   environment.LcNumeric = get("LC_NUMERIC");
   environment.Lang = get("LANG");
-  environment.NoColor = !get("NO_COLOR").empty();
-  environment.StdoutIsTerminal = system::StdoutIsTerminal();
+  const system::TStdoutKind stdoutKind = system::StdoutKind();
+  environment.StdoutIsTerminal = stdoutKind.Terminal;
+  // A terminal that cannot show colour gets none, as with NO_COLOR.
+  environment.NoColor =
+      !get("NO_COLOR").empty() || (stdoutKind.Terminal && !stdoutKind.TakesColour);
   environment.RegionalDecimalPoint = system::RegionalDecimalPoint();
   environment.Jars = jarheat::jars::TJarEnvironment::FromProcess();
   return environment;

@@ -180,15 +180,9 @@ void AppendErrorJson(std::string& out, std::int64_t line, std::string_view messa
 
 std::string QuoteRaw(std::string_view text) {
   std::string quoted = "\"";
-  std::size_t at = 0;
-  std::size_t count = 0;
-  while (at < text.size() && count < jarheat::text::kQuotedInputLimit) {
-    const std::size_t length = jarheat::text::Utf8SequenceLength(text.substr(at));
-    at += length == 0 ? 1 : length;
-    ++count;
-  }
-  quoted.append(text.substr(0, at));
-  if (at < text.size()) {
+  const std::size_t kept = jarheat::text::Utf8PrefixLength(text, jarheat::text::kQuotedInputLimit);
+  quoted.append(text.substr(0, kept));
+  if (kept < text.size()) {
     quoted += "…";
   }
   quoted += '"';

@@ -308,7 +308,6 @@ TEST(CliProgram, BatchOfGoodLinesSucceedsAndKeepsOrder) {
                     rows[4321][0], rows[4321][1], false);
 }
 
-#if !defined(_WIN32)
 // A batch fed line by line, as by a program that waits for each answer:
 // every line is answered before the next one is written, with and without
 // a trace (whose chunks are one line each).
@@ -327,7 +326,6 @@ TEST(CliProgram, BatchAnswersEachLineAsItComes) {
     EXPECT_TRUE(lines[2].starts_with("{\"line\":3,\"error\":")) << lines[2];
   }
 }
-#endif
 
 TEST(CliProgram, BatchWithTraceAndEmptyInput) {
   const TProcessResult traced = RunCliProgram({"--batch", "--trace"}, "120 60 0\n");

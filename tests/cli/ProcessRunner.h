@@ -30,7 +30,6 @@ TProcessResult RunProgram(const std::string& program, const std::vector<std::str
                           bool stdoutTerminal = false, const std::string& stdoutFile = "",
                           const std::string& stdinFile = "");
 
-#if !defined(_WIN32)
 // Starts the program with standard input and output on pipes, then for each
 // of `lines` in turn writes it and waits, at most `timeoutMs` milliseconds,
 // until standard output has ended one more line. Returns standard output as
@@ -41,6 +40,7 @@ std::vector<std::string> Converse(const std::string& program,
                                   const std::vector<std::string>& environment,
                                   const std::vector<std::string>& lines, int timeoutMs);
 
+#if !defined(_WIN32)
 // Compiles a locale that differs from "C" only in its decimal point, the
 // code point `decimalPoint`, into `folder`/NAME, for LOCPATH. False when the
 // system's localedef cannot. (Windows takes the symbol from the regional

@@ -248,7 +248,7 @@ void TBatchReader::Fill(TBatchChunk& chunk, std::size_t maxLines, std::size_t ma
   }
   while (true) {
     if (Pos_ == End_ && !chunk.Lines.empty() && !AtHand()) {
-      // The next read would wait: the lines there are are answered first,
+      // The next read would wait: the lines read so far are answered first,
       // and a line begun goes on in the next chunk.
       if (InLine_) {
         Carried_.assign(chunk.Text, LineStart_);

@@ -33,7 +33,6 @@
 #include "logs/LogAnalysis.h"
 #include "platform/files/Files.h"
 #include "platform/text/DecimalSymbol.h"
-#include "platform/text/MessageText.h"
 #include "platform/text/NumberText.h"
 
 #ifndef JARHEAT_VERSION

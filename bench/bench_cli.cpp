@@ -185,6 +185,7 @@ void HeaviestFValueShare(benchmark::State& state) {
   double fValue = 0.0;
   double wholeLine = 0.0;
   const jarheat::cli::TRunSettings settings = Settings();
+  const jarheat::cli::TRunJson shared(settings);
   const std::string text = "126 600 0";
   const jarheat::cli::TBatchLine line{1, 0, text.size(), false};
   jarheat::cli::TOutcome outcome;
@@ -203,7 +204,7 @@ void HeaviestFValueShare(benchmark::State& state) {
     const Clock::time_point end = Clock::now();
     for (int i = 0; i < kRounds; ++i) {
       out.clear();
-      jarheat::cli::AppendBatchLine(out, text, line, settings, false, outcome);
+      jarheat::cli::AppendBatchLine(out, text, line, settings, shared, false, outcome);
       benchmark::DoNotOptimize(out.data());
     }
     const Clock::time_point lineEnd = Clock::now();
@@ -218,13 +219,14 @@ BENCHMARK(HeaviestFValueShare);
 
 void HeaviestBatchLine(benchmark::State& state) {
   const jarheat::cli::TRunSettings settings = Settings();
+  const jarheat::cli::TRunJson shared(settings);
   const std::string text = "126 600 0";
   const jarheat::cli::TBatchLine line{1, 0, text.size(), false};
   jarheat::cli::TOutcome outcome;
   std::string out;
   for (auto _ : state) {
     out.clear();
-    jarheat::cli::AppendBatchLine(out, text, line, settings, false, outcome);
+    jarheat::cli::AppendBatchLine(out, text, line, settings, shared, false, outcome);
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["bytes"] = static_cast<double>(out.size());

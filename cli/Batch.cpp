@@ -67,11 +67,12 @@ void RunSlice(const TBatchChunk& chunk, TSlice& slice, const TRunSettings& setti
   slice.Error = nullptr;
   try {
     TOutcome outcome;
+    const TRunJson shared(settings);
     const std::string_view text = chunk.Text;
     for (std::size_t i = slice.From; i < slice.To; ++i) {
       const TBatchLine& line = chunk.Lines[i];
-      if (!AppendBatchLine(slice.Out, text.substr(line.Offset, line.Length), line, settings, trace,
-                           outcome)) {
+      if (!AppendBatchLine(slice.Out, text.substr(line.Offset, line.Length), line, settings,
+                           shared, trace, outcome)) {
         slice.AnyFailed = true;
       }
     }
@@ -119,7 +120,8 @@ class TWork {
     Threads_.clear();
   }
 
-  // Writes the chunk's output in input order; false when a write failed.
+  // Writes the chunk's output in input order and flushes it, so that it is
+  // out as soon as it is made; false when a write failed.
   bool Write(std::ostream& out, TBatchResult& result) {
     for (std::size_t i = 0; i < Active_; ++i) {
       const TSlice& slice = Slices_[i];
@@ -132,7 +134,8 @@ class TWork {
         return false;
       }
     }
-    return true;
+    out.flush();
+    return static_cast<bool>(out);
   }
 
  private:
@@ -155,10 +158,19 @@ bool TBatchReader::Refill() {
   Pos_ = 0;
   End_ = 0;
   try {
-    // What is at hand when some is, so that lines piped in slowly are not
-    // held back; otherwise a whole block, or up to the end.
+    // What is at hand. When nothing is, sgetc waits for what arrives next,
+    // however little: asking for a whole block would wait for the block or
+    // the end, and hold back lines piped in slowly.
     const std::streamsize size = static_cast<std::streamsize>(Block_.size());
-    const std::streamsize available = buffer->in_avail();
+    std::streamsize available = buffer->in_avail();
+    if (available <= 0) {
+      if (std::istream::traits_type::eq_int_type(buffer->sgetc(),
+                                                 std::istream::traits_type::eof())) {
+        Ended_ = true;
+        return false;
+      }
+      available = buffer->in_avail();
+    }
     const std::streamsize wanted = available > 0 ? std::min(available, size) : size;
     End_ = static_cast<std::size_t>(std::max<std::streamsize>(buffer->sgetn(Block_.data(), wanted), 0));
     if (!Started_) {
@@ -211,10 +223,39 @@ void TBatchReader::EndLine(TBatchChunk& chunk) {
   chunk.Lines.push_back({Number_, LineStart_, 0, true});
 }
 
+bool TBatchReader::AtHand() const {
+  if (Pos_ < End_) {
+    return true;
+  }
+  if (Ended_) {
+    return false;
+  }
+  std::streambuf* const buffer = In_.rdbuf();
+  try {
+    return buffer != nullptr && buffer->in_avail() > 0;
+  } catch (...) {
+    return false;  // the read that follows meets the failure and reports it
+  }
+}
+
 void TBatchReader::Fill(TBatchChunk& chunk, std::size_t maxLines, std::size_t maxBytes) {
   chunk.Text.clear();
   chunk.Lines.clear();
+  if (InLine_) {
+    // The line that had begun when the last chunk was handed on.
+    chunk.Text.swap(Carried_);
+    LineStart_ = 0;
+  }
   while (true) {
+    if (Pos_ == End_ && !chunk.Lines.empty() && !AtHand()) {
+      // The next read would wait: the lines read so far are answered first,
+      // and a line begun goes on in the next chunk.
+      if (InLine_) {
+        Carried_.assign(chunk.Text, LineStart_);
+        chunk.Text.resize(LineStart_);
+      }
+      return;
+    }
     if (Pos_ == End_ && !Refill()) {
       if (InLine_ && !Failed_) {
         EndLine(chunk);  // the last line, without a line end
@@ -254,7 +295,8 @@ void TBatchReader::Fill(TBatchChunk& chunk, std::size_t maxLines, std::size_t ma
 }
 
 bool AppendBatchLine(std::string& out, std::string_view text, const TBatchLine& line,
-                     const TRunSettings& settings, bool trace, TOutcome& outcome) {
+                     const TRunSettings& settings, const TRunJson& shared, bool trace,
+                     TOutcome& outcome) {
   try {
     if (line.TooLong) {
       throw TInputError("the line is longer than " +
@@ -271,7 +313,7 @@ bool AppendBatchLine(std::string& out, std::string_view text, const TBatchLine& 
                          ParseWhole(fields[1], kMinTime, kMaxTime, "time"),
                          static_cast<std::size_t>(ParseWhole(fields[2], 0, lastJar, "jar"))};
     Calculate(inputs, settings, trace, outcome);
-    AppendOutcomeJson(out, outcome, settings, trace, line.Number);
+    AppendOutcomeJson(out, outcome, shared, trace, line.Number);
     out += '\n';
     return true;
   } catch (const TInputError& error) {
@@ -298,12 +340,25 @@ TBatchResult RunBatch(std::istream& in, std::ostream& out, const TRunSettings& s
   }
   while (!works[now].Chunk.Lines.empty()) {
     TWork& next = works[1 - now];
-    reader.Fill(next.Chunk, maxLines, kChunkBytes);  // while this chunk is calculated
-    works[now].Join();
-    if (!next.Chunk.Lines.empty()) {
-      next.Launch(settings, trace, workers);  // calculated while this one is written
+    // With input at hand the next chunk is read while this one is
+    // calculated, and calculated while this one is written. Otherwise the
+    // read may wait for the next line: this chunk is answered first.
+    const bool waiting = !reader.AtHand();
+    if (waiting) {
+      works[now].Join();
+      if (!works[now].Write(out, result)) {
+        result.WriteFailed = true;
+        break;
+      }
     }
-    if (!works[now].Write(out, result)) {
+    reader.Fill(next.Chunk, maxLines, kChunkBytes);
+    if (!waiting) {
+      works[now].Join();
+    }
+    if (!next.Chunk.Lines.empty()) {
+      next.Launch(settings, trace, workers);
+    }
+    if (!waiting && !works[now].Write(out, result)) {
       result.WriteFailed = true;
       break;
     }

@@ -42,9 +42,13 @@ class TBatchReader {
   explicit TBatchReader(std::istream& in) : In_(in) {}
 
   // Replaces the chunk's lines with the next ones: whole lines until
-  // `maxLines` lines or `maxBytes` bytes of text are there, or the input
-  // ends. Empty only at the end.
+  // `maxLines` lines or `maxBytes` bytes of text are there, the input ends,
+  // or the chunk has lines and reading on would wait for more input (a
+  // line begun then goes on in the next chunk). Empty only at the end.
   void Fill(TBatchChunk& chunk, std::size_t maxLines, std::size_t maxBytes);
+
+  // Input is at hand: the next read does not wait for more to arrive.
+  bool AtHand() const;
 
   bool Failed() const noexcept { return Failed_; }
   // The number of the last line read (blank lines included).
@@ -67,12 +71,15 @@ class TBatchReader {
   bool InLine_ = false;
   bool TooLong_ = false;
   std::size_t LineStart_ = 0;
+  // The text so far of a line begun when Fill handed its chunk on.
+  std::string Carried_;
 };
 
 // Appends the output of one line: its calculation, or {"line": N, "error":
 // "..."}. Returns false for an error object.
 bool AppendBatchLine(std::string& out, std::string_view text, const TBatchLine& line,
-                     const TRunSettings& settings, bool trace, TOutcome& outcome);
+                     const TRunSettings& settings, const TRunJson& shared, bool trace,
+                     TOutcome& outcome);
 
 struct TBatchResult {
   bool AnyLineFailed = false;

@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cstring>
 #include <string_view>
-#include <type_traits>
 
 #include "cli/JsonWriter.h"
 #include "platform/text/MessageText.h"
@@ -30,29 +29,6 @@ namespace {
 
 ACalc::TCalc CalcOf(const TInputs& inputs, const TRunSettings& settings) {
   return ACalc::CalcFor(settings.Jars.at(inputs.Jar).Model, inputs.Temp, inputs.Time);
-}
-
-// The JSON text of a real that every line of a run repeats, kept per
-// thread in one of two places. The places are plain arrays: a thread_local
-// object with a destructor (a std::string) is destroyed after its storage
-// is freed when a thread of a MinGW-built program ends, and that corrupts
-// the heap of a Windows batch run.
-std::string_view RealText(double value, std::size_t place) {
-  struct TKept {
-    bool Set = false;
-    double Value = 0.0;
-    std::size_t Length = 0;
-    char Text[kMaxJsonRealChars];
-  };
-  static_assert(std::is_trivially_destructible_v<TKept>);
-  thread_local std::array<TKept, 2> kept;
-  TKept& entry = kept.at(place);
-  if (!entry.Set || std::memcmp(&entry.Value, &value, sizeof value) != 0) {
-    entry.Set = true;
-    entry.Value = value;
-    entry.Length = static_cast<std::size_t>(WriteJsonReal(entry.Text, value) - entry.Text);
-  }
-  return {entry.Text, entry.Length};
 }
 
 }  // namespace
@@ -97,15 +73,20 @@ char* Put(char* at, std::string_view text) {
 
 }  // namespace
 
-void AppendOutcomeJson(std::string& out, const TOutcome& outcome, const TRunSettings& settings,
+TRunJson::TRunJson(const TRunSettings& settings) {
+  AppendJsonReal(Tref, settings.Lethality.Tref);
+  AppendJsonReal(Z, settings.Lethality.Z);
+}
+
+void AppendOutcomeJson(std::string& out, const TOutcome& outcome, const TRunJson& shared,
                        bool withTrace, std::optional<std::int64_t> line) {
   // Written straight into the buffer rather than through TJsonWriter: a
   // batch spends much of its time here. The layout is the writer's. Room
   // for the longest text of every piece is made first.
   const ACalc::TCurvePoints heat = outcome.Heat.Points();
   const ACalc::TCurvePoints cool = outcome.Cool.Points();
-  const std::string_view tref = RealText(settings.Lethality.Tref, 0);
-  const std::string_view z = RealText(settings.Lethality.Z, 1);
+  const std::string_view tref = shared.Tref;
+  const std::string_view z = shared.Z;
   const std::array<const std::string*, 4> texts = {&outcome.Texts.Label11, &outcome.Texts.Label12,
                                                    &outcome.Texts.Label13, &outcome.Texts.Label14};
   std::size_t room = 512 + 6 * kMaxJsonIntChars + 6 * kMaxJsonRealChars + tref.size() + z.size() +
@@ -199,15 +180,9 @@ void AppendErrorJson(std::string& out, std::int64_t line, std::string_view messa
 
 std::string QuoteRaw(std::string_view text) {
   std::string quoted = "\"";
-  std::size_t at = 0;
-  std::size_t count = 0;
-  while (at < text.size() && count < jarheat::text::kQuotedInputLimit) {
-    const std::size_t length = jarheat::text::Utf8SequenceLength(text.substr(at));
-    at += length == 0 ? 1 : length;
-    ++count;
-  }
-  quoted.append(text.substr(0, at));
-  if (at < text.size()) {
+  const std::size_t kept = jarheat::text::Utf8PrefixLength(text, jarheat::text::kQuotedInputLimit);
+  quoted.append(text.substr(0, kept));
+  if (kept < text.size()) {
     quoted += "…";
   }
   quoted += '"';
@@ -220,6 +195,12 @@ std::int32_t ParseTemp(std::string_view text, std::string_view field) {
     throw TInputError(std::string(field) + ": " + QuoteRaw(text) + " is an invalid integer");
   }
   return *value;
+}
+
+void CheckCsvFileName(std::string_view path) {
+  if (path.empty()) {
+    throw TInputError("--csv: the file name is empty");
+  }
 }
 
 std::int32_t ParseWhole(std::string_view text, std::int32_t min, std::int32_t max,

@@ -87,8 +87,17 @@ struct TFigures {
 };
 TFigures CalculateFigures(const TInputs& inputs, const TRunSettings& settings);
 
-// Appends the object of one calculation; `line` is the batch line number.
-void AppendOutcomeJson(std::string& out, const TOutcome& outcome, const TRunSettings& settings,
+// The JSON texts of the reals every calculation of a run repeats (the
+// lethality's Tref and z), made once for all of them.
+struct TRunJson {
+  explicit TRunJson(const TRunSettings& settings);
+  std::string Tref;
+  std::string Z;
+};
+
+// Appends the object of one calculation; `shared` is of the settings it was
+// calculated with, `line` the batch line number.
+void AppendOutcomeJson(std::string& out, const TOutcome& outcome, const TRunJson& shared,
                        bool withTrace, std::optional<std::int64_t> line);
 
 // Appends {"line": N, "error": "..."}.
@@ -99,6 +108,10 @@ void AppendErrorJson(std::string& out, std::int64_t line, std::string_view messa
 // UTF-8 counts as one). The bytes are kept as they are: JSON output escapes
 // them, and what goes to standard error is escaped there.
 std::string QuoteRaw(std::string_view text);
+
+// The FILE of --csv FILE, for the calculations and the log command alike:
+// raises TInputError for an empty name.
+void CheckCsvFileName(std::string_view path);
 
 // A holding temperature by the strict integer conversion ("0x78" is 120).
 std::int32_t ParseTemp(std::string_view text, std::string_view field);

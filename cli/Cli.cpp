@@ -25,15 +25,15 @@
 #include "cli/Arguments.h"
 #include "cli/Batch.h"
 #include "cli/Calculation.h"
+#include "cli/ErrorReport.h"
 #include "cli/JsonWriter.h"
 #include "cli/LogCommand.h"
 #include "cli/Solve.h"
 #include "cli/System.h"
+#include "logs/LogAnalysis.h"
 #include "platform/files/Files.h"
 #include "platform/text/DecimalSymbol.h"
-#include "platform/text/MessageText.h"
 #include "platform/text/NumberText.h"
-#include "platform/text/Utf8.h"
 
 #ifndef JARHEAT_VERSION
 #error "JARHEAT_VERSION must be defined by the build"
@@ -296,28 +296,9 @@ std::string HelpText() {
   return help;
 }
 
-// An error for standard error: one line, its user texts escaped there.
-void ReportError(std::ostream& err, std::string_view message) {
-  err << kProgram << ": error: " << jarheat::text::EscapeControls(message) << '\n';
-}
-
-bool UsableDecimalSymbol(std::string_view symbol) {
-  if (symbol.empty() || jarheat::text::Utf8SequenceLength(symbol) != symbol.size()) {
-    return false;
-  }
-  const auto lead = static_cast<unsigned char>(symbol[0]);
-  if (symbol.size() == 1) {
-    return lead > ' ' && lead != 0x7F && lead != '-' && lead != '+' && lead != 'e' &&
-           lead != 'E' && (lead < '0' || lead > '9');
-  }
-  // No C1 control character (U+0080 to U+009F) and no no-break space.
-  const auto second = static_cast<unsigned char>(symbol[1]);
-  return !(symbol.size() == 2 && lead == 0xC2 && second <= 0xA0);
-}
-
 // The --decimal-symbol value.
 std::string CheckedDecimalSymbol(const std::string& text) {
-  if (!UsableDecimalSymbol(text)) {
+  if (!jarheat::text::UsableDecimalSymbol(text)) {
     throw TInputError("--decimal-symbol: " + QuoteRaw(text) +
                       " is not one character other than a digit, a sign, \"e\", a space or a "
                       "control character");
@@ -397,9 +378,6 @@ std::vector<TJarChoice> AllJars(const TArguments& arguments, const CliEnvironmen
   std::optional<std::string> explicitPath;
   if (arguments.Has("--jars")) {
     explicitPath = arguments.Value("--jars");
-    if (explicitPath->empty()) {
-      throw TInputError("--jars: the file name is empty");
-    }
   }
   const jarheat::jars::TJarList own = jarheat::jars::LoadOwnJars(explicitPath, environment.Jars);
   for (const jarheat::jars::TOwnJar& jar : own.Jars) {
@@ -656,20 +634,6 @@ std::string LoadSolutionText(const TLoadSolution& load, const TSolveRequest& req
   return text;
 }
 
-// The shortest text that reads back to `value`, in the decimal symbol.
-std::string CsvNumber(double value, const std::string& symbol) {
-  std::string text;
-  AppendJsonReal(text, value);
-  if (text.ends_with(".0")) {
-    text.resize(text.size() - 2);
-  }
-  const std::size_t point = text.find('.');
-  if (point != std::string::npos) {
-    text.replace(point, 1, symbol);
-  }
-  return text;
-}
-
 void AppendCsvPoints(std::string& csv, const TOutcome& outcome, std::string_view curve,
                      ACalc::TCurvePoints points, const std::string& symbol, char separator) {
   for (const auto& [minute, temp] : points) {
@@ -677,9 +641,9 @@ void AppendCsvPoints(std::string& csv, const TOutcome& outcome, std::string_view
     csv += separator;
     csv += curve;
     csv += separator;
-    csv += CsvNumber(minute, symbol);
+    csv += jarheat::logs::ShortestNumber(minute, symbol);
     csv += separator;
-    csv += CsvNumber(temp, symbol);
+    csv += jarheat::logs::ShortestNumber(temp, symbol);
     csv += '\n';
   }
 }
@@ -727,7 +691,7 @@ int RunLog(const TArguments& arguments, const std::string& symbol, std::istream&
       SetLogOption(command, log.Name, arguments.Value(log.Name));
     }
   }
-  return RunLogCommand(std::move(command), symbol, in, out, err);
+  return RunLogCommand(command, symbol, in, out, err);
 }
 
 int Run(const TArguments& arguments, std::istream& in, std::ostream& out, std::ostream& err,
@@ -781,14 +745,8 @@ int Run(const TArguments& arguments, std::istream& in, std::ostream& out, std::o
       request.Target = ParseOptionReal("--solve-f", arguments.Value("--solve-f"), settings.Symbol);
     } else {
       // A bare --solve aims at the green band; "--solve=" is the empty text.
-      const std::string target = arguments.Value("--solve");
       if (!arguments.Bare("--solve")) {
-        double value = 0.0;
-        if (!jarheat::text::TryParseReal(target, ".", value) &&
-            !jarheat::text::TryParseReal(target, settings.Symbol, value)) {
-          throw RealError("--solve", target, {".", settings.Symbol});
-        }
-        request.Target = value;
+        request.Target = ParseOptionReal("--solve", arguments.Value("--solve"), settings.Symbol);
       }
     }
     if (jars.size() == 1) {
@@ -809,16 +767,16 @@ int Run(const TArguments& arguments, std::istream& in, std::ostream& out, std::o
   std::string output;
   TOutcome outcome;
   const bool colour = environment.StdoutIsTerminal && !environment.NoColor;
-  // A comma as the decimal symbol cannot also separate the fields.
-  const char separator = settings.Symbol == "," ? ';' : ',';
+  const char separator = jarheat::logs::CsvSeparator(settings.Symbol);
   std::string csv = std::string("jar") + separator + "curve" + separator + "minute" + separator +
                     "jar_temp\n";
+  const TRunJson shared(settings);
   for (std::size_t i = 0; i < jars.size(); ++i) {
     Calculate({temp, time, jars[i]}, settings, trace, outcome);
     AppendCsvPoints(csv, outcome, "heat", outcome.Heat.Points(), settings.Symbol, separator);
     AppendCsvPoints(csv, outcome, "cool", outcome.Cool.Points(), settings.Symbol, separator);
     if (json) {
-      AppendOutcomeJson(output, outcome, settings, trace, std::nullopt);
+      AppendOutcomeJson(output, outcome, shared, trace, std::nullopt);
       output += '\n';
       continue;
     }
@@ -837,9 +795,7 @@ int Run(const TArguments& arguments, std::istream& in, std::ostream& out, std::o
   }
   if (arguments.Has("--csv")) {
     const std::string path = arguments.Value("--csv");
-    if (path.empty()) {
-      throw TInputError("--csv: the file name is empty");
-    }
+    CheckCsvFileName(path);
     jarheat::files::WriteFileAtomically(jarheat::files::PathFromUtf8(path), csv);
   }
   return WriteAll(out, err, output, kExitOk);
@@ -856,20 +812,21 @@ CliEnvironment CliEnvironment::FromProcess() {
   environment.LcAll = get("LC_ALL");
   environment.LcNumeric = get("LC_NUMERIC");
   environment.Lang = get("LANG");
-  environment.NoColor = !get("NO_COLOR").empty();
-  environment.StdoutIsTerminal = system::StdoutIsTerminal();
+  const system::TStdoutKind stdoutKind = system::StdoutKind();
+  environment.StdoutIsTerminal = stdoutKind.Terminal;
+  // A terminal that cannot show colour gets none, as with NO_COLOR.
+  environment.NoColor =
+      !get("NO_COLOR").empty() || (stdoutKind.Terminal && !stdoutKind.TakesColour);
   environment.RegionalDecimalPoint = system::RegionalDecimalPoint();
   environment.Jars = jarheat::jars::TJarEnvironment::FromProcess();
   return environment;
 }
 
 std::string LocaleDecimalSymbol(const CliEnvironment& environment) {
-  // A symbol that would make numbers unreadable is not used.
-  const auto usable = [](std::string symbol) {
-    return UsableDecimalSymbol(symbol) ? symbol : std::string(".");
-  };
+  // DecimalSymbolFrom gives "." for a symbol that would make numbers
+  // unreadable.
   if (environment.RegionalDecimalPoint) {
-    return usable(jarheat::text::DecimalSymbolFrom(*environment.RegionalDecimalPoint));
+    return jarheat::text::DecimalSymbolFrom(*environment.RegionalDecimalPoint);
   }
   const std::string* name = nullptr;
   for (const std::string* candidate :
@@ -886,7 +843,7 @@ std::string LocaleDecimalSymbol(const CliEnvironment& environment) {
   if (!point) {
     return ".";
   }
-  return usable(jarheat::text::DecimalSymbolFrom(*point));
+  return jarheat::text::DecimalSymbolFrom(*point);
 }
 
 int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& out,
@@ -918,12 +875,9 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
   } catch (const jarheat::files::EFileError& error) {
     ReportError(err, error.what());
   } catch (const jarheat::jars::EJarFileError& error) {
-    // One line per problem, each escaped on its own.
-    for (const std::string& problem : error.Problems()) {
-      ReportError(err, problem);
-    }
+    ReportJarFileError(err, error);
   } catch (const std::exception& error) {
-    err << kProgram << ": internal error: " << jarheat::text::EscapeControls(error.what()) << '\n';
+    ReportInternalError(err, error.what());
   }
   return kExitError;
 }

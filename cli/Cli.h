@@ -32,7 +32,8 @@ struct CliEnvironment {
   // that has them apart from the locale variables (Windows). When present
   // it is used and the three variables above are not.
   std::optional<std::string> RegionalDecimalPoint;
-  // NO_COLOR is set to a non-empty value.
+  // No colour: NO_COLOR is set to a non-empty value, or standard output is
+  // a terminal that cannot show colour (an old Windows console).
   bool NoColor = false;
   // Standard output is a terminal.
   bool StdoutIsTerminal = false;

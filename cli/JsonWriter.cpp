@@ -227,18 +227,6 @@ TJsonWriter& TJsonWriter::Int(std::int64_t value) {
   return *this;
 }
 
-TJsonWriter& TJsonWriter::Bool(bool value) {
-  BeforeValue();
-  Out_ += value ? "true" : "false";
-  return *this;
-}
-
-TJsonWriter& TJsonWriter::Raw(std::string_view json) {
-  BeforeValue();
-  Out_ += json;
-  return *this;
-}
-
 TJsonWriter& TJsonWriter::Null() {
   BeforeValue();
   Out_ += "null";

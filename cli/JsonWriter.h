@@ -53,10 +53,7 @@ class TJsonWriter {
   TJsonWriter& String(std::string_view text);
   TJsonWriter& Real(double value);
   TJsonWriter& Int(std::int64_t value);
-  TJsonWriter& Bool(bool value);
   TJsonWriter& Null();
-  // A value already written as JSON.
-  TJsonWriter& Raw(std::string_view json);
 
  private:
   void BeforeValue();

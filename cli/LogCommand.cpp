@@ -1,6 +1,5 @@
 #include "cli/LogCommand.h"
 
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -10,9 +9,12 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <stdexcept>
+#include <utility>
 
 #include "calc/ACalc.h"
+#include "cli/Calculation.h"
 #include "cli/Cli.h"
+#include "cli/ErrorReport.h"
 #include "logs/LogAnalysis.h"
 #include "logs/LogReader.h"
 #include "platform/files/Files.h"
@@ -30,8 +32,6 @@ using jarheat::logs::TTempUnit;
 using jarheat::text::FormatFixed;
 using jarheat::text::FormatGeneral;
 using jarheat::text::FormatInt;
-
-constexpr std::string_view kProgram = "jarheat-cli";
 
 constexpr std::array<TLogOptionRule, 17> kLogOptions = {{
     {"--log", "FILE",
@@ -60,16 +60,6 @@ constexpr std::array<TLogOptionRule, 17> kLogOptions = {{
 // The calculation's options, which make no sense beside --log.
 constexpr std::array<std::string_view, 8> kCalculationOptions = {
     "--temp", "--time", "--jar", "--batch", "--list-jars", "--solve", "--solve-f", "--trace"};
-
-constexpr const char* kLogFooter = R"(
-
-A measured run (--log FILE):
-  One sample a line: the time, the jar temperature and, optionally, the
-  autoclave temperature, separated by ";", a tab or ","; "#" starts a
-  comment; a header line is allowed. Times are minutes, seconds with
-  --time-unit s, HH:MM[:SS] or YYYY-MM-DD HH:MM[:SS], counted from the
-  heater's switch-on (--start, else the first sample). Example:
-    jarheat-cli --log run.csv --fit --cooling-medium 20 --json)";
 
 // A bad option, file or line: the message is complete.
 class ECommandError : public std::runtime_error {
@@ -145,10 +135,18 @@ TParsed Parse(const TLogCommand& command) {
   if (command.Csv && *command.Csv == "-") {
     throw ECommandError("--csv: \"-\" is not a file name: the report goes to standard output");
   }
-  if (command.Csv && command.Csv->empty()) {
-    throw ECommandError("--csv: the file name is empty");
+  if (command.Csv) {
+    CheckCsvFileName(*command.Csv);
   }
   return parsed;
+}
+
+// " °C" or " °F". (Built by appending: g++ 12 takes " " + std::string(...)
+// here for an overlapping copy and stops the build on -Werror=restrict.)
+std::string Degrees(TTempUnit unit) {
+  std::string degrees(" ");
+  degrees += logs::UnitSymbol(unit);
+  return degrees;
 }
 
 std::string UnitName(TTempUnit unit) { return unit == TTempUnit::Fahrenheit ? "F" : "C"; }
@@ -219,7 +217,7 @@ Json ReportJson(const TLogReport& report, bool withSkipped, std::string_view dec
 // The F-value line in the form of a calculation's: "F0 (121,1 °C, z 10 °C)"
 // at the defaults of the unit, "F (115 °C, z 8,5 °C)" otherwise.
 std::string FValueLine(const TLogReport& report, std::string_view symbol) {
-  const std::string degrees = " " + std::string(logs::UnitSymbol(report.Unit));
+  const std::string degrees = Degrees(report.Unit);
   const bool f0 =
       report.Tref == logs::DefaultTref(report.Unit) && report.Z == logs::DefaultZ(report.Unit);
   return std::string(f0 ? "F0" : "F") + " (" + FormatGeneral(report.Tref, 15, symbol) + degrees +
@@ -230,7 +228,7 @@ std::string FValueLine(const TLogReport& report, std::string_view symbol) {
 }
 
 std::string ReportText(const TLogReport& report, bool withSkipped, std::string_view symbol) {
-  const std::string degrees = " " + std::string(logs::UnitSymbol(report.Unit));
+  const std::string degrees = Degrees(report.Unit);
   const auto minutes = [symbol](double value) { return FormatFixed(value, 2, symbol); };
   const auto general = [symbol](double value, int digits) {
     return FormatGeneral(value, digits, symbol);
@@ -288,17 +286,6 @@ std::string ReportText(const TLogReport& report, bool withSkipped, std::string_v
     text += "Факторы Болла не определены: " + report.BallRefusal + "\n";
   }
   return text;
-}
-
-void TakeBorrowed(TLogCommand& command) {
-  for (const auto& [name, option] : command.Borrowed) {
-    if (option->count() == 0) {
-      continue;
-    }
-    const std::vector<std::string>& results = option->results();
-    SetLogOption(command, name, results.empty() ? std::string_view() : results.back());
-  }
-  command.Borrowed.clear();
 }
 
 }  // namespace
@@ -362,51 +349,8 @@ std::optional<std::string> LogOptionConflict(std::span<const std::string_view> g
   return std::nullopt;
 }
 
-void AddLogOptions(CLI::App& app, TLogCommand& command) {
-  CLI::Option* log = nullptr;
-  std::vector<CLI::Option*> needingLog;
-  for (const TLogOptionRule& rule : kLogOptions) {
-    const std::string name(rule.Name);
-    if (rule.Shared) {
-      if (const CLI::Option* existing = app.get_option_no_throw(name)) {
-        command.Borrowed.emplace_back(rule.Name, existing);
-        continue;
-      }
-    }
-    CLI::Option* option = nullptr;
-    const std::string_view key = rule.Name;
-    if (rule.ValueName.empty()) {
-      option = app.add_flag_callback(
-          name, [&command, key] { SetLogOption(command, key, {}); }, std::string(rule.Help));
-    } else {
-      option = app.add_option_function<std::string>(
-                      name,
-                      [&command, key](const std::string& value) {
-                        SetLogOption(command, key, value);
-                      },
-                      std::string(rule.Help))
-                   ->option_text(std::string(rule.ValueName));
-    }
-    if (key == "--log") {
-      log = option;
-    } else {
-      needingLog.push_back(option);
-    }
-  }
-  for (CLI::Option* option : needingLog) {
-    option->needs(log);
-  }
-  for (const std::string_view name : kCalculationOptions) {
-    if (CLI::Option* other = app.get_option_no_throw(std::string(name))) {
-      log->excludes(other);
-    }
-  }
-  app.footer(app.get_footer() + kLogFooter);
-}
-
-int RunLogCommand(TLogCommand command, std::string_view decimalSymbol, std::istream& in,
+int RunLogCommand(const TLogCommand& command, std::string_view decimalSymbol, std::istream& in,
                   std::ostream& out, std::ostream& err) {
-  TakeBorrowed(command);
   std::string output;
   std::string savedNote;
   try {
@@ -432,9 +376,8 @@ int RunLogCommand(TLogCommand command, std::string_view decimalSymbol, std::istr
     // The profile first: a name already taken refuses the run before any
     // file is written.
     if (command.SaveJar) {
-      const jars::TJarEnvironment environment =
-          command.JarEnvironment ? *command.JarEnvironment : jars::TJarEnvironment::FromProcess();
-      const std::optional<std::string> jarFile = jars::JarFilePath(command.Jars, environment);
+      const std::optional<std::string> jarFile =
+          jars::JarFilePath(command.Jars, command.JarEnvironment);
       if (!jarFile) {
         throw ECommandError("--save-jar: no place for the own-jar file (" +
                             std::string(jars::NoDefaultPlaceReason()) + "): give --jars FILE");
@@ -446,7 +389,7 @@ int RunLogCommand(TLogCommand command, std::string_view decimalSymbol, std::istr
       model.CoolSpeed = report.Fit->CoolSpeed;
       const std::size_t position = jars::AppendJar(*jarFile, model);
       savedNote = "the profile " + text::QuoteInput(model.Name) + " was added to " +
-                  text::EscapeControls(*jarFile) + " as jar " +
+                  *jarFile + " as jar " +
                   FormatInt(static_cast<std::int64_t>(ACalc::kModelCount + position));
       if (!command.Json) {
         output += "Профиль " + text::QuoteInput(model.Name) + " добавлен в " + *jarFile +
@@ -463,28 +406,31 @@ int RunLogCommand(TLogCommand command, std::string_view decimalSymbol, std::istr
       }
     }
   } catch (const ELogError& error) {
-    err << kProgram << ": error: " << error.what() << '\n';
+    ReportError(err, error.what());
     return kExitError;
   } catch (const ECommandError& error) {
-    err << kProgram << ": error: " << error.what() << '\n';
+    ReportError(err, error.what());
+    return kExitError;
+  } catch (const TInputError& error) {
+    ReportError(err, error.Message);
     return kExitError;
   } catch (const files::EFileError& error) {
-    err << kProgram << ": error: " << error.what() << '\n';
+    ReportError(err, error.what());
     return kExitError;
   } catch (const jars::EJarFileError& error) {
-    err << kProgram << ": error: " << error.what() << '\n';
+    ReportJarFileError(err, error);
     return kExitError;
   } catch (const std::bad_alloc&) {
-    err << kProgram << ": error: out of memory\n";
+    ReportError(err, "out of memory");
     return kExitError;
   } catch (const std::exception& error) {
-    err << kProgram << ": internal error: " << error.what() << '\n';
+    ReportInternalError(err, error.what());
     return kExitError;
   }
   out.write(output.data(), static_cast<std::streamsize>(output.size()));
   out.flush();
   if (!out) {
-    err << kProgram << ": error: writing standard output failed\n";
+    ReportError(err, "writing standard output failed");
     return kExitError;
   }
   return kExitOk;

@@ -6,23 +6,16 @@
 // as text or JSON, and its samples as CSV (--csv FILE).
 //
 // The command does not depend on how the command line is read: a reader
-// fills a TLogCommand with SetLogOption (or, with CLI11, AddLogOptions does
-// it) and hands it to RunLogCommand once "--log" was given.
+// fills a TLogCommand with SetLogOption and hands it to RunLogCommand once
+// "--log" was given.
 
 #include <iosfwd>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "jars/OwnJars.h"
-
-namespace CLI {
-class App;
-class Option;
-}  // namespace CLI
 
 namespace jarheat::cli {
 
@@ -48,13 +41,9 @@ struct TLogCommand {
   std::optional<std::string> Csv;   // --csv FILE
   bool Json = false;                // --json
 
-  // Where the own-jar file is looked for; unset: this process's
-  // environment.
-  std::optional<jarheat::jars::TJarEnvironment> JarEnvironment;
-
-  // Options that were on the command line before AddLogOptions (such as
-  // --json or --tref), read when the command runs.
-  std::vector<std::pair<std::string_view, const CLI::Option*>> Borrowed;
+  // Where the own-jar file is looked for when --jars does not name one.
+  // Left empty, there is no default file.
+  jarheat::jars::TJarEnvironment JarEnvironment;
 };
 
 struct TLogOptionRule {
@@ -73,8 +62,7 @@ std::span<const TLogOptionRule> LogOptions();
 // name.
 bool SetLogOption(TLogCommand& command, std::string_view name, std::string_view value);
 
-// For a reader of the command line other than CLI11: the message for
-// options that do not go together, given the names of the options on the
+// For the reader of the command line: the message for options that do not go together, given the names of the options on the
 // command line (in any order, repeats allowed): "--fit requires --log" for
 // an option of the log command other than a shared one without --log,
 // "--log excludes --temp" for a calculation option beside --log (--temp,
@@ -83,21 +71,13 @@ bool SetLogOption(TLogCommand& command, std::string_view name, std::string_view 
 // given with SetLogOption and, when --log is among them, runs the command.
 std::optional<std::string> LogOptionConflict(std::span<const std::string_view> givenNames);
 
-// Adds the options of LogOptions() to a CLI11 command line, writing into
-// `command` (which must outlive the parse). A shared option the command
-// line already has is borrowed instead of added; every other option needs
-// --log, and --log excludes the calculation's options (--temp, --time,
-// --jar, --batch, --list-jars, --solve, --solve-f, --trace) that are
-// present. Call it after all other options have been added.
-void AddLogOptions(CLI::App& app, TLogCommand& command);
-
 // Runs the command; returns the exit code of jarheat-cli (Cli.h). Text
 // output uses `decimalSymbol`, and so does the CSV. On success the report
 // goes to `out` and, with --csv, the CSV to its file (replaced in one
 // step); with --save-jar the fitted profile is appended to the own-jar
 // file. Any bad option, file or line gives one message on `err` naming
 // it, exit 2, nothing on `out` and no file changed.
-int RunLogCommand(TLogCommand command, std::string_view decimalSymbol, std::istream& in,
+int RunLogCommand(const TLogCommand& command, std::string_view decimalSymbol, std::istream& in,
                   std::ostream& out, std::ostream& err);
 
 }  // namespace jarheat::cli

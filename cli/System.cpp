@@ -14,9 +14,15 @@ namespace jarheat::cli::system {
 
 #if defined(_WIN32)
 
-bool StdoutIsTerminal() {
+TStdoutKind StdoutKind() {
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode = 0;
-  return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+  TStdoutKind kind;
+  kind.Terminal = GetConsoleMode(out, &mode) != 0;
+  kind.TakesColour =
+      kind.Terminal && ((mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0 ||
+                        SetConsoleMode(out, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0);
+  return kind;
 }
 
 std::optional<std::string> RegionalDecimalPoint() {
@@ -29,7 +35,10 @@ std::optional<std::string> NamedLocaleDecimalPoint(const std::string& /*name*/) 
 
 #else
 
-bool StdoutIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
+TStdoutKind StdoutKind() {
+  const bool terminal = isatty(STDOUT_FILENO) == 1;
+  return {terminal, terminal};
+}
 
 std::optional<std::string> RegionalDecimalPoint() { return std::nullopt; }
 

@@ -8,9 +8,16 @@
 
 namespace jarheat::cli::system {
 
-// Standard output is a terminal (on Windows: a console, which the NUL
-// device is not).
-bool StdoutIsTerminal();
+// What standard output is, asked of the system once.
+struct TStdoutKind {
+  // A terminal (on Windows: a console, which the NUL device is not).
+  bool Terminal = false;
+  // A terminal that shows the escape sequences of colour. A Windows console
+  // shows them only when asked to interpret them, which this asks; an old
+  // console that cannot gets none.
+  bool TakesColour = false;
+};
+TStdoutKind StdoutKind();
 
 // The decimal-point text of the user's regional settings on a system that
 // has them apart from the locale variables (Windows): "" when they cannot

@@ -60,18 +60,6 @@ class TConsoleUtf8 {
   UINT input_;
 };
 
-// Escape sequences (the efficiency's colour) work on a console only when
-// it is asked to interpret them; an old console that cannot gets none.
-bool ConsoleTakesColour() {
-  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-  DWORD mode = 0;
-  if (GetConsoleMode(out, &mode) == 0) {
-    return false;
-  }
-  return (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0 ||
-         SetConsoleMode(out, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
-}
-
 }  // namespace
 
 int main() {
@@ -90,12 +78,8 @@ int main() {
     argv.push_back(argument.c_str());
   }
   argv.push_back(nullptr);
-  jarheat::cli::CliEnvironment environment = jarheat::cli::CliEnvironment::FromProcess();
-  if (environment.StdoutIsTerminal && !ConsoleTakesColour()) {
-    environment.NoColor = true;
-  }
   return jarheat::cli::RunCli(static_cast<int>(arguments.size()), argv.data(), std::cin,
-                              std::cout, std::cerr, environment);
+                              std::cout, std::cerr, jarheat::cli::CliEnvironment::FromProcess());
 }
 
 #else

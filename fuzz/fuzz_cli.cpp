@@ -4,8 +4,13 @@
 // JSON lines with --json or --batch, and never put a control character of
 // the input on standard error.
 //
+// A batch also runs on its input handed out a few bytes at a time, as a
+// slow pipe gives it (each piece answered before the next is read), and must
+// give the same output and exit code.
+//
 // Input: the first byte is the number of arguments (0 to 7), then the
 // arguments, each ended by a NUL byte; the rest is standard input.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,11 +18,37 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <streambuf>
+#include <utility>
 #include <vector>
 
 #include "cli/Cli.h"
 
 namespace {
+
+// Standard input in pieces of `piece` bytes, with nothing more at hand at
+// the end of each.
+class TPieces : public std::streambuf {
+ public:
+  TPieces(std::string text, std::size_t piece) : Text_(std::move(text)), Piece_(piece) {}
+
+ protected:
+  int_type underflow() override {
+    if (At_ >= Text_.size()) {
+      return traits_type::eof();
+    }
+    const std::size_t size = std::min(Piece_, Text_.size() - At_);
+    char* const begin = Text_.data() + At_;
+    setg(begin, begin, begin + size);
+    At_ += size;
+    return traits_type::to_int_type(*begin);
+  }
+
+ private:
+  std::string Text_;
+  std::size_t Piece_;
+  std::size_t At_ = 0;
+};
 
 bool Has(const std::vector<std::string>& args, std::string_view word) {
   for (const std::string& arg : args) {
@@ -81,6 +112,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const char byte : err.str()) {
     const auto c = static_cast<unsigned char>(byte);
     if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F) {
+      std::abort();
+    }
+  }
+  if (batch && !help) {
+    TPieces pieces{std::string(bytes.substr(at)), 1 + size % 11};
+    std::istream slow(&pieces);
+    std::ostringstream slowOut;
+    std::ostringstream slowErr;
+    if (jarheat::cli::RunCli(static_cast<int>(args.size()), argv.data(), slow, slowOut, slowErr,
+                             environment) != code ||
+        slowOut.str() != output) {
       std::abort();
     }
   }

@@ -49,6 +49,14 @@ std::optional<std::string> Variable(const char* name) {
 }
 #endif
 
+// An explicit file must be named: "" would otherwise reach the file system
+// and come back as a puzzling "cannot open" or "cannot replace".
+void CheckExplicitPath(std::optional<std::string_view> explicitPath) {
+  if (explicitPath && explicitPath->empty()) {
+    throw EJarFileError("", {"--jars: the file name is empty"});
+  }
+}
+
 }  // namespace
 
 TJarEnvironment TJarEnvironment::FromProcess() {
@@ -99,6 +107,7 @@ std::string_view NoDefaultPlaceReason() {
 
 std::optional<std::string> JarFilePath(std::optional<std::string_view> explicitPath,
                                        const TJarEnvironment& environment) {
+  CheckExplicitPath(explicitPath);
   if (explicitPath) {
     return std::string(*explicitPath);
   }
@@ -107,6 +116,7 @@ std::optional<std::string> JarFilePath(std::optional<std::string_view> explicitP
 
 TJarList LoadOwnJars(std::optional<std::string_view> explicitPath,
                      const TJarEnvironment& environment) {
+  CheckExplicitPath(explicitPath);
   if (explicitPath) {
     return ReadJarFile(*explicitPath);
   }

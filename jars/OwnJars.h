@@ -116,12 +116,14 @@ std::optional<std::string> DefaultJarFilePath(const TJarEnvironment& environment
 std::string_view NoDefaultPlaceReason();
 
 // The file the own jars are read from and appended to: `explicitPath` when
-// given (a --jars option), else the default place.
+// given (a --jars option), else the default place. An empty `explicitPath`
+// raises EJarFileError "--jars: the file name is empty".
 std::optional<std::string> JarFilePath(std::optional<std::string_view> explicitPath,
                                        const TJarEnvironment& environment);
 
 // The own jars of this run. An explicit file must exist; the default file
 // is read only when it exists, and no file gives an empty list (Path "").
+// An empty `explicitPath` is refused as JarFilePath refuses it.
 TJarList LoadOwnJars(std::optional<std::string_view> explicitPath,
                      const TJarEnvironment& environment);
 

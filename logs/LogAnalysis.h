@@ -222,4 +222,8 @@ std::string LogCsv(const TLog& log, const ACalc::TLethality& lethality,
 // be finite.
 std::string ShortestNumber(double value, std::string_view decimalSymbol);
 
+// The field separator of a CSV text whose numbers use `decimalSymbol`: ";"
+// when the symbol is ",", which cannot also separate the fields, else ",".
+char CsvSeparator(std::string_view decimalSymbol);
+
 }  // namespace jarheat::logs

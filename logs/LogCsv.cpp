@@ -22,10 +22,11 @@ std::string ShortestNumber(double value, std::string_view decimalSymbol) {
   return text;
 }
 
+char CsvSeparator(std::string_view decimalSymbol) { return decimalSymbol == "," ? ';' : ','; }
+
 std::string LogCsv(const TLog& log, const ACalc::TLethality& lethality,
                    std::string_view decimalSymbol) {
-  // A comma as decimal symbol cannot also separate the fields.
-  const char separator = decimalSymbol == "." ? ',' : ';';
+  const char separator = CsvSeparator(decimalSymbol);
   const auto field = [&](std::string& out, double value) {
     out += separator;
     out += ShortestNumber(value, decimalSymbol);

@@ -22,7 +22,6 @@ libgtest-dev
 libgmock-dev
 googletest
 libbenchmark-dev
-libcli11-dev
 nlohmann-json3-dev
 libtomlplusplus-dev
 qt6-svg-dev

@@ -1,5 +1,5 @@
 # The header-only libraries that Debian installs for the build machine
-# (CLI11, nlohmann-json, toml++) serve a Windows build as well, but their
+# (nlohmann-json, toml++) serve a Windows build as well, but their
 # package files point at /usr/include, which must never reach a MinGW
 # compile: it holds glibc's headers. Each library's folder is linked into a
 # folder of the build tree instead, and that folder is the include path.

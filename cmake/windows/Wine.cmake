@@ -4,7 +4,7 @@
 
 # Config files of our own for the header-only libraries and GoogleTest,
 # found before anything of the build machine's.
-foreach(package CLI11 nlohmann_json tomlplusplus GTest)
+foreach(package nlohmann_json tomlplusplus GTest)
   set(${package}_DIR "${CMAKE_CURRENT_LIST_DIR}/packages" CACHE PATH
       "Package files for the Windows build" FORCE)
 endforeach()

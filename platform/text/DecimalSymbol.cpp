@@ -20,17 +20,29 @@ std::string& Current() {
 
 }  // namespace
 
+bool UsableDecimalSymbol(std::string_view symbol) {
+  if (symbol.empty() || Utf8SequenceLength(symbol) != symbol.size()) {
+    return false;
+  }
+  const auto lead = static_cast<unsigned char>(symbol[0]);
+  if (symbol.size() == 1) {
+    return lead > ' ' && lead != 0x7F && lead != '-' && lead != '+' && lead != 'e' &&
+           lead != 'E' && (lead < '0' || lead > '9');
+  }
+  // No C1 control character (U+0080 to U+009F) and no no-break space.
+  const auto second = static_cast<unsigned char>(symbol[1]);
+  return !(symbol.size() == 2 && lead == 0xC2 && second <= 0xA0);
+}
+
 std::string DecimalSymbolFrom(std::string_view localeDecimalPoint) {
   const std::size_t start = localeDecimalPoint.find_first_not_of(' ');
   if (start == std::string_view::npos) {
     return ".";
   }
   const std::string_view rest = localeDecimalPoint.substr(start);
-  const std::size_t length = Utf8SequenceLength(rest);
-  if (length == 0) {
-    return ".";
-  }
-  return std::string(rest.substr(0, length));
+  const std::string_view symbol = rest.substr(0, Utf8SequenceLength(rest));
+  // A symbol that would make numbers unreadable is not used.
+  return UsableDecimalSymbol(symbol) ? std::string(symbol) : std::string(".");
 }
 
 #if defined(_WIN32)

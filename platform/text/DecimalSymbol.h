@@ -7,8 +7,14 @@ namespace jarheat::text {
 
 // The decimal symbol is one character, kept as its UTF-8 bytes.
 
+// A symbol that keeps numbers readable: one character (well-formed UTF-8)
+// other than a digit, a sign, "e" or "E", a space (the no-break space too)
+// or a control character (C0, DEL or C1).
+bool UsableDecimalSymbol(std::string_view symbol);
+
 // The symbol a locale's decimal-point text stands for: its first character
-// that is not a space, or "." when there is none.
+// that is not a space, or "." when there is none or that character is not
+// UsableDecimalSymbol.
 std::string DecimalSymbolFrom(std::string_view localeDecimalPoint);
 
 #if defined(_WIN32)

@@ -15,12 +15,10 @@ void AppendHex(std::string& out, unsigned char byte) {
 // Appends the escaped form of at most `limit` code points of `text`;
 // returns whether the whole text fitted.
 bool AppendEscaped(std::string& out, std::string_view text, std::size_t limit) {
-  std::size_t count = 0;
+  const std::size_t kept = Utf8PrefixLength(text, limit);
+  const bool whole = kept == text.size();
+  text = text.substr(0, kept);
   while (!text.empty()) {
-    if (count == limit) {
-      return false;
-    }
-    ++count;
     const std::size_t length = Utf8SequenceLength(text);
     const auto lead = static_cast<unsigned char>(text[0]);
     if (length == 0) {
@@ -39,7 +37,7 @@ bool AppendEscaped(std::string& out, std::string_view text, std::size_t limit) {
     }
     text.remove_prefix(length);
   }
-  return true;
+  return whole;
 }
 
 }  // namespace

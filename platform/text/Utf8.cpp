@@ -38,6 +38,15 @@ std::size_t Utf8SequenceLength(std::string_view text) noexcept {
   return length;
 }
 
+std::size_t Utf8PrefixLength(std::string_view text, std::size_t codePoints) noexcept {
+  std::size_t at = 0;
+  for (std::size_t count = 0; at < text.size() && count < codePoints; ++count) {
+    const std::size_t length = Utf8SequenceLength(text.substr(at));
+    at += length == 0 ? 1 : length;
+  }
+  return at;
+}
+
 std::optional<std::size_t> Utf8CodePoints(std::string_view text) noexcept {
   std::size_t count = 0;
   while (!text.empty()) {

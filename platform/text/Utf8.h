@@ -11,6 +11,11 @@ namespace jarheat::text {
 // continuation byte, an overlong form, a surrogate, a cut-off sequence).
 std::size_t Utf8SequenceLength(std::string_view text) noexcept;
 
+// The bytes of the first `codePoints` code points of `text` (all of it when
+// it has fewer), a byte that is not part of a well-formed sequence counting
+// as one: where a message cuts a user's text.
+std::size_t Utf8PrefixLength(std::string_view text, std::size_t codePoints) noexcept;
+
 // The number of code points of a well-formed UTF-8 text; nothing when the
 // text is not well-formed.
 std::optional<std::size_t> Utf8CodePoints(std::string_view text) noexcept;

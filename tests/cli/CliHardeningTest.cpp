@@ -84,6 +84,7 @@ TEST(CliHardening, AnEmptyValueAfterTheEqualsSignNeverTakesTheNextWord) {
       {{"--threads", "257", "--batch"}, "--threads: 257 is outside 1 to 256"},
       {{"--threads", "two", "--batch"}, "--threads: \"two\" is not a whole number"},
       {{"--jars=", "--list-jars"}, "--jars: the file name is empty"},
+      {{"--csv="}, "--csv: the file name is empty"},
       // Without "=", a following option means the value is missing.
       {{"--temp", "--time=5"}, "--temp needs a value"},
       {{"--jars", "--list-jars"}, "--jars needs a value"},

@@ -308,6 +308,25 @@ TEST(CliProgram, BatchOfGoodLinesSucceedsAndKeepsOrder) {
                     rows[4321][0], rows[4321][1], false);
 }
 
+// A batch fed line by line, as by a program that waits for each answer:
+// every line is answered before the next one is written, with and without
+// a trace (whose chunks are one line each).
+TEST(CliProgram, BatchAnswersEachLineAsItComes) {
+  for (const TArgs& args : {TArgs{"--batch"}, TArgs{"--batch", "--threads", "2"},
+                            TArgs{"--batch", "--trace"}}) {
+    SCOPED_TRACE(args.back());
+    const std::vector<std::string> replies = jarheat::test::Converse(
+        JARHEAT_CLI_PATH, args, kPlainEnvironment, {"120 60 0\n", "115 90 2\n", "x\n"}, 20000);
+    ASSERT_EQ(replies.size(), 3u);
+    EXPECT_EQ(Lines(replies[0]).size(), 1u) << replies[0];
+    EXPECT_TRUE(replies[0].starts_with("{\"line\":1,")) << replies[0];
+    const std::vector<std::string> lines = Lines(replies[2]);
+    ASSERT_EQ(lines.size(), 3u) << replies[2];
+    EXPECT_TRUE(lines[1].starts_with("{\"line\":2,")) << lines[1];
+    EXPECT_TRUE(lines[2].starts_with("{\"line\":3,\"error\":")) << lines[2];
+  }
+}
+
 TEST(CliProgram, BatchWithTraceAndEmptyInput) {
   const TProcessResult traced = RunCliProgram({"--batch", "--trace"}, "120 60 0\n");
   ASSERT_EQ(traced.ExitCode, 0);
@@ -588,6 +607,9 @@ TEST(CliProgram, CurvePointsAsCsv) {
       {{"--decimal-symbol", ","},
        "jar;curve;minute;jar_temp\n0;heat;23;100\n0;heat;60;109,472\n0;cool;60;109,472\n"
        "0;cool;123;100\n"},
+      {{"--decimal-symbol", "·"},
+       "jar,curve,minute,jar_temp\n0,heat,23,100\n0,heat,60,109·472\n0,cool,60,109·472\n"
+       "0,cool,123,100\n"},
       {{"--jar", "1", "--jar", "0", "--temp", "125", "--time", "600"},
        "jar,curve,minute,jar_temp\n1,heat,17,100\n1,heat,52,125\n1,heat,600,125\n"
        "1,cool,600,125\n1,cool,691,100\n0,heat,23,100\n0,heat,111,125\n0,heat,600,125\n"
@@ -615,7 +637,7 @@ TEST(CliProgram, CurvePointsAsCsv) {
     EXPECT_EQ(RunCliProgram(args).ExitCode, 2);
   }
   std::ifstream file(path);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), cases[2].Csv);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), std::rbegin(cases)->Csv);
 }
 
 #if !defined(_WIN32)

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <CLI/CLI.hpp>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -16,6 +15,7 @@
 #include "cli/Cli.h"
 #include "jars/OwnJars.h"
 #include "logs/LogAnalysis.h"
+#include "platform/text/MessageText.h"
 #include "platform/text/NumberText.h"
 #include "tests/files/FileTesting.h"
 
@@ -275,6 +275,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "least 3"},
         TErrorCase{"csv_to_stdout", kFitLog, {{"--csv", "-"}},
                    "--csv: \"-\" is not a file name: the report goes to standard output"},
+        TErrorCase{"csv_empty", kFitLog, {{"--csv", ""}}, "--csv: the file name is empty"},
+        TErrorCase{"save_jar_to_empty_jars", kFitLog, {{"--save-jar", "mine"}, {"--jars", ""}},
+                   "--jars: the file name is empty"},
         TErrorCase{"save_jar_nowhere", kFitLog, {{"--save-jar", "mine"}},
                    "--save-jar: no place for the own-jar file (" +
                        std::string(jars::NoDefaultPlaceReason()) + "): give --jars FILE"}));
@@ -310,54 +313,6 @@ TEST(LogCommand, CsvFileHoldsTheSamples) {
   const std::string other = folder.File("other.csv");
   EXPECT_EQ(RunLog("0,20\n1,x\n2,30\n", {{"--csv", other}}).Status, kExitError);
   EXPECT_FALSE(std::filesystem::exists(other));
-}
-
-// The command on a CLI11 command line that already has options of its own
-// with the names the log command shares.
-TEST(AddLogOptions, BorrowsTheOptionsTheCommandLineHas) {
-  CLI::App app;
-  std::string tref;
-  bool json = false;
-  app.add_option("--tref", tref, "the calculation's own");
-  app.add_flag("--json", json, "the calculation's own");
-  std::string temp;
-  app.add_option("--temp", temp, "a calculation option");
-  TLogCommand command;
-  AddLogOptions(app, command);
-
-  const char* const argv[] = {"jarheat-cli", "--log", "-", "--tref", "115", "--json", "--fit"};
-  app.parse(7, argv);
-  EXPECT_EQ(tref, "115");  // the calculation's variable still gets its value
-  command.JarEnvironment = jars::TJarEnvironment{};
-  std::istringstream in(kFitLog);
-  std::ostringstream out;
-  std::ostringstream err;
-  ASSERT_EQ(RunLogCommand(command, ".", in, out, err), kExitOk) << err.str();
-  const Json report = Json::parse(out.str());
-  EXPECT_EQ(report.at("tref"), 115.0);
-  EXPECT_TRUE(report.contains("fit"));
-
-  const struct {
-    std::vector<const char*> Args;
-    std::string Message;
-  } refused[] = {
-      {{"jarheat-cli", "--fit"}, "--fit requires --log"},
-      {{"jarheat-cli", "--log", "-", "--temp", "120"}, "excludes"},
-      {{"jarheat-cli", "--log", "a", "--log", "b"}, "--log"},
-  };
-  for (const auto& c : refused) {
-    CLI::App other;
-    std::string value;
-    other.add_option("--temp", value, "a calculation option");
-    TLogCommand unused;
-    AddLogOptions(other, unused);
-    try {
-      other.parse(static_cast<int>(c.Args.size()), c.Args.data());
-      ADD_FAILURE() << c.Message;
-    } catch (const CLI::ParseError& error) {
-      EXPECT_NE(std::string(error.what()).find(c.Message), std::string::npos) << error.what();
-    }
-  }
 }
 
 TEST(LogOptionConflict, NamesTheOptionsThatDoNotGoTogether) {
@@ -479,6 +434,34 @@ TEST(LogCommandSaveJar, RefusesABrokenFileWithoutTouchingIt) {
   EXPECT_EQ(run.Out, "");
   EXPECT_NE(run.Err.find(file + ":7:"), std::string::npos) << run.Err;
   EXPECT_EQ(FileBytes(file), broken);
+}
+
+// The log command's errors are written as the calculations' are: control
+// characters of the user's texts escaped, a broken own-jar file one line per
+// problem.
+TEST(LogCommandSaveJar, ReportsErrorsAsTheCalculationsDo) {
+  TTestFolder folder;
+  const std::string file = folder.File("jars.toml");
+  PutFile(file, kOwnFile + "colour = \"red\"\n\"\\u001b[31m\" = 1\n");
+  const TRun log = RunLog(kFitLog, {{"--save-jar", "second"}, {"--jars", file}});
+  const char* const argv[] = {"jarheat-cli", "--list-jars", "--jars", file.c_str()};
+  std::istringstream in;
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(RunCli(4, argv, in, out, err, CliEnvironment{}), kExitError);
+  EXPECT_EQ(log.Status, kExitError);
+  EXPECT_EQ(log.Err, err.str());
+  EXPECT_EQ(log.Err.find('\x1b'), std::string::npos) << log.Err;
+  EXPECT_NE(log.Err.find("\\x1b[31m"), std::string::npos) << log.Err;
+  EXPECT_NE(log.Err.find("\njarheat-cli: error: " + file + ":8:"), std::string::npos) << log.Err;
+
+  const std::string missing = folder.File("a\x1b[31mb.csv");
+  const TRun named = RunLog("", {{"--log", missing}});
+  EXPECT_EQ(named.Status, kExitError);
+  EXPECT_TRUE(named.Err.starts_with("jarheat-cli: error: " + text::EscapeControls(missing) + ": "))
+      << named.Err;
+  EXPECT_EQ(named.Err.find('\x1b'), std::string::npos) << named.Err;
+  EXPECT_EQ(named.Err.find('\n'), named.Err.size() - 1) << named.Err;
 }
 
 #if !defined(_WIN32)

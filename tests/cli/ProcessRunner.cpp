@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -148,6 +149,72 @@ TProcessResult RunProgram(const std::string& program, const std::vector<std::str
   result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   result.InputTaken = written;
   return result;
+}
+
+std::vector<std::string> Converse(const std::string& program,
+                                  const std::vector<std::string>& arguments,
+                                  const std::vector<std::string>& environment,
+                                  const std::vector<std::string>& lines, int timeoutMs) {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::vector<std::string> argvTexts{program};
+  argvTexts.insert(argvTexts.end(), arguments.begin(), arguments.end());
+  std::vector<std::string> envTexts = environment;
+  std::vector<char*> argv = CStrings(argvTexts);
+  std::vector<char*> envp = CStrings(envTexts);
+  int inPipe[2];
+  int outPipe[2];
+  Check(pipe(inPipe) == 0 && pipe(outPipe) == 0, "pipe");
+  const pid_t child = fork();
+  Check(child >= 0, "fork");
+  if (child == 0) {
+    dup2(inPipe[0], STDIN_FILENO);
+    dup2(outPipe[1], STDOUT_FILENO);
+    for (const int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1]}) {
+      close(fd);
+    }
+    std::signal(SIGPIPE, SIG_DFL);
+    execve(program.c_str(), argv.data(), envp.data());
+    _exit(127);
+  }
+  close(inPipe[0]);
+  close(outPipe[1]);
+  std::vector<std::string> replies;
+  std::string out;
+  std::size_t lineEnds = 0;
+  bool timedOut = false;
+  char buffer[4096];
+  for (const std::string& line : lines) {
+    if (write(inPipe[1], line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+      break;
+    }
+    const std::size_t wanted = lineEnds + 1;
+    while (lineEnds < wanted) {
+      pollfd fd{outPipe[0], POLLIN, 0};
+      if (poll(&fd, 1, timeoutMs) <= 0) {
+        timedOut = true;
+        break;
+      }
+      const ssize_t n = read(outPipe[0], buffer, sizeof buffer);
+      if (n <= 0) {
+        timedOut = true;  // ended without the answer
+        break;
+      }
+      out.append(buffer, static_cast<std::size_t>(n));
+      lineEnds = static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n'));
+    }
+    if (timedOut) {
+      break;
+    }
+    replies.push_back(out);
+  }
+  close(inPipe[1]);
+  close(outPipe[0]);
+  if (timedOut) {
+    kill(child, SIGKILL);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return replies;
 }
 
 TTempDir::TTempDir() {

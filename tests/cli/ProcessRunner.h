@@ -30,6 +30,16 @@ TProcessResult RunProgram(const std::string& program, const std::vector<std::str
                           bool stdoutTerminal = false, const std::string& stdoutFile = "",
                           const std::string& stdinFile = "");
 
+// Starts the program with standard input and output on pipes, then for each
+// of `lines` in turn writes it and waits, at most `timeoutMs` milliseconds,
+// until standard output has ended one more line. Returns standard output as
+// it was after each wait; a wait that times out ends the run early (the
+// program is killed), so that fewer texts come back instead of a hang.
+std::vector<std::string> Converse(const std::string& program,
+                                  const std::vector<std::string>& arguments,
+                                  const std::vector<std::string>& environment,
+                                  const std::vector<std::string>& lines, int timeoutMs);
+
 #if !defined(_WIN32)
 // Compiles a locale that differs from "C" only in its decimal point, the
 // code point `decimalPoint`, into `folder`/NAME, for LOCPATH. False when the

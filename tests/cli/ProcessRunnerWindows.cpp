@@ -4,7 +4,10 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -72,15 +75,11 @@ void ReadAll(HANDLE from, std::string& into) {
   }
 }
 
-}  // namespace
-
-TProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                          const std::vector<std::string>& environment, const std::string& input,
-                          bool stdoutTerminal, const std::string& stdoutFile,
-                          const std::string& stdinFile) {
-  if (stdoutTerminal) {
-    throw std::runtime_error("RunProgram: Windows has no pseudo-terminal to write to");
-  }
+// Starts `program` with exactly `arguments` and `environment` on the given
+// standard streams; the caller owns the process handle.
+PROCESS_INFORMATION Start(const std::string& program, const std::vector<std::string>& arguments,
+                          const std::vector<std::string>& environment, HANDLE in, HANDLE out,
+                          HANDLE err) {
   std::wstring commandLine;
   AppendQuoted(commandLine, WideFromUtf8(program));
   for (const std::string& argument : arguments) {
@@ -96,29 +95,12 @@ TProcessResult RunProgram(const std::string& program, const std::vector<std::str
     block += L'\0';
   }
 
-  THandle inRead, inWrite, outRead, outWrite, errRead, errWrite;
-  if (stdinFile.empty()) {
-    MakePipe(inRead, inWrite, true);
-  } else {
-    OpenInherited(inRead, stdinFile, GENERIC_READ, OPEN_EXISTING);
-  }
-  if (stdoutFile == "/dev/full") {
-    // No reader: every write fails, as on a full disk.
-    MakePipe(outRead, outWrite, false);
-    outRead.Close();
-  } else if (!stdoutFile.empty()) {
-    OpenInherited(outWrite, stdoutFile, GENERIC_WRITE, CREATE_ALWAYS);
-  } else {
-    MakePipe(outRead, outWrite, false);
-  }
-  MakePipe(errRead, errWrite, false);
-
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = inRead.Get();
-  startup.hStdOutput = outWrite.Get();
-  startup.hStdError = errWrite.Get();
+  startup.hStdInput = in;
+  startup.hStdOutput = out;
+  startup.hStdError = err;
   PROCESS_INFORMATION process{};
   const std::wstring application = WideFromUtf8(program);
   // Wine now and then fails to start a program with an internal error when
@@ -138,6 +120,37 @@ TProcessResult RunProgram(const std::string& program, const std::vector<std::str
   }
   Check(started, "CreateProcessW");
   CloseHandle(process.hThread);
+  return process;
+}
+
+}  // namespace
+
+TProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                          const std::vector<std::string>& environment, const std::string& input,
+                          bool stdoutTerminal, const std::string& stdoutFile,
+                          const std::string& stdinFile) {
+  if (stdoutTerminal) {
+    throw std::runtime_error("RunProgram: Windows has no pseudo-terminal to write to");
+  }
+  THandle inRead, inWrite, outRead, outWrite, errRead, errWrite;
+  if (stdinFile.empty()) {
+    MakePipe(inRead, inWrite, true);
+  } else {
+    OpenInherited(inRead, stdinFile, GENERIC_READ, OPEN_EXISTING);
+  }
+  if (stdoutFile == "/dev/full") {
+    // No reader: every write fails, as on a full disk.
+    MakePipe(outRead, outWrite, false);
+    outRead.Close();
+  } else if (!stdoutFile.empty()) {
+    OpenInherited(outWrite, stdoutFile, GENERIC_WRITE, CREATE_ALWAYS);
+  } else {
+    MakePipe(outRead, outWrite, false);
+  }
+  MakePipe(errRead, errWrite, false);
+
+  const PROCESS_INFORMATION process =
+      Start(program, arguments, environment, inRead.Get(), outWrite.Get(), errWrite.Get());
   inRead.Close();
   outWrite.Close();
   errWrite.Close();
@@ -180,6 +193,74 @@ TProcessResult RunProgram(const std::string& program, const std::vector<std::str
   errors.join();
   output.join();
   return result;
+}
+
+std::vector<std::string> Converse(const std::string& program,
+                                  const std::vector<std::string>& arguments,
+                                  const std::vector<std::string>& environment,
+                                  const std::vector<std::string>& lines, int timeoutMs) {
+  THandle inRead, inWrite, outRead, outWrite, errRead, errWrite;
+  MakePipe(inRead, inWrite, true);
+  MakePipe(outRead, outWrite, false);
+  MakePipe(errRead, errWrite, false);
+  const PROCESS_INFORMATION process =
+      Start(program, arguments, environment, inRead.Get(), outWrite.Get(), errWrite.Get());
+  inRead.Close();
+  outWrite.Close();
+  errWrite.Close();
+
+  std::mutex mutex;
+  std::condition_variable grown;
+  std::string out;
+  bool ended = false;
+  std::thread output([&] {
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(outRead.Get(), buffer, sizeof buffer, &got, nullptr) != 0 && got > 0) {
+      const std::lock_guard<std::mutex> lock(mutex);
+      out.append(buffer, got);
+      grown.notify_all();
+    }
+    const std::lock_guard<std::mutex> lock(mutex);
+    ended = true;
+    grown.notify_all();
+  });
+  std::string errors;
+  std::thread errorReader([&errRead, &errors] { ReadAll(errRead.Get(), errors); });
+
+  std::vector<std::string> replies;
+  bool timedOut = false;
+  std::size_t lineEnds = 0;
+  for (const std::string& line : lines) {
+    DWORD wrote = 0;
+    if (WriteFile(inWrite.Get(), line.data(), static_cast<DWORD>(line.size()), &wrote, nullptr) ==
+            0 ||
+        wrote != line.size()) {
+      break;
+    }
+    const std::size_t wanted = lineEnds + 1;
+    std::unique_lock<std::mutex> lock(mutex);
+    const auto count = [&out] {
+      return static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n'));
+    };
+    grown.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                   [&] { return ended || count() >= wanted; });
+    lineEnds = count();
+    if (lineEnds < wanted) {
+      timedOut = true;
+      break;
+    }
+    replies.push_back(out);
+  }
+  inWrite.Close();
+  if (timedOut || WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) {
+    TerminateProcess(process.hProcess, 255);
+    WaitForSingleObject(process.hProcess, INFINITE);
+  }
+  CloseHandle(process.hProcess);
+  output.join();
+  errorReader.join();
+  return replies;
 }
 
 TTempDir::TTempDir() {

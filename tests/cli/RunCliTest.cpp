@@ -235,12 +235,21 @@ class TFailingInput : public std::streambuf {
 // line end, CR LF and byte order mark may be cut anywhere.
 class TTrickle : public std::streambuf {
  public:
-  TTrickle(std::string text, std::size_t piece) : Text_(std::move(text)), Piece_(piece) {}
+  // With `watched`, the lines `watched` holds when each piece is handed out
+  // are kept in Seen.
+  TTrickle(std::string text, std::size_t piece, const std::ostringstream* watched = nullptr)
+      : Text_(std::move(text)), Piece_(piece), Watched_(watched) {}
+
+  std::vector<std::size_t> Seen;
 
  protected:
   int_type underflow() override {
     if (At_ >= Text_.size()) {
       return traits_type::eof();
+    }
+    if (Watched_ != nullptr) {
+      const std::string out = Watched_->str();
+      Seen.push_back(static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n')));
     }
     const std::size_t size = std::min(Piece_, Text_.size() - At_);
     char* const begin = Text_.data() + At_;
@@ -262,6 +271,7 @@ class TTrickle : public std::streambuf {
  private:
   std::string Text_;
   std::size_t Piece_;
+  const std::ostringstream* Watched_;
   std::size_t At_ = 0;
 };
 
@@ -293,6 +303,29 @@ TEST(RunCli, BatchReadInSmallPiecesGivesTheSameLines) {
             std::string::npos);
 }
 
+// What has been read is answered before the batch waits for more input:
+// each piece here is handed out only after the lines before it are written.
+// A line cut by a piece waits for its end.
+TEST(RunCli, BatchAnswersTheLinesAtHandBeforeReadingOn) {
+  for (const char* threads : {"1", "4"}) {
+    SCOPED_TRACE(threads);
+    std::ostringstream out;
+    std::ostringstream err;
+    TTrickle buffer("120 60 0\n115 90 2\n\nx\n125 600 1", 9, &out);
+    std::istream in(&buffer);
+    const char* const argv[] = {"jarheat-cli", "--batch", "--threads", threads, nullptr};
+    EXPECT_EQ(RunCli(4, argv, in, out, err, {}), 1) << err.str();
+    EXPECT_EQ(buffer.Seen, (std::vector<std::size_t>{0, 1, 2, 3}));
+    std::vector<std::string> numbers;
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) {
+      numbers.push_back(line.substr(0, line.find(',')));
+    }
+    EXPECT_EQ(numbers, (std::vector<std::string>{"{\"line\":1", "{\"line\":2", "{\"line\":4",
+                                                 "{\"line\":5"}));
+  }
+}
+
 TEST(RunCli, BatchReadFailureIsAnError) {
   TFailingInput buffer("120 60 0\n120 60 1\n");
   std::istream in(&buffer);
@@ -316,8 +349,10 @@ TEST(RunCli, SolveTextsFollowTheDecimalSymbol) {
   const TRun run = Invoke({"--solve", "1,5", "--decimal-symbol", ",", "--jar", "2"});
   EXPECT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_EQ(run.Out, "Выдержка до отключения нагрева: 87 мин. (эффективность 1,50, цель 1,5)\n");
-  // "." is always understood.
+  // "." is always understood, and so is "," as for every real of an option.
   EXPECT_EQ(Invoke({"--solve", "1.5", "--decimal-symbol", ",", "--jar", "2"}).Out, run.Out);
+  EXPECT_EQ(Invoke({"--solve", "1,5", "--jar", "2"}).Out,
+            "Выдержка до отключения нагрева: 87 мин. (эффективность 1.50, цель 1.5)\n");
   EXPECT_EQ(Invoke({"--solve=-1"}).Out,
             "Выдержка до отключения нагрева: 0 мин. (эффективность 0.00, цель -1)\n");
   EXPECT_EQ(Invoke({"--solve", "1e400"}).ExitCode, 2);

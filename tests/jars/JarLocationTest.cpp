@@ -93,9 +93,10 @@ TEST(JarLocation, AnExplicitFileComesBeforeTheDefaultPlace) {
 #endif
   EXPECT_EQ(DefaultJarFilePath(environment), place);
   EXPECT_EQ(JarFilePath(std::nullopt, environment), place);
-  // Taken exactly as given, relative or empty.
+  // Taken exactly as given, relative or not; an empty name is no file.
   EXPECT_EQ(JarFilePath("мои банки.toml", environment), "мои банки.toml");
-  EXPECT_EQ(JarFilePath("", environment), "");
+  EXPECT_EQ(jarheat::test::ErrorText<EJarFileError>([&] { JarFilePath("", environment); }),
+            "--jars: the file name is empty");
   EXPECT_EQ(JarFilePath(std::nullopt, TJarEnvironment{}), std::nullopt);
 }
 
@@ -214,6 +215,9 @@ TEST(LoadOwnJars, AnExplicitFileIsReadInsteadAndMustExist) {
   EXPECT_EQ(jarheat::test::ErrorText<EJarFileError>(
                 [&] { LoadOwnJars(missing, EnvironmentIn(folder)); }),
             missing + ": cannot open: No such file or directory");
+  // An empty name reads neither the default file nor a file named "".
+  EXPECT_EQ(jarheat::test::ErrorText<EJarFileError>([&] { LoadOwnJars("", EnvironmentIn(folder)); }),
+            "--jars: the file name is empty");
 }
 
 TEST(LoadOwnJars, ABrokenDefaultFileIsAnErrorNotNoFile) {

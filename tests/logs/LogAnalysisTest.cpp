@@ -569,6 +569,10 @@ TEST(LogCsv, SamplesWithLethalRateAndRunningFValue) {
   const std::string csv = LogCsv(two, ACalc::TLethality{20.5, 10.0}, ",");
   EXPECT_TRUE(csv.starts_with("line;minute;jar_temp;lethal_rate;f_value\n1;0;20,5;1;0\n2;1;30;"))
       << csv;
+  // Any other symbol leaves the comma to the fields, as for the curve's CSV.
+  const std::string dot = LogCsv(two, ACalc::TLethality{20.5, 10.0}, "·");
+  EXPECT_TRUE(dot.starts_with("line,minute,jar_temp,lethal_rate,f_value\n1,0,20·5,1,0\n2,1,30,"))
+      << dot;
 }
 
 }  // namespace

@@ -30,6 +30,28 @@ TEST(Utf8, CodePointsOfWellFormedTextOnly) {
   }
 }
 
+TEST(Utf8, PrefixOfCodePointsCountsABrokenByteAsOne) {
+  const struct {
+    std::string Text;
+    std::size_t CodePoints;
+    std::size_t Bytes;
+  } cases[] = {
+      {"", 3, 0},
+      {"abc", 0, 0},
+      {"abc", 2, 2},
+      {"abc", 5, 3},
+      {"Банка", 2, 4},
+      {"\xF0\x9F\x8D\x85!", 1, 4},
+      {"\xFF\xFE" "a", 2, 2},
+      {"\xD0", 1, 1},          // cut off: one byte
+      {"a\xE2\x82", 2, 2},     // a cut-off sequence is a byte at a time
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(jarheat::text::Utf8PrefixLength(c.Text, c.CodePoints), c.Bytes)
+        << c.Text << " " << c.CodePoints;
+  }
+}
+
 TEST(MessageText, ControlsAndBrokenBytesAreEscaped) {
   const std::pair<std::string, std::string> cases[] = {
       {"plain", "plain"},

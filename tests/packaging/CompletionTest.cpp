@@ -28,8 +28,8 @@ using jarheat::test::TTestFolder;
 
 namespace fs = std::filesystem;
 
-// A help text in the layout CLI11 writes, with a second options block, and
-// a folder with two files and a sub-folder to complete names in.
+// A help text in the layout of jarheat-cli --help, with a second options
+// block, and a folder with two files and a sub-folder to complete names in.
 class Completion : public testing::Test {
  protected:
   static void SetUpTestSuite() {

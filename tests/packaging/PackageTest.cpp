@@ -65,11 +65,11 @@ std::string Collapsed(const std::string& text) {
 
 // The option names a help text lists: in its "Options:" block, on each
 // line that starts with a dash, before the description (a run of two
-// spaces) and before CLI11's notes such as " Excludes:".
+// spaces) and before a note such as " Excludes:".
 std::set<std::string> ListedOptions(const std::string& help) {
   std::set<std::string> listed;
   const std::regex name(R"((?:^|[\s,])(--?[A-Za-z][-A-Za-z0-9]*))");
-  // CLI11's notes on other options: " Excludes: ...", " Needs: ...".
+  // Notes on other options: " Excludes: ...", " Needs: ...".
   const std::regex noteAfterNames(R"( [A-Z][a-z]+:( |$))");
   std::istringstream lines(help);
   std::string line;
@@ -297,7 +297,7 @@ TEST_F(Package, ManualPageOfTheCliSaysWhatItsHelpSays) {
       flush();
       inOptions = false;
     } else if (line.rfind("Usage: ", 0) == 0) {
-      flush();  // CLI11 sets it straight under the description
+      flush();  // the help sets it straight under the description
       current.push_back(line);
       flush();
     } else if (line == "Options:") {

@@ -20,14 +20,13 @@ using text::QuoteInput;
 // where any of them would break the line or drive the terminal. Tab is one
 // of them too, as it lines nothing up in a selector.
 bool HasControlCharacter(std::string_view utf8) {
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(utf8[i]);
-    if (byte < 0x20 || byte == 0x7F) {
+  while (!utf8.empty()) {
+    // The name is well-formed UTF-8 by now; a stray byte would count as one.
+    const std::size_t length = std::max<std::size_t>(text::Utf8SequenceLength(utf8), 1);
+    if (text::IsControlCharacter(utf8.substr(0, length))) {
       return true;
     }
-    if (byte == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) < 0xA0) {
-      return true;
-    }
+    utf8.remove_prefix(length);
   }
   return false;
 }

@@ -24,14 +24,11 @@ bool UsableDecimalSymbol(std::string_view symbol) {
   if (symbol.empty() || Utf8SequenceLength(symbol) != symbol.size()) {
     return false;
   }
-  const auto lead = static_cast<unsigned char>(symbol[0]);
-  if (symbol.size() == 1) {
-    return lead > ' ' && lead != 0x7F && lead != '-' && lead != '+' && lead != 'e' &&
-           lead != 'E' && (lead < '0' || lead > '9');
+  if (IsControlCharacter(symbol) || symbol == " " || symbol == "\xC2\xA0") {
+    return false;  // nothing to see, or a space that looks like none
   }
-  // No C1 control character (U+0080 to U+009F) and no no-break space.
-  const auto second = static_cast<unsigned char>(symbol[1]);
-  return !(symbol.size() == 2 && lead == 0xC2 && second <= 0xA0);
+  return symbol.size() > 1 || std::string_view("-+eE0123456789").find(symbol[0]) ==
+                                  std::string_view::npos;
 }
 
 std::string DecimalSymbolFrom(std::string_view localeDecimalPoint) {

@@ -26,9 +26,7 @@ bool AppendEscaped(std::string& out, std::string_view text, std::size_t limit) {
       text.remove_prefix(1);
       continue;
     }
-    const bool c0 = length == 1 && (lead < 0x20 || lead == 0x7F) && lead != '\t';
-    const bool c1 = length == 2 && lead == 0xC2 && static_cast<unsigned char>(text[1]) < 0xA0;
-    if (c0 || c1) {
+    if (lead != '\t' && IsControlCharacter(text.substr(0, length))) {
       for (std::size_t i = 0; i < length; ++i) {
         AppendHex(out, static_cast<unsigned char>(text[i]));
       }

@@ -60,4 +60,13 @@ std::optional<std::size_t> Utf8CodePoints(std::string_view text) noexcept {
   return count;
 }
 
+bool IsControlCharacter(std::string_view sequence) noexcept {
+  if (sequence.size() == 1) {
+    const auto byte = static_cast<unsigned char>(sequence[0]);
+    return byte < 0x20 || byte == 0x7F;
+  }
+  return sequence.size() == 2 && static_cast<unsigned char>(sequence[0]) == 0xC2 &&
+         static_cast<unsigned char>(sequence[1]) < 0xA0;
+}
+
 }  // namespace jarheat::text

@@ -16,6 +16,11 @@ std::size_t Utf8SequenceLength(std::string_view text) noexcept;
 // as one: where a message cuts a user's text.
 std::size_t Utf8PrefixLength(std::string_view text, std::size_t codePoints) noexcept;
 
+// Whether the well-formed sequence `sequence` (of the length
+// Utf8SequenceLength gives) is a control character: C0 (tab included), DEL,
+// or C1 (U+0080 to U+009F).
+bool IsControlCharacter(std::string_view sequence) noexcept;
+
 // The number of code points of a well-formed UTF-8 text; nothing when the
 // text is not well-formed.
 std::optional<std::size_t> Utf8CodePoints(std::string_view text) noexcept;

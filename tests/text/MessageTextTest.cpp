@@ -52,6 +52,19 @@ TEST(Utf8, PrefixOfCodePointsCountsABrokenByteAsOne) {
   }
 }
 
+// The edges of C0, DEL and C1, one well-formed sequence each.
+TEST(Utf8, ControlCharactersAreC0DelAndC1) {
+  const std::pair<std::string, bool> cases[] = {
+      {std::string(1, '\0'), true}, {"\t", true},       {"\x1F", true},
+      {" ", false},                  {"~", false},        {"\x7F", true},
+      {"\xC2\x80", true},            {"\xC2\x9F", true},  {"\xC2\xA0", false},
+      {"\xC3\x80", false},           {"\xE2\x80\x8B", false},
+  };
+  for (const auto& [sequence, control] : cases) {
+    EXPECT_EQ(jarheat::text::IsControlCharacter(sequence), control) << EscapeControls(sequence);
+  }
+}
+
 TEST(MessageText, ControlsAndBrokenBytesAreEscaped) {
   const std::pair<std::string, std::string> cases[] = {
       {"plain", "plain"},

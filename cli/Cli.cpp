@@ -641,9 +641,9 @@ void AppendCsvPoints(std::string& csv, const TOutcome& outcome, std::string_view
     csv += separator;
     csv += curve;
     csv += separator;
-    csv += jarheat::logs::ShortestNumber(minute, symbol);
+    csv += jarheat::text::FormatShortest(minute, symbol);
     csv += separator;
-    csv += jarheat::logs::ShortestNumber(temp, symbol);
+    csv += jarheat::text::FormatShortest(temp, symbol);
     csv += '\n';
   }
 }

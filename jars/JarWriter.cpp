@@ -1,7 +1,5 @@
 // Appending a jar to the own-jar file.
 
-#include <array>
-#include <charconv>
 #include <filesystem>
 #include <system_error>
 
@@ -40,9 +38,7 @@ std::string TomlString(std::string_view text) {
 // The shortest text that reads back to exactly `value`, kept a TOML float
 // by a decimal point or an exponent.
 std::string TomlFloat(double value) {
-  std::array<char, 64> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  std::string out(buffer.data(), result.ptr);
+  std::string out = text::FormatShortest(value, ".");
   if (out.find_first_of(".e") == std::string::npos) {
     out += ".0";
   }

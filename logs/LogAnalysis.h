@@ -217,11 +217,6 @@ TLogReport AnalyseLog(const TLog& log, const TAnalysisOptions& options);
 std::string LogCsv(const TLog& log, const ACalc::TLethality& lethality,
                    std::string_view decimalSymbol);
 
-// The shortest text that reads back as exactly `value` (std::to_chars),
-// with `decimalSymbol` in place of "."; "0" for either zero. `value` must
-// be finite.
-std::string ShortestNumber(double value, std::string_view decimalSymbol);
-
 // The field separator of a CSV text whose numbers use `decimalSymbol`: ";"
 // when the symbol is ",", which cannot also separate the fields, else ",".
 char CsvSeparator(std::string_view decimalSymbol);

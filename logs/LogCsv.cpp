@@ -1,26 +1,10 @@
 // A log's samples as CSV, with their lethal rate and running F-value.
-#include <charconv>
 #include <cmath>
 
 #include "logs/LogAnalysis.h"
+#include "platform/text/NumberText.h"
 
 namespace jarheat::logs {
-
-std::string ShortestNumber(double value, std::string_view decimalSymbol) {
-  if (value == 0.0) {
-    return "0";  // also for -0
-  }
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  std::string text(buffer, result.ptr);
-  if (decimalSymbol != ".") {
-    const std::size_t point = text.find('.');
-    if (point != std::string::npos) {
-      text.replace(point, 1, decimalSymbol);
-    }
-  }
-  return text;
-}
 
 char CsvSeparator(std::string_view decimalSymbol) { return decimalSymbol == "," ? ';' : ','; }
 
@@ -29,7 +13,7 @@ std::string LogCsv(const TLog& log, const ACalc::TLethality& lethality,
   const char separator = CsvSeparator(decimalSymbol);
   const auto field = [&](std::string& out, double value) {
     out += separator;
-    out += ShortestNumber(value, decimalSymbol);
+    out += jarheat::text::FormatShortest(value, decimalSymbol);
   };
   std::string out;
   out.reserve(64 * (log.Samples.size() + 1));

@@ -118,17 +118,17 @@ TShownLog LoadLogFile(const QString& path) {
 }
 
 QString LogToolTip(const TShownLog& log, std::string_view decimalSymbol) {
-  using jarheat::logs::ShortestNumber;
+  using jarheat::text::FormatShortest;
   using jarheat::text::FormatFixed;
   const jarheat::logs::TLogReport& r = log.Report;
   const std::string unit(jarheat::logs::UnitSymbol(r.Unit));
   const std::string lines =
       "Измерено (" + QFileInfo(log.Path).fileName().toStdString() + ")\n" + "F0 (" +
-      ShortestNumber(r.Tref, decimalSymbol) + " " + unit + ", z " +
-      ShortestNumber(r.Z, decimalSymbol) + " " + unit + "): " +
+      FormatShortest(r.Tref, decimalSymbol) + " " + unit + ", z " +
+      FormatShortest(r.Z, decimalSymbol) + " " + unit + "): " +
       FormatFixed(r.FValue, 2, decimalSymbol) + " мин.\n" + "выше 100 °C: " +
       FormatFixed(r.TimeOver100, 1, decimalSymbol) + " мин.\n" + "пик: " +
-      ShortestNumber(r.MaxTemp, decimalSymbol) + " " + unit + " на " +
+      FormatShortest(r.MaxTemp, decimalSymbol) + " " + unit + " на " +
       FormatFixed(r.MaxTempMinute, 1, decimalSymbol) + " мин.";
   return QString::fromStdString(lines);
 }

@@ -397,6 +397,22 @@ std::errc ReadReal(std::string_view text, std::string_view decimalSymbol, double
 
 }  // namespace
 
+std::string FormatShortest(double value, std::string_view decimalSymbol) {
+  if (value == 0.0) {
+    return "0";  // also for -0
+  }
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  std::string text(buffer, result.ptr);
+  if (decimalSymbol != ".") {
+    const std::size_t point = text.find('.');
+    if (point != std::string::npos) {
+      text.replace(point, 1, decimalSymbol);
+    }
+  }
+  return text;
+}
+
 bool TryParseReal(std::string_view text, std::string_view decimalSymbol, double& out) {
   double value = 0.0;
   if (ReadReal(text, decimalSymbol, value) != std::errc()) {

@@ -30,6 +30,12 @@ std::string FormatGeneral(double value, int precision, std::string_view decimalS
 // FormatFixed(104.55, 1, ".") == "104.6". NaN and infinities as FormatGeneral.
 std::string FormatFixed(double value, int decimals, std::string_view decimalSymbol);
 
+// The shortest text that reads back as exactly `value` (std::to_chars:
+// plain or with "e", as is shorter), with `decimalSymbol` in place of ".";
+// "0" for either zero. `value` must be finite. For files that are read back
+// by programs, where every digit that matters must be kept and no more.
+std::string FormatShortest(double value, std::string_view decimalSymbol);
+
 // Reads a real number: optional spaces, an optional sign, digits with at most
 // one decimal symbol among or after them (at least one digit in all), an
 // optional exponent ("e" or "E", optional sign, digits), optional trailing

@@ -135,4 +135,34 @@ TEST(FormatInt, PlainDigits) {
   EXPECT_EQ(FormatInt(std::numeric_limits<std::int64_t>::max()), "9223372036854775807");
 }
 
+// The shortest form keeps exactly the digits a reader needs to get the
+// same double back, under any decimal symbol.
+TEST(FormatShortest, ReadsBackExactlyAndTakesTheSymbol) {
+  const std::pair<double, const char*> cases[] = {
+      {0.0, "0"},       {-0.0, "0"},         {0.1, "0.1"},     {-2.5, "-2.5"},
+      {100000, "1e+05"}, {1e21, "1e+21"},     {123.456, "123.456"},
+      {5e-324, "5e-324"}, {1.0 / 3, "0.3333333333333333"},
+  };
+  for (const auto& [value, text] : cases) {
+    EXPECT_EQ(jarheat::text::FormatShortest(value, "."), text) << text;
+  }
+  EXPECT_EQ(jarheat::text::FormatShortest(0.1, ","), "0,1");
+  EXPECT_EQ(jarheat::text::FormatShortest(-123.456, "\xD9\xAB"), "-123\xD9\xAB" "456");
+  EXPECT_EQ(jarheat::text::FormatShortest(1e21, ","), "1e+21");
+
+  std::mt19937_64 random(20261222);
+  for (int i = 0; i < 20000; ++i) {
+    const double value = std::bit_cast<double>(random());
+    if (!std::isfinite(value)) {
+      continue;
+    }
+    const std::string text = jarheat::text::FormatShortest(value, ".");
+    double back = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), back);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(back),
+              std::bit_cast<std::uint64_t>(value == 0.0 ? 0.0 : value))
+        << text;
+  }
+}
+
 }  // namespace

@@ -34,6 +34,7 @@
 #include "platform/files/Files.h"
 #include "platform/text/DecimalSymbol.h"
 #include "platform/text/NumberText.h"
+#include "platform/text/StrToInt.h"
 
 #ifndef JARHEAT_VERSION
 #error "JARHEAT_VERSION must be defined by the build"
@@ -386,15 +387,10 @@ std::vector<TJarChoice> AllJars(const TArguments& arguments, const CliEnvironmen
   return jars;
 }
 
-bool AllDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(),
-                                      [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // A --jar value: an index (digits only) or else the exact name of a jar.
 std::size_t ChooseJar(const std::string& text, const std::vector<TJarChoice>& jars) {
   const auto last = static_cast<std::int32_t>(jars.size()) - 1;
-  if (AllDigits(text)) {
+  if (jarheat::text::IsAllDigits(text)) {
     return static_cast<std::size_t>(ParseWhole(text, 0, last, "--jar"));
   }
   for (std::size_t i = 0; i < jars.size(); ++i) {
@@ -403,7 +399,7 @@ std::size_t ChooseJar(const std::string& text, const std::vector<TJarChoice>& ja
     }
   }
   // "-1" reads as an index out of range rather than as a missing name.
-  if (text.size() > 1 && text[0] == '-' && AllDigits(text.substr(1))) {
+  if (text.size() > 1 && text[0] == '-' && jarheat::text::IsAllDigits(text.substr(1))) {
     ParseWhole(text, 0, last, "--jar");
   }
   throw TInputError("--jar: " + QuoteRaw(text) +

@@ -9,6 +9,7 @@
 #include "logs/LogReader.h"
 #include "platform/text/MessageText.h"
 #include "platform/text/NumberText.h"
+#include "platform/text/StrToInt.h"
 
 namespace jarheat::logs {
 namespace {
@@ -47,18 +48,6 @@ double OptionNumber(std::string_view text, std::string_view option, const char* 
   return *value;
 }
 
-bool AllDigits(std::string_view text) {
-  if (text.empty()) {
-    return false;
-  }
-  for (const char c : text) {
-    if (c < '0' || c > '9') {
-      return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 TColumnChoice ParseColumnsOption(std::string_view text) {
@@ -87,7 +76,7 @@ TColumnChoice ParseColumnsOption(std::string_view text) {
     if (item.empty()) {
       Refuse(option, std::string("the ") + kRoles[i] + " column is empty in " + QuoteInput(text));
     }
-    if (AllDigits(item)) {
+    if (jarheat::text::IsAllDigits(item)) {
       std::size_t number = 0;
       for (const char c : item) {
         number = number * 10 + static_cast<std::size_t>(c - '0');

@@ -38,11 +38,6 @@ std::optional<std::string> ValueOf(const QStringList& arguments, qsizetype& k,
   return value.toStdString();
 }
 
-bool AllDigits(std::string_view text) {
-  return !text.empty() &&
-         text.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
 }  // namespace
 
 std::optional<TPlotOptions> ParsePlotOptions(const QStringList& arguments) {
@@ -114,7 +109,7 @@ int PlotToFile(const TPlotOptions& options, const std::optional<std::string>& ja
   }
   if (options.Jar) {
     std::optional<int> index;
-    if (AllDigits(*options.Jar)) {
+    if (jarheat::text::IsAllDigits(*options.Jar)) {
       const std::optional<std::int32_t> number = jarheat::text::TryStrToInt(*options.Jar);
       if (number && *number < form.ComboBox2->count()) index = *number;
     } else {
@@ -134,7 +129,8 @@ int PlotToFile(const TPlotOptions& options, const std::optional<std::string>& ja
   }
   if (options.Minutes) {
     const std::optional<std::int32_t> minutes =
-        AllDigits(*options.Minutes) ? jarheat::text::TryStrToInt(*options.Minutes) : std::nullopt;
+        jarheat::text::IsAllDigits(*options.Minutes) ? jarheat::text::TryStrToInt(*options.Minutes)
+                                                     : std::nullopt;
     jarheat::widgets::TSpinEdit& field = *form.SpinEdit1;
     if (!minutes || *minutes < field.MinValue() || *minutes > field.MaxValue()) {
       error = "--time: " + *options.Minutes + ": must be whole minutes from " +

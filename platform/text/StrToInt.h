@@ -39,6 +39,12 @@ std::optional<std::int32_t> TryStrToInt(std::string_view text) noexcept;
 // " is an invalid integer".
 std::int32_t StrToInt(std::string_view text);
 
+// Whether `text` is one or more of the digits 0 to 9 and nothing else: a
+// plain index or count, as opposed to a name or a signed number.
+inline bool IsAllDigits(std::string_view text) noexcept {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 // The message StrToInt raises for `text`.
 std::string InvalidIntegerMessage(std::string_view text);
 

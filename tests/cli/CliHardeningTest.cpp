@@ -10,9 +10,14 @@
 #include <vector>
 
 #include "ProcessRunner.h"
+#include "tests/cli/CliTesting.h"
+#include "tests/files/FileTesting.h"
 
 namespace {
 
+using jarheat::test::Lines;
+using jarheat::test::Shown;
+using jarheat::test::Repeated;
 using jarheat::test::RunProgram;
 using jarheat::test::TProcessResult;
 using Json = nlohmann::json;
@@ -22,31 +27,6 @@ const std::vector<std::string> kEnvironment = {"LANG=C.UTF-8"};
 
 TProcessResult RunCliProgram(const TArgs& args, const std::string& input = "") {
   return RunProgram(JARHEAT_CLI_PATH, args, kEnvironment, input);
-}
-
-std::string Shown(const TArgs& args) {
-  std::string shown;
-  for (const std::string& arg : args) {
-    shown += "[" + arg + "]";
-  }
-  return shown;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream stream(text);
-  for (std::string line; std::getline(stream, line);) {
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-std::string Repeated(std::string_view piece, std::size_t count) {
-  std::string text;
-  for (std::size_t i = 0; i < count; ++i) {
-    text += piece;
-  }
-  return text;
 }
 
 struct TRefusal {
@@ -261,9 +241,9 @@ TEST(CliHardening, BatchLinesUpTo4096BytesAndAByteOrderMark) {
 TEST(CliHardening, BatchMemoryStaysBounded) {
   // The input comes from a file, written in pieces, and the program's peak
   // is measured by the small probe that starts it.
-  jarheat::test::TTempDir folder;
-  const std::string path = folder.Path() + "/input.txt";
-  const std::string peakFile = folder.Path() + "/peak.txt";
+  jarheat::test::TTestFolder folder;
+  const std::string path = folder.Text() + "/input.txt";
+  const std::string peakFile = folder.Text() + "/peak.txt";
   const auto peakOf = [&](const TArgs& args, const auto& write) {
     {
       std::ofstream file(path, std::ios::binary);

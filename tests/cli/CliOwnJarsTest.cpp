@@ -12,14 +12,18 @@
 #include <vector>
 
 #include "ProcessRunner.h"
+#include "tests/cli/CliTesting.h"
+#include "tests/files/FileTesting.h"
 #include "calc/ACalc.h"
 #include "calc/FValue.h"
 
 namespace {
 
+using jarheat::test::Lines;
+using jarheat::test::Shown;
 using jarheat::test::RunProgram;
 using jarheat::test::TProcessResult;
-using jarheat::test::TTempDir;
+using jarheat::test::TTestFolder;
 using Json = nlohmann::json;
 using TArgs = std::vector<std::string>;
 
@@ -66,23 +70,6 @@ void WriteText(const std::filesystem::path& path, const std::string& text) {
   ASSERT_TRUE(file.good()) << path;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream stream(text);
-  for (std::string line; std::getline(stream, line);) {
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-std::string Shown(const TArgs& args) {
-  std::string shown;
-  for (const std::string& arg : args) {
-    shown += "[" + arg + "]";
-  }
-  return shown;
-}
-
 class CliOwnJars : public testing::Test {
  protected:
   // The configuration folder of the runs, holding kOwnJars unless a test
@@ -90,17 +77,17 @@ class CliOwnJars : public testing::Test {
   void SetUp() override { WriteText(DefaultFile(), kOwnJars); }
 
   std::filesystem::path DefaultFile() const {
-    return std::filesystem::path(Config.Path()) / "jarheat" / "jars.toml";
+    return std::filesystem::path(Config.Text()) / "jarheat" / "jars.toml";
   }
 
   TProcessResult Run(const TArgs& args, const std::string& input = "") const {
     return RunProgram(JARHEAT_CLI_PATH, args,
-                      {"LANG=C.UTF-8", ConfigFolderVariable(Config.Path()), "HOME=" + Home.Path()},
+                      {"LANG=C.UTF-8", ConfigFolderVariable(Config.Text()), "HOME=" + Home.Text()},
                       input);
   }
 
-  TTempDir Config;
-  TTempDir Home;  // holds no file unless a test puts one there
+  TTestFolder Config;
+  TTestFolder Home;  // holds no file unless a test puts one there
 };
 
 // The figures of one calculation with a jar of any origin.
@@ -143,10 +130,10 @@ TEST_F(CliOwnJars, ListedAfterTheCatalogueWithTheirSource) {
 }
 
 TEST_F(CliOwnJars, TheFilesPlace) {
-  const std::filesystem::path other = std::filesystem::path(Home.Path()) / "other.toml";
+  const std::filesystem::path other = std::filesystem::path(Home.Text()) / "other.toml";
   WriteText(other, "[[jar]]\nname = \"other\"\ntime100 = 30\nheat_speed = 0.3\ncool_speed = 0.1\n");
   const std::filesystem::path atHome =
-      std::filesystem::path(Home.Path()) / ".config" / "jarheat" / "jars.toml";
+      std::filesystem::path(Home.Text()) / ".config" / "jarheat" / "jars.toml";
   const struct {
     std::vector<std::string> Environment;
     TArgs Args;
@@ -154,22 +141,22 @@ TEST_F(CliOwnJars, TheFilesPlace) {
     std::string Source;
   } cases[] = {
       // $XDG_CONFIG_HOME/jarheat/jars.toml.
-      {{ConfigFolderVariable(Config.Path()), "HOME=" + Home.Path()}, {},
+      {{ConfigFolderVariable(Config.Text()), "HOME=" + Home.Text()}, {},
        {"Банка 1 л", "Банка 0,5 л на пару, мой автоклав", "fast"}, DefaultFile().string()},
       // --jars names another file, and the default one is not read.
-      {{ConfigFolderVariable(Config.Path())}, {"--jars", other.string()}, {"other"},
+      {{ConfigFolderVariable(Config.Text())}, {"--jars", other.string()}, {"other"},
        other.string()},
-      {{ConfigFolderVariable(Config.Path())}, {"--jars=" + other.string()}, {"other"},
+      {{ConfigFolderVariable(Config.Text())}, {"--jars=" + other.string()}, {"other"},
        other.string()},
       // No file at the default place is no own jar.
-      {{ConfigFolderVariable(Home.Path())}, {}, {}, ""},
+      {{ConfigFolderVariable(Home.Text())}, {}, {}, ""},
       {{}, {}, {}, ""},
 #if defined(_WIN32)
       // Windows has no ~/.config: without APPDATA there is no default file.
-      {{"HOME=" + Home.Path()}, {}, {}, ""},
+      {{"HOME=" + Home.Text()}, {}, {}, ""},
 #else
       // Without XDG_CONFIG_HOME, ~/.config (written below).
-      {{"HOME=" + Home.Path()}, {}, {"home"}, atHome.string()},
+      {{"HOME=" + Home.Text()}, {}, {"home"}, atHome.string()},
 #endif
   };
   WriteText(atHome, "[[jar]]\nname = \"home\"\ntime100 = 30\nheat_speed = 0.3\ncool_speed = 0.1\n");
@@ -276,7 +263,7 @@ TEST_F(CliOwnJars, AJarThatLeavesATableIsRefused) {
   const std::string message =
       "Расчёт для температуры выдержки 126 °C выходит за расчётные таблицы: скорость нагрева или "
       "охлаждения банки вне допустимых значений";
-  const std::filesystem::path csv = std::filesystem::path(Home.Path()) / "curve.csv";
+  const std::filesystem::path csv = std::filesystem::path(Home.Text()) / "curve.csv";
   for (const TArgs& args : {TArgs{"--jar", "fast", "--temp", "126"},
                             TArgs{"--jar", "0", "--jar", "6", "--temp", "126", "--json"},
                             TArgs{"--jar", "0", "--jar", "6", "--temp", "126", "--csv",
@@ -322,7 +309,7 @@ TEST_F(CliOwnJars, ABrokenFileStopsEveryRunWithNothingWritten) {
   }
 
   // A file named by --jars must be there; the default one need not.
-  const std::string missing = Home.Path() + "/missing.toml";
+  const std::string missing = Home.Text() + "/missing.toml";
   const TProcessResult run = Run({"--jars", missing});
   EXPECT_EQ(run.ExitCode, 2);
   EXPECT_EQ(run.Out, "");

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "ProcessRunner.h"
+#include "tests/cli/CliTesting.h"
+#include "tests/files/FileTesting.h"
 #include "calc/ACalc.h"
 #include "calc/FValue.h"
 #include "calc/ResultText.h"
@@ -18,6 +20,8 @@
 
 namespace {
 
+using jarheat::test::Lines;
+using jarheat::test::Shown;
 using jarheat::test::RunProgram;
 using jarheat::test::TProcessResult;
 using Json = nlohmann::json;
@@ -92,15 +96,6 @@ void ExpectCalculation(const Json& object, std::size_t jar, std::int32_t temp, s
   } else {
     EXPECT_FALSE(object.contains("trace"));
   }
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream stream(text);
-  for (std::string line; std::getline(stream, line);) {
-    lines.push_back(line);
-  }
-  return lines;
 }
 
 TEST(CliProgram, StartUpCalculationAsText) {
@@ -226,11 +221,7 @@ TEST(CliProgram, ErrorsGoToStandardErrorWithExitCodeTwo) {
       {{"--temp", "97", "--solve-f", "1", "--tref", "?"}, "--tref: \"?\" is not a number"},
   };
   for (const auto& c : cases) {
-    std::string shown;
-    for (const std::string& arg : c.Args) {
-      shown += "[" + arg + "]";
-    }
-    SCOPED_TRACE(shown);
+    SCOPED_TRACE(Shown(c.Args));
     const TProcessResult run = RunCliProgram(c.Args);
     EXPECT_EQ(run.ExitCode, 2);
     EXPECT_EQ(run.Out, "");
@@ -436,11 +427,7 @@ TEST(CliProgram, FValueLineFollowsTheLethalityAndTheDecimalSymbol) {
        line(Expected(1, 125, 600).F.Total, f0, ".")},
   };
   for (const auto& c : cases) {
-    std::string shown;
-    for (const std::string& arg : c.Args) {
-      shown += "[" + arg + "]";
-    }
-    SCOPED_TRACE(shown);
+    SCOPED_TRACE(Shown(c.Args));
     const TProcessResult run = RunCliProgram(c.Args);
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
     const std::vector<std::string> lines = Lines(run.Out);
@@ -596,8 +583,8 @@ TEST(CliProgram, MixedLoad) {
 }
 
 TEST(CliProgram, CurvePointsAsCsv) {
-  jarheat::test::TTempDir folder;
-  const std::string path = folder.Path() + "/curve.csv";
+  jarheat::test::TTestFolder folder;
+  const std::string path = folder.Text() + "/curve.csv";
   const struct {
     TArgs Args;
     std::string Csv;
@@ -656,14 +643,14 @@ class CliLocale : public testing::Test {
     // localedef needs the character maps of Debian's "locales" package,
     // which scripts/install-deps.sh installs: without them this fails
     // rather than checking nothing.
-    ASSERT_TRUE(jarheat::test::MakeCommaLocale(Folder.Path(), "xx_YY"))
+    ASSERT_TRUE(jarheat::test::MakeLocaleWithDecimalPoint(Folder.Text(), "xx_YY", U','))
         << "localedef cannot build a test locale: is Debian's locales package installed?";
   }
 
   // LOCPATH and the leak sanitizer's allowance for what glibc keeps of it.
   std::vector<std::string> Environment(const std::vector<std::string>& variables) const {
     std::vector<std::string> environment = {
-        "LOCPATH=" + Folder.Path(),
+        "LOCPATH=" + Folder.Text(),
         "LSAN_OPTIONS=suppressions=" JARHEAT_LOCPATH_LEAK_SUPPRESSIONS ":print_suppressions=0"};
     environment.insert(environment.end(), variables.begin(), variables.end());
     return environment;
@@ -675,7 +662,7 @@ class CliLocale : public testing::Test {
     return Lines(run.Out).at(0);
   }
 
-  jarheat::test::TTempDir Folder;
+  jarheat::test::TTestFolder Folder;
 };
 
 TEST_F(CliLocale, DecimalSymbolFollowsTheEnvironment) {
@@ -719,7 +706,7 @@ TEST_F(CliLocale, ALocalesUnusableSymbolFallsBackToThePoint) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    ASSERT_TRUE(jarheat::test::MakeLocaleWithDecimalPoint(Folder.Path(), c.Name, c.Point));
+    ASSERT_TRUE(jarheat::test::MakeLocaleWithDecimalPoint(Folder.Text(), c.Name, c.Point));
     EXPECT_EQ(LabelOf({"LANG=" + c.Name}), "Эффективность стерилизации: " + c.Shown);
   }
 }

@@ -18,7 +18,7 @@ using jarheat::test::FileBytes;
 using jarheat::test::PutFile;
 using jarheat::test::RunProgram;
 using jarheat::test::TProcessResult;
-using jarheat::test::TTempDir;
+using jarheat::test::TTestFolder;
 using Json = nlohmann::json;
 using TArgs = std::vector<std::string>;
 
@@ -44,14 +44,14 @@ std::string DefaultJarFile(const std::string& config) {
 }
 
 TEST(LogProgram, ReadsStandardInput) {
-  TTempDir config;
-  const TProcessResult json = RunLog({"--log", "-", "--json", "--fit"}, config.Path());
+  TTestFolder config;
+  const TProcessResult json = RunLog({"--log", "-", "--json", "--fit"}, config.Text());
   ASSERT_EQ(json.ExitCode, 0) << json.Err;
   EXPECT_EQ(json.Err, "");
   const Json report = Json::parse(json.Out);
   EXPECT_EQ(report.at("samples"), 13);
   EXPECT_EQ(report.at("fit").at("time100"), 10);
-  const TProcessResult text = RunLog({"--log", "-", "--decimal-symbol", ","}, config.Path());
+  const TProcessResult text = RunLog({"--log", "-", "--decimal-symbol", ","}, config.Text());
   ASSERT_EQ(text.ExitCode, 0) << text.Err;
   EXPECT_EQ(text.Out.substr(0, text.Out.find('\n')), "Образцов в журнале: 13");
   EXPECT_NE(text.Out.find("Банка достигла температуры: 110 °C на 15 мин.\n"), std::string::npos)
@@ -59,7 +59,7 @@ TEST(LogProgram, ReadsStandardInput) {
 }
 
 TEST(LogProgram, RefusesOptionsThatDoNotGoTogether) {
-  TTempDir config;
+  TTestFolder config;
   // Only a run that reads its standard input gets one: the others stop
   // before reading it.
   const struct {
@@ -78,7 +78,7 @@ TEST(LogProgram, RefusesOptionsThatDoNotGoTogether) {
       {{"--log", "-"}, "", "-: no samples: a log needs at least 3"},
   };
   for (const auto& c : cases) {
-    const TProcessResult run = RunLog(c.Args, config.Path(), c.Input);
+    const TProcessResult run = RunLog(c.Args, config.Text(), c.Input);
     EXPECT_EQ(run.ExitCode, 2) << c.Message;
     EXPECT_EQ(run.Out, "");
     EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
@@ -86,14 +86,14 @@ TEST(LogProgram, RefusesOptionsThatDoNotGoTogether) {
 }
 
 TEST(LogProgram, SavesTheProfileWhereXdgConfigHomeSays) {
-  TTempDir config;
-  const TProcessResult run = RunLog({"--log", "-", "--save-jar", "my jar"}, config.Path());
+  TTestFolder config;
+  const TProcessResult run = RunLog({"--log", "-", "--save-jar", "my jar"}, config.Text());
   ASSERT_EQ(run.ExitCode, 0) << run.Err;
-  const std::string file = DefaultJarFile(config.Path());
+  const std::string file = DefaultJarFile(config.Text());
   const std::string saved = FileBytes(file);
   EXPECT_EQ(saved.substr(0, 37), "[[jar]]\nname = \"my jar\"\ntime100 = 10\n") << saved;
   // The same name again: refused, the file as it was.
-  const TProcessResult again = RunLog({"--log", "-", "--save-jar", "my jar"}, config.Path());
+  const TProcessResult again = RunLog({"--log", "-", "--save-jar", "my jar"}, config.Text());
   EXPECT_EQ(again.ExitCode, 2);
   EXPECT_EQ(again.Out, "");
   EXPECT_NE(again.Err.find(file), std::string::npos) << again.Err;
@@ -104,10 +104,10 @@ TEST(LogProgram, SavesTheProfileWhereXdgConfigHomeSays) {
 // folder ends with the error for an unwritable file, naming it, and no
 // folder is made for it (only the own-jar file gets its folder made).
 TEST(LogProgram, ACsvFileInAMissingFolderIsAnErrorAndMakesNoFolder) {
-  TTempDir base;
-  const std::string log = base.Path() + "/run.csv";
+  TTestFolder base;
+  const std::string log = base.Text() + "/run.csv";
   PutFile(log, kLog);
-  const std::string csv = base.Path() + "/gone/deeper/x.csv";
+  const std::string csv = base.Text() + "/gone/deeper/x.csv";
   const struct {
     std::string Name;
     TArgs Args;
@@ -118,21 +118,21 @@ TEST(LogProgram, ACsvFileInAMissingFolderIsAnErrorAndMakesNoFolder) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    const TProcessResult run = RunLog(c.Args, base.Path() + "/config");
+    const TProcessResult run = RunLog(c.Args, base.Text() + "/config");
     EXPECT_EQ(run.ExitCode, 2);
-    EXPECT_NE(run.Err.find(csv + ": cannot create: there is no folder " + base.Path() + "/gone/deeper"),
+    EXPECT_NE(run.Err.find(csv + ": cannot create: there is no folder " + base.Text() + "/gone/deeper"),
               std::string::npos)
         << run.Err;
-    EXPECT_FALSE(std::filesystem::exists(base.Path() + "/gone"));
+    EXPECT_FALSE(std::filesystem::exists(base.Text() + "/gone"));
   }
   // Saving a profile still makes the own-jar file's folder; the CSV file
   // beside it is refused all the same.
   const TProcessResult saved =
-      RunLog({"--log", log, "--save-jar", "j", "--csv", csv}, base.Path() + "/config");
+      RunLog({"--log", log, "--save-jar", "j", "--csv", csv}, base.Text() + "/config");
   EXPECT_EQ(saved.ExitCode, 2);
   EXPECT_NE(saved.Err.find(csv), std::string::npos) << saved.Err;
-  EXPECT_TRUE(std::filesystem::is_regular_file(DefaultJarFile(base.Path() + "/config")));
-  EXPECT_FALSE(std::filesystem::exists(base.Path() + "/gone"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(DefaultJarFile(base.Text() + "/config")));
+  EXPECT_FALSE(std::filesystem::exists(base.Text() + "/gone"));
 }
 
 // Cyrillic names of files and folders, which a Windows program must pass
@@ -141,9 +141,9 @@ TEST(LogProgram, ACsvFileInAMissingFolderIsAnErrorAndMakesNoFolder) {
 // configuration folder with such a name), and that file read back when the
 // name is offered again.
 TEST(LogProgram, CyrillicFileAndFolderNames) {
-  TTempDir base;
-  const std::string folder = base.Path() + "/Журналы и банки";
-  const std::string config = base.Path() + "/Настройки";
+  TTestFolder base;
+  const std::string folder = base.Text() + "/Журналы и банки";
+  const std::string config = base.Text() + "/Настройки";
   const std::string log = folder + "/прогон №1.csv";
   const std::string named = folder + "/мои банки.toml";
   std::filesystem::create_directory(jarheat::files::PathFromUtf8(folder));

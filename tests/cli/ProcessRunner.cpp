@@ -217,22 +217,6 @@ std::vector<std::string> Converse(const std::string& program,
   return replies;
 }
 
-TTempDir::TTempDir() {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "jarheat-cli-test-XXXXXX").string();
-  Check(mkdtemp(pattern.data()) != nullptr, "mkdtemp");
-  Path_ = pattern;
-}
-
-TTempDir::~TTempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(Path_, ignored);
-}
-
-bool MakeCommaLocale(const std::string& folder, const std::string& name) {
-  return MakeLocaleWithDecimalPoint(folder, name, U',');
-}
-
 bool MakeLocaleWithDecimalPoint(const std::string& folder, const std::string& name,
                                 char32_t decimalPoint) {
   const std::string source = folder + "/" + name + ".def";

@@ -49,26 +49,4 @@ bool MakeLocaleWithDecimalPoint(const std::string& folder, const std::string& na
                                 char32_t decimalPoint);
 #endif
 
-// A folder of its own under the system's temporary folder, removed with
-// everything in it when the object goes.
-class TTempDir {
- public:
-  TTempDir();
-  ~TTempDir();
-  TTempDir(const TTempDir&) = delete;
-  TTempDir& operator=(const TTempDir&) = delete;
-
-  const std::string& Path() const { return Path_; }
-
- private:
-  std::string Path_;
-};
-
-#if !defined(_WIN32)
-// Compiles a locale that differs from "C" only in its decimal point "," into
-// `folder`/NAME, for LOCPATH. False when the system's localedef cannot.
-// (Windows takes the symbol from the regional settings, not from a locale.)
-bool MakeCommaLocale(const std::string& folder, const std::string& name);
-#endif
-
 }  // namespace jarheat::test

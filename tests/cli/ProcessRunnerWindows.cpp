@@ -1,4 +1,4 @@
-// RunProgram and TTempDir on Windows: CreateProcessW with pipes for the
+// RunProgram on Windows: CreateProcessW with pipes for the
 // three standard streams, a thread for each of them so that no pipe fills
 // up while another is waited on.
 #include <windows.h>
@@ -8,7 +8,6 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -261,29 +260,6 @@ std::vector<std::string> Converse(const std::string& program,
   output.join();
   errorReader.join();
   return replies;
-}
-
-TTempDir::TTempDir() {
-  std::random_device seed;
-  std::mt19937_64 random(seed());
-  const std::filesystem::path base = std::filesystem::temp_directory_path();
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::filesystem::path folder =
-        base / ("jarheat-cli-test-" + std::to_string(random() % 1000000000u));
-    std::error_code status;
-    if (std::filesystem::create_directory(folder, status)) {
-      const std::u8string text = folder.generic_u8string();
-      Path_.assign(reinterpret_cast<const char*>(text.data()), text.size());
-      return;
-    }
-  }
-  throw std::runtime_error("TTempDir: cannot create a folder in the temporary folder");
-}
-
-TTempDir::~TTempDir() {
-  std::error_code ignored;
-  const std::u8string text(reinterpret_cast<const char8_t*>(Path_.data()), Path_.size());
-  std::filesystem::remove_all(std::filesystem::path(text), ignored);
 }
 
 }  // namespace jarheat::test

@@ -46,6 +46,11 @@ TTestFolder::~TTestFolder() {
   fs::remove_all(Path_, ignored);
 }
 
+std::string TTestFolder::Text() const {
+  const std::u8string text = Path_.generic_u8string();
+  return std::string(text.begin(), text.end());
+}
+
 std::string TTestFolder::File(std::string_view name) const {
   const std::u8string text = (Path_ / fs::path(std::u8string(name.begin(), name.end()))).u8string();
   return std::string(text.begin(), text.end());

@@ -33,6 +33,9 @@ class TTestFolder {
   TTestFolder& operator=(const TTestFolder&) = delete;
 
   const std::filesystem::path& Path() const { return Path_; }
+  // The folder as UTF-8 text with "/" between its parts, as command lines
+  // and messages take it on every system.
+  std::string Text() const;
   // `name` inside the folder, as UTF-8 text.
   std::string File(std::string_view name) const;
 

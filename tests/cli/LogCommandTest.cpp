@@ -1,6 +1,7 @@
 // jarheat-cli --log run in-process: the options, the report's keys and
 // texts, the CSV file and the profile saved to the own-jar file.
 #include "tests/logs/BallLog.h"
+#include "tests/logs/FitLog.h"
 #include "cli/LogCommand.h"
 
 #include <gtest/gtest.h>
@@ -35,9 +36,7 @@ using jarheat::test::kBallLog;
 
 // A jar without an autoclave column whose profile fits: time100 10,
 // heat_speed 2.34, cool_speed 1.95.
-const char* const kFitLog =
-    "0,20\n10,100\n11,103\n12,106\n13,108\n14,109.2\n15,110\n16,110\n17,108\n18,106\n"
-    "19,104.5\n20,102\n21,99\n";
+using jarheat::test::kFitLog;  // the log solved by hand in FitLog.h
 const char* const kFitLogFahrenheit =
     "0,70\n10,220\n11,225\n12,230\n13,232\n14,233\n15,233\n16,230\n17,225\n18,215\n"
     "19,210\n";

@@ -1,4 +1,5 @@
 #include "tests/logs/BallLog.h"
+#include "tests/logs/FitLog.h"
 #include "logs/LogAnalysis.h"
 
 #include <gtest/gtest.h>
@@ -432,16 +433,10 @@ TEST(FitProfile, TimeOf100IsInterpolatedAndRoundedHalfToEven) {
 }
 
 TEST(FitProfile, SlopesOfTheTwoStraightParts) {
-  // Heating from minute 10 (100 °C) to the first sample within 1 °C of
-  // the 110 °C peak (109.2 at 14): 100, 103, 106, 108, 109.2 at 10..14.
-  // Cooling after the last peak sample (minute 16) while at or above 100:
-  // 108, 106, 104.5, 102 at 17..20; 99 at 21 is below.
-  const std::string text =
-      "0,20\n10,100\n11,103\n12,106\n13,108\n14,109.2\n15,110\n16,110\n17,108\n18,106\n"
-      "19,104.5\n20,102\n21,99\n";
+  // The log solved by hand in FitLog.h.
   TAnalysisOptions options;
   options.Fit = true;
-  const TLogReport report = AnalyseLog(Read(text), options);
+  const TLogReport report = AnalyseLog(Read(jarheat::test::kFitLog), options);
   ASSERT_TRUE(report.Fit);
   const TFitReport& fit = *report.Fit;
   EXPECT_EQ(fit.HeatingFirst, 1u);

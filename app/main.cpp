@@ -37,9 +37,10 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
   if (DisplayMissing()) {
-    std::fputs("jarheat: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
-               "jarheat-cli calculates without one.\n",
-               stderr);
+    std::fputs(
+        "jarheat: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
+        "jarheat-cli calculates without one.\n",
+        stderr);
     return 1;
   }
   jarheat::widgets::TApplication Application(argc, argv);

@@ -25,9 +25,7 @@ const std::string& BigLog() {
     std::string out = "minute;jar;autoclave\n";
     out.reserve(static_cast<std::size_t>(kSamples) * 20);
     for (int i = 0; i < kSamples; ++i) {
-      const int jar = i < 400'000   ? 200 + i / 400
-                      : i < 700'000 ? 1200
-                                    : 1200 - (i - 700'000) / 300;
+      const int jar = i < 400'000 ? 200 + i / 400 : i < 700'000 ? 1200 : 1200 - (i - 700'000) / 300;
       const int autoclave = i < 700'000 ? 1210 : 1000;
       const int thousandths = i % 1000;
       out += std::to_string(i / 1000);

@@ -3,7 +3,6 @@
 // series only keep their points, as the chart's do.
 #include <benchmark/benchmark.h>
 
-
 #include "calc/ACalc.h"
 
 namespace {

@@ -20,10 +20,18 @@ std::vector<double> Values() {
   std::uniform_real_distribution<double> any(-1000.0, 1000.0);
   for (int i = 0; i < 1024; ++i) {
     switch (i % 4) {
-      case 0: values.push_back(100.0 + (i % 700) * 0.256); break;
-      case 1: values.push_back((i % 400) / 0.15); break;
-      case 2: values.push_back(static_cast<double>(i % 5000) * 0.009); break;
-      default: values.push_back(any(random)); break;
+      case 0:
+        values.push_back(100.0 + (i % 700) * 0.256);
+        break;
+      case 1:
+        values.push_back((i % 400) / 0.15);
+        break;
+      case 2:
+        values.push_back(static_cast<double>(i % 5000) * 0.009);
+        break;
+      default:
+        values.push_back(any(random));
+        break;
     }
   }
   return values;
@@ -34,8 +42,8 @@ void ToChars17(benchmark::State& state) {
   std::array<char, 64> buffer;
   std::size_t i = 0;
   for (auto _ : state) {
-    const auto r = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
-                                 values[i++ & 1023], std::chars_format::scientific, 16);
+    const auto r = std::to_chars(buffer.data(), buffer.data() + buffer.size(), values[i++ & 1023],
+                                 std::chars_format::scientific, 16);
     benchmark::DoNotOptimize(r.ptr);
     benchmark::ClobberMemory();
   }
@@ -47,8 +55,8 @@ void ToCharsFixed2(benchmark::State& state) {
   std::array<char, 64> buffer;
   std::size_t i = 0;
   for (auto _ : state) {
-    const auto r = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
-                                 values[i++ & 1023], std::chars_format::fixed, 2);
+    const auto r = std::to_chars(buffer.data(), buffer.data() + buffer.size(), values[i++ & 1023],
+                                 std::chars_format::fixed, 2);
     benchmark::DoNotOptimize(r.ptr);
     benchmark::ClobberMemory();
   }
@@ -77,7 +85,8 @@ void Fixed1OnWholeNumbers(benchmark::State& state) {
   // Short exact values take the slow path that reads the exact expansion.
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(jarheat::text::FormatFixed(static_cast<double>(100 + (i++ & 31)), 1, ","));
+    benchmark::DoNotOptimize(
+        jarheat::text::FormatFixed(static_cast<double>(100 + (i++ & 31)), 1, ","));
   }
 }
 BENCHMARK(Fixed1OnWholeNumbers);

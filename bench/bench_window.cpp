@@ -9,13 +9,13 @@
 // start-up figures from one run with --benchmark_repetitions=20
 // --benchmark_enable_random_interleaving=true, so that a change of load
 // falls on all of them alike.
-#include "platform/chart/TChart.h"
 #include "jars/OwnJars.h"
+#include "platform/chart/TChart.h"
 #include "platform/files/Files.h"
 #include "platform/text/DecimalSymbol.h"
+#include "tests/support/PrivateFolders.h"
 #include "window/MeasuredRun.h"
 #include "window/Unit1.h"
-#include "tests/support/PrivateFolders.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,23 +30,23 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <optional>
-#include <system_error>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include <spawn.h>
-#include <unistd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
 namespace {
 
 class TPaintCounter final : public QObject {
-public:
+ public:
   explicit TPaintCounter(QWidget* watched) : QObject(watched) { watched->installEventFilter(this); }
   bool eventFilter(QObject* object, QEvent* event) override {
     if (event->type() == QEvent::Paint) {
@@ -72,7 +72,8 @@ Unit1::TShownLog LongLog(int samples) {
   for (int i = 0; i < samples; ++i) {
     const double minute = i / 60.0;
     const double autoclave = minute < 1000 ? 121 - 100 * std::exp(-minute / 20) : 40;
-    double jar = minute < 1000 ? 121 - 100 * std::exp(-minute / 60) : 40 + 60 * std::exp(-(minute - 1000) / 30);
+    double jar = minute < 1000 ? 121 - 100 * std::exp(-minute / 60)
+                               : 40 + 60 * std::exp(-(minute - 1000) / 30);
     jar += ((i * 7919) % 11) / 20.0;
     if (i % 9973 == 0) jar += 3;
     text += std::to_string(i) + ',' + std::to_string(jar) + ',' + std::to_string(autoclave) + '\n';
@@ -108,8 +109,7 @@ void Calculate(benchmark::State& state, TInput input, int logSamples = 0) {
       QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
   }
-  state.counters["trace_lines"] =
-      static_cast<double>(form->Memo1->Lines().size());
+  state.counters["trace_lines"] = static_cast<double>(form->Memo1->Lines().size());
 }
 
 void ClickToRepaintStartup(benchmark::State& state) { Calculate(state, {"120", 60, 0}); }
@@ -208,7 +208,7 @@ std::int64_t MonotonicNanoseconds() {
 // This process's environment with the language variables set to `locale`
 // (none: unchanged), as posix_spawn takes it.
 class TEnvironment {
-public:
+ public:
   explicit TEnvironment(const char* locale) {
     for (char** entry = environ; *entry != nullptr; ++entry) {
       const std::string_view text(*entry);
@@ -229,7 +229,7 @@ public:
   }
   char** Get() { return pointers_.data(); }
 
-private:
+ private:
   std::vector<std::string> texts_;
   std::vector<char*> pointers_;
 };
@@ -254,7 +254,8 @@ void RunProbe(benchmark::State& state, const char* mode, const char* jarFile = n
                     const_cast<char*>(jarFile), nullptr};
     pid_t pid = 0;
     const std::int64_t start = MonotonicNanoseconds();
-    const int spawned = posix_spawn(&pid, probe.c_str(), &actions, nullptr, args, environment.Get());
+    const int spawned =
+        posix_spawn(&pid, probe.c_str(), &actions, nullptr, args, environment.Get());
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     std::string reported;

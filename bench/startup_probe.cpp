@@ -39,7 +39,7 @@ void ReportAndExit() {
 // Reports once the frame that holds the first paint of `watched` is
 // finished: the report runs after the painting pass returns.
 class TQuitAfterFirstPaint final : public QObject {
-public:
+ public:
   explicit TQuitAfterFirstPaint(QWidget* watched) : QObject(watched) {
     watched->installEventFilter(this);
   }
@@ -51,7 +51,7 @@ public:
     return QObject::eventFilter(object, event);
   }
 
-private:
+ private:
   bool armed_ = false;
 };
 

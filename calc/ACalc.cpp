@@ -223,8 +223,7 @@ void Run(const TCalc& calc, TCalcResult& result, TCurveSeries& heatline, TCurveS
 
   // Nothing below can fail except for memory.
   if constexpr (Traced) {
-    log.reserve(
-        static_cast<std::size_t>(5 + (n > 0 ? n : 0) + (m > 0 ? m : 0) + (p > 0 ? p : 0)));
+    log.reserve(static_cast<std::size_t>(5 + (n > 0 ? n : 0) + (m > 0 ? m : 0) + (p > 0 ? p : 0)));
     log.push_back(Line({"time needed = ", real(d)}));
   }
   for (std::int64_t i = 1; i <= n; ++i) {

@@ -21,7 +21,8 @@ bool CanBeOptionalValue(std::string_view word) {
   if (word.empty() || word[0] != '-') {
     return true;
   }
-  return word.size() > 1 && ((word[1] >= '0' && word[1] <= '9') || word[1] == '.' || word[1] == ',');
+  return word.size() > 1 &&
+         ((word[1] >= '0' && word[1] <= '9') || word[1] == '.' || word[1] == ',');
 }
 
 }  // namespace

@@ -51,7 +51,6 @@ class TArguments {
     return std::find(Bare_.begin(), Bare_.end(), name) != Bare_.end();
   }
 
-
  private:
   friend TArguments ParseArguments(int argc, const char* const* argv,
                                    std::span<const TOptionRule> rules,

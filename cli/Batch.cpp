@@ -71,8 +71,8 @@ void RunSlice(const TBatchChunk& chunk, TSlice& slice, const TRunSettings& setti
     const std::string_view text = chunk.Text;
     for (std::size_t i = slice.From; i < slice.To; ++i) {
       const TBatchLine& line = chunk.Lines[i];
-      if (!AppendBatchLine(slice.Out, text.substr(line.Offset, line.Length), line, settings,
-                           shared, trace, outcome)) {
+      if (!AppendBatchLine(slice.Out, text.substr(line.Offset, line.Length), line, settings, shared,
+                           trace, outcome)) {
         slice.AnyFailed = true;
       }
     }
@@ -172,7 +172,8 @@ bool TBatchReader::Refill() {
       available = buffer->in_avail();
     }
     const std::streamsize wanted = available > 0 ? std::min(available, size) : size;
-    End_ = static_cast<std::size_t>(std::max<std::streamsize>(buffer->sgetn(Block_.data(), wanted), 0));
+    End_ = static_cast<std::size_t>(
+        std::max<std::streamsize>(buffer->sgetn(Block_.data(), wanted), 0));
     if (!Started_) {
       Started_ = true;
       // A mark cut by a short read is completed before it is judged.
@@ -273,7 +274,8 @@ void TBatchReader::Fill(TBatchChunk& chunk, std::size_t maxLines, std::size_t ma
     const char* const begin = Block_.data() + Pos_;
     const std::size_t available = End_ - Pos_;
     const char* const newline = static_cast<const char*>(std::memchr(begin, '\n', available));
-    const std::size_t segment = newline == nullptr ? available : static_cast<std::size_t>(newline - begin);
+    const std::size_t segment =
+        newline == nullptr ? available : static_cast<std::size_t>(newline - begin);
     if (!TooLong_) {
       // One byte more than the limit may be the CR of a CR LF.
       if (chunk.Text.size() - LineStart_ + segment > kMaxBatchLineBytes + 1) {
@@ -325,8 +327,8 @@ bool AppendBatchLine(std::string& out, std::string_view text, const TBatchLine& 
   return false;
 }
 
-TBatchResult RunBatch(std::istream& in, std::ostream& out, const TRunSettings& settings,
-                      bool trace, unsigned threads) {
+TBatchResult RunBatch(std::istream& in, std::ostream& out, const TRunSettings& settings, bool trace,
+                      unsigned threads) {
   // A trace can make a line's output many megabytes: one line at a time.
   const std::size_t maxLines = trace ? 1 : kChunkLines;
   const unsigned workers = trace ? 1 : std::max(threads, 1u);

@@ -91,7 +91,7 @@ struct TBatchResult {
 // Runs the batch on `threads` threads (1: all on the calling one; a trace
 // always runs on one, a line at a time, as its output can be large). Stops
 // at the first failed write.
-TBatchResult RunBatch(std::istream& in, std::ostream& out, const TRunSettings& settings,
-                      bool trace, unsigned threads);
+TBatchResult RunBatch(std::istream& in, std::ostream& out, const TRunSettings& settings, bool trace,
+                      unsigned threads);
 
 }  // namespace jarheat::cli

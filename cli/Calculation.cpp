@@ -213,11 +213,10 @@ std::int32_t ParseWhole(std::string_view text, std::int32_t min, std::int32_t ma
   }
   if (status == std::errc::result_out_of_range || value < min || value > max) {
     // Only digits and a sign get here; a very long number is still cut.
-    const std::string shown = text.size() <= jarheat::text::kQuotedInputLimit
-                                  ? std::string(text)
-                                  : QuoteRaw(text);
-    throw TInputError(std::string(field) + ": " + shown + " is outside " +
-                      FormatInt(min) + " to " + FormatInt(max));
+    const std::string shown =
+        text.size() <= jarheat::text::kQuotedInputLimit ? std::string(text) : QuoteRaw(text);
+    throw TInputError(std::string(field) + ": " + shown + " is outside " + FormatInt(min) + " to " +
+                      FormatInt(max));
   }
   return static_cast<std::int32_t>(value);
 }

@@ -77,8 +77,7 @@ struct TOutcome {
 
 // Calculates; `traced` fills the trace. Raises ACalc::ECalcError for a
 // calculation the tables or the jar do not allow.
-void Calculate(const TInputs& inputs, const TRunSettings& settings, bool traced,
-               TOutcome& outcome);
+void Calculate(const TInputs& inputs, const TRunSettings& settings, bool traced, TOutcome& outcome);
 
 // Only the figures a search over the minutes needs: no texts, no trace.
 struct TFigures {

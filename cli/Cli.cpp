@@ -84,8 +84,9 @@ const std::vector<TOptionRule>& AllOptions() {
   static const std::vector<TOptionRule> options = [] {
     std::vector<TOptionRule> all(kOptions.begin(), kOptions.end());
     for (const TLogOptionRule& log : LogOptions()) {
-      const bool known = std::any_of(all.begin(), all.end(),
-                                     [&log](const TOptionRule& rule) { return rule.Name == log.Name; });
+      const bool known = std::any_of(all.begin(), all.end(), [&log](const TOptionRule& rule) {
+        return rule.Name == log.Name;
+      });
       if (!known) {
         all.push_back({log.Name, log.ValueName.empty() ? TArgKind::Flag : TArgKind::Value});
       }
@@ -188,7 +189,8 @@ A measured run (--log FILE and the options after --version):
     jarheat-cli --log run.csv --fit --cooling-medium 20 --json
 )";
 
-constexpr std::string_view kHelpTail = R"(
+constexpr std::string_view kHelpTail =
+    R"(
 Input texts:
   --temp is read like the window's temperature field: leading spaces or tabs,
   an optional sign, an optional base prefix ($, x, 0x hexadecimal, % binary,
@@ -610,18 +612,18 @@ std::string LoadSolutionText(const TLoadSolution& load, const TSolveRequest& req
   std::string text;
   if (load.Minute) {
     text = "Выдержка до отключения нагрева: " + FormatInt(*load.Minute) + " мин. (решает банка " +
-           FormatInt(static_cast<std::int64_t>(decidingJar)) + ", " +
-           GoalText(request, settings) + ")\n";
+           FormatInt(static_cast<std::int64_t>(decidingJar)) + ", " + GoalText(request, settings) +
+           ")\n";
   } else {
     text = "Для банки " + FormatInt(static_cast<std::int64_t>(decidingJar)) + " " +
-           GoalText(request, settings) + " не достигается при выдержке от " +
-           FormatInt(kMinTime) + " до " + FormatInt(kMaxTime) + " мин.\n";
+           GoalText(request, settings) + " не достигается при выдержке от " + FormatInt(kMinTime) +
+           " до " + FormatInt(kMaxTime) + " мин.\n";
   }
   for (const TJarSolution& jar : load.Jars) {
     text += "  банка " + FormatInt(static_cast<std::int64_t>(jar.Jar)) + ": ";
     if (jar.Minute) {
-      text += FormatInt(*jar.Minute) + " мин. (" + FigureText(jar.AtMinute, request.Goal, settings) +
-              ")\n";
+      text += FormatInt(*jar.Minute) + " мин. (" +
+              FigureText(jar.AtMinute, request.Goal, settings) + ")\n";
     } else {
       text += "не достигается (наибольшее " + FigureText(jar.Best, request.Goal, settings) +
               " при " + FormatInt(jar.BestMinute) + " мин.)\n";
@@ -764,8 +766,8 @@ int Run(const TArguments& arguments, std::istream& in, std::ostream& out, std::o
   TOutcome outcome;
   const bool colour = environment.StdoutIsTerminal && !environment.NoColor;
   const char separator = jarheat::logs::CsvSeparator(settings.Symbol);
-  std::string csv = std::string("jar") + separator + "curve" + separator + "minute" + separator +
-                    "jar_temp\n";
+  std::string csv =
+      std::string("jar") + separator + "curve" + separator + "minute" + separator + "jar_temp\n";
   const TRunJson shared(settings);
   for (std::size_t i = 0; i < jars.size(); ++i) {
     Calculate({temp, time, jars[i]}, settings, trace, outcome);

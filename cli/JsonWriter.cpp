@@ -29,7 +29,7 @@ TUtf8Prefix Utf8Prefix(std::string_view text) {
     need = 1;
   } else if (lead >= 0xE0 && lead <= 0xEF) {
     need = 2;
-    low = lead == 0xE0 ? 0xA0 : 0x80;  // no overlong forms
+    low = lead == 0xE0 ? 0xA0 : 0x80;   // no overlong forms
     high = lead == 0xED ? 0x9F : 0xBF;  // no surrogates
   } else if (lead >= 0xF0 && lead <= 0xF4) {
     need = 3;

@@ -44,16 +44,15 @@ constexpr std::array<TLogOptionRule, 17> kLogOptions = {{
     {"--skip-bad-lines", "", "Skip and report log lines that cannot be read"},
     {"--fit", "", "Fit this program's jar profile (time100, speeds) to the log"},
     {"--save-jar", "NAME", "Add the fitted profile to the own-jar file under NAME"},
-    {"--retort-temp", "T", "Autoclave holding temperature for Ball's factors (default: from the log)"},
+    {"--retort-temp", "T",
+     "Autoclave holding temperature for Ball's factors (default: from the log)"},
     {"--cooling-medium", "T", "Temperature of the cooling water or air: Ball's fc and jc"},
     {"--fit-heating", "FROM:TO", "Minutes of the heating line of Ball's factors"},
     {"--fit-cooling", "FROM:TO", "Minutes of the cooling line of Ball's factors"},
     {"--tref", "T", "Reference temperature of the F-value (default 121.1 °C, 250 °F)", true},
     {"--z", "Z", "z-value of the F-value (default 10 °C, 18 °F)", true},
-    {"--jars", "FILE", "Own-jar file (default: the usual place in the configuration folder)",
-     true},
-    {"--csv", "FILE", "Write the samples with their lethal rate and running F-value as CSV",
-     true},
+    {"--jars", "FILE", "Own-jar file (default: the usual place in the configuration folder)", true},
+    {"--csv", "FILE", "Write the samples with their lethal rate and running F-value as CSV", true},
     {"--json", "", "Write JSON instead of text", true},
 }};
 
@@ -183,8 +182,8 @@ Json ReportJson(const TLogReport& report, bool withSkipped, std::string_view dec
     f["rms_heating"] = fit.RmsHeating;
     f["rms_cooling"] = fit.RmsCooling;
     f["f_value_model"] = fit.FValueModel;
-    f["warning"] = fit.Warning ? Json(logs::FitWarningText(fit, report.FValue, decimalSymbol))
-                               : Json(nullptr);
+    f["warning"] =
+        fit.Warning ? Json(logs::FitWarningText(fit, report.FValue, decimalSymbol)) : Json(nullptr);
     object["fit"] = std::move(f);
   }
   if (report.Ball) {
@@ -221,8 +220,8 @@ std::string FValueLine(const TLogReport& report, std::string_view symbol) {
   const bool f0 =
       report.Tref == logs::DefaultTref(report.Unit) && report.Z == logs::DefaultZ(report.Unit);
   return std::string(f0 ? "F0" : "F") + " (" + FormatGeneral(report.Tref, 15, symbol) + degrees +
-         ", z " + FormatGeneral(report.Z, 15, symbol) + degrees + "): " +
-         FormatFixed(report.FValue, 2, symbol) + " мин. (нагрев " +
+         ", z " + FormatGeneral(report.Z, 15, symbol) + degrees +
+         "): " + FormatFixed(report.FValue, 2, symbol) + " мин. (нагрев " +
          FormatFixed(report.FHeating, 2, symbol) + ", охлаждение " +
          FormatFixed(report.FCooling, 2, symbol) + ")\n";
 }
@@ -271,8 +270,8 @@ std::string ReportText(const TLogReport& report, bool withSkipped, std::string_v
       text += ", fc " + general(*ball.Fc, 4) + " мин., jc " + general(*ball.Jc, 4);
     }
     text += "\n  Tr " + general(ball.RetortTemp, 15) + degrees + ", выход на режим " +
-            general(ball.ComeUp, 15) + " мин., отключение нагрева " +
-            general(ball.HeatingOff, 15) + " мин.\n";
+            general(ball.ComeUp, 15) + " мин., отключение нагрева " + general(ball.HeatingOff, 15) +
+            " мин.\n";
     const auto range = [&](const logs::TMinuteRange& r, double r2) {
       return general(r.From, 15) + "–" + general(r.To, 15) + " мин. (r² " +
              FormatFixed(r2, 4, symbol) + ")";
@@ -388,9 +387,8 @@ int RunLogCommand(const TLogCommand& command, std::string_view decimalSymbol, st
       model.HeatSpeed = report.Fit->HeatSpeed;
       model.CoolSpeed = report.Fit->CoolSpeed;
       const std::size_t position = jars::AppendJar(*jarFile, model);
-      savedNote = "the profile " + text::QuoteInput(model.Name) + " was added to " +
-                  *jarFile + " as jar " +
-                  FormatInt(static_cast<std::int64_t>(ACalc::kModelCount + position));
+      savedNote = "the profile " + text::QuoteInput(model.Name) + " was added to " + *jarFile +
+                  " as jar " + FormatInt(static_cast<std::int64_t>(ACalc::kModelCount + position));
       if (!command.Json) {
         output += "Профиль " + text::QuoteInput(model.Name) + " добавлен в " + *jarFile +
                   " (банка " + FormatInt(static_cast<std::int64_t>(ACalc::kModelCount + position)) +

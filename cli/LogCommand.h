@@ -22,7 +22,7 @@ namespace jarheat::cli {
 // The options of one run, as texts exactly as given; each is checked only
 // when the command runs, so that every message can name its option.
 struct TLogCommand {
-  std::optional<std::string> Log;  // --log FILE; "-" is standard input
+  std::optional<std::string> Log;            // --log FILE; "-" is standard input
   std::optional<std::string> Columns;        // --columns TIME,JAR[,AUTOCLAVE]
   std::optional<std::string> TimeUnit;       // --time-unit min|s
   std::optional<std::string> Start;          // --start TIME
@@ -62,9 +62,9 @@ std::span<const TLogOptionRule> LogOptions();
 // name.
 bool SetLogOption(TLogCommand& command, std::string_view name, std::string_view value);
 
-// For the reader of the command line: the message for options that do not go together, given the names of the options on the
-// command line (in any order, repeats allowed): "--fit requires --log" for
-// an option of the log command other than a shared one without --log,
+// For the reader of the command line: the message for options that do not go together, given the
+// names of the options on the command line (in any order, repeats allowed): "--fit requires --log"
+// for an option of the log command other than a shared one without --log,
 // "--log excludes --temp" for a calculation option beside --log (--temp,
 // --time, --jar, --batch, --list-jars, --solve, --solve-f, --trace).
 // Nothing when they go together. The reader then sets every log option

@@ -5,8 +5,8 @@
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <string>
@@ -78,8 +78,8 @@ int main() {
     argv.push_back(argument.c_str());
   }
   argv.push_back(nullptr);
-  return jarheat::cli::RunCli(static_cast<int>(arguments.size()), argv.data(), std::cin,
-                              std::cout, std::cerr, jarheat::cli::CliEnvironment::FromProcess());
+  return jarheat::cli::RunCli(static_cast<int>(arguments.size()), argv.data(), std::cin, std::cout,
+                              std::cerr, jarheat::cli::CliEnvironment::FromProcess());
 }
 
 #else

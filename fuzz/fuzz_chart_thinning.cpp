@@ -24,9 +24,7 @@ double TakeDouble(const std::uint8_t*& data, std::size_t& size) {
   return value;
 }
 
-bool Same(double a, double b) {
-  return (std::isnan(a) && std::isnan(b)) || a == b;
-}
+bool Same(double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
 
 }  // namespace
 

@@ -16,9 +16,9 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <string_view>
-#include <streambuf>
 #include <utility>
 #include <vector>
 
@@ -52,8 +52,8 @@ class TPieces : public std::streambuf {
 
 bool Has(const std::vector<std::string>& args, std::string_view word) {
   for (const std::string& arg : args) {
-    if (arg == word || (arg.starts_with(word) && arg.size() > word.size() &&
-                        arg[word.size()] == '=')) {
+    if (arg == word ||
+        (arg.starts_with(word) && arg.size() > word.size() && arg[word.size()] == '=')) {
       return true;
     }
   }
@@ -98,8 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ostringstream out;
   std::ostringstream err;
   jarheat::cli::CliEnvironment environment;  // no own-jar file, "." as the symbol
-  const int code = jarheat::cli::RunCli(static_cast<int>(args.size()), argv.data(), in, out, err,
-                                        environment);
+  const int code =
+      jarheat::cli::RunCli(static_cast<int>(args.size()), argv.data(), in, out, err, environment);
   if (code < 0 || code > 2) {
     std::abort();
   }

@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const auto dot = text.find('.');
   if (decimals == 0 ? dot != std::string::npos
-                    : (dot == std::string::npos || text.size() - dot - 1 != static_cast<std::size_t>(decimals))) {
+                    : (dot == std::string::npos ||
+                       text.size() - dot - 1 != static_cast<std::size_t>(decimals))) {
     std::abort();
   }
   if (text.find_first_not_of("-0123456789.") != std::string::npos) {

@@ -29,8 +29,8 @@ std::string_view TakeText(std::string_view& data) {
   if (data.empty()) {
     return {};
   }
-  const std::size_t length = std::min<std::size_t>(static_cast<unsigned char>(data[0]) & 31u,
-                                                    data.size() - 1);
+  const std::size_t length =
+      std::min<std::size_t>(static_cast<unsigned char>(data[0]) & 31u, data.size() - 1);
   const std::string_view text = data.substr(1, length);
   data.remove_prefix(1 + length);
   return text;
@@ -80,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
       read.Start = ParseStartOption(TakeText(data));
     }
     if ((flags & 64u) != 0) {
-      analysis.CoolingMedium = ParseTemperatureOption(TakeText(data), "--cooling-medium", read.Unit);
+      analysis.CoolingMedium =
+          ParseTemperatureOption(TakeText(data), "--cooling-medium", read.Unit);
     }
     if ((flags & 128u) != 0) {
       analysis.RetortTemp = ParseTemperatureOption(TakeText(data), "--retort-temp", read.Unit);

@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (options) {
       // Every value given is a value: never empty.
       if (options->File.empty()) std::abort();
-      for (const auto* value : {&options->Temperature, &options->Minutes, &options->Jar,
-                                &options->Log}) {
+      for (const auto* value :
+           {&options->Temperature, &options->Minutes, &options->Jar, &options->Log}) {
         if (*value && (*value)->empty()) std::abort();
       }
     }

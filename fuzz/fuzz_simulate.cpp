@@ -142,8 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::isnan(f.Total) || std::isnan(f.Heating) || std::isnan(f.Cooling)) std::abort();
     if (f.Heating < 0 || f.Cooling < 0 || f.Total != f.Heating + f.Cooling) std::abort();
   } catch (const ACalc::EInvalidCalc&) {
-    const bool bad = !std::isfinite(lethality.Tref) || !std::isfinite(lethality.Z) ||
-                     !(lethality.Z > 0);
+    const bool bad =
+        !std::isfinite(lethality.Tref) || !std::isfinite(lethality.Z) || !(lethality.Z > 0);
     if (!bad) std::abort();
   }
   return 0;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
 #include <exception>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -168,7 +168,8 @@ std::string_view LineText(std::string_view content, toml::source_index line) {
     ++offset;
   }
   const std::size_t end = content.find('\n', offset);
-  std::string_view text = content.substr(offset, end == std::string_view::npos ? end : end - offset);
+  std::string_view text =
+      content.substr(offset, end == std::string_view::npos ? end : end - offset);
   if (text.ends_with('\r')) text.remove_suffix(1);
   return text;
 }
@@ -269,8 +270,7 @@ std::string KeyPartAt(std::string_view line, std::size_t start) {
       close = at;
       return false;
     });
-    return close == std::string_view::npos ? std::string()
-                                           : std::string(line.substr(start, close));
+    return close == std::string_view::npos ? std::string() : std::string(line.substr(start, close));
   }
   while (end < line.size() &&
          ((line[end] >= 'a' && line[end] <= 'z') || (line[end] >= 'A' && line[end] <= 'Z') ||
@@ -454,14 +454,14 @@ TJarList ParseChecked(std::string_view content, std::string_view fileName) {
   // The same bound as for a file read from the disk, so that text from
   // anywhere else cannot make the parser's tree exhaust memory either.
   if (content.size() > kMaxFileBytes) {
-    throw EJarFileError(fileName, {At(fileName) + "is larger than " +
-                                   text::FormatInt(static_cast<std::int64_t>(kMaxFileBytes)) +
-                                   " bytes"});
+    throw EJarFileError(fileName,
+                        {At(fileName) + "is larger than " +
+                         text::FormatInt(static_cast<std::int64_t>(kMaxFileBytes)) + " bytes"});
   }
   if (const auto line = TooDeepAt(content, kMaxNesting)) {
-    throw EJarFileError(fileName, {At(fileName, *line) + "keys, tables and arrays nest more than " +
-                                   text::FormatInt(static_cast<std::int64_t>(kMaxNesting)) +
-                                   " levels deep"});
+    throw EJarFileError(fileName,
+                        {At(fileName, *line) + "keys, tables and arrays nest more than " +
+                         text::FormatInt(static_cast<std::int64_t>(kMaxNesting)) + " levels deep"});
   }
   toml::parse_result parsed = toml::parse(content);
   if (!parsed) {
@@ -478,8 +478,8 @@ TJarList ParseChecked(std::string_view content, std::string_view fileName) {
   for (const auto& [key, node] : parsed.table()) {
     const std::size_t at = LineOf(key.source());
     if (key.str() != detail::kJarKey) {
-      problems.Add(at, text::QuoteInput(key.str()) +
-                           ": unknown key; the file holds only [[jar]] tables");
+      problems.Add(
+          at, text::QuoteInput(key.str()) + ": unknown key; the file holds only [[jar]] tables");
       continue;
     }
     // An empty array is refused as well: a [[jar]] appended after it would

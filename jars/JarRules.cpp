@@ -106,11 +106,12 @@ std::vector<std::string> Capped(std::string_view fileName,
   if (problems.size() <= kMaxReportedProblems + 1) {
     return problems;
   }
-  std::vector<std::string> kept(problems.begin(),
-                                problems.begin() + static_cast<std::ptrdiff_t>(kMaxReportedProblems));
-  kept.push_back(detail::At(fileName) +
-                 text::FormatInt(static_cast<std::int64_t>(problems.size() - kMaxReportedProblems)) +
-                 " more problems");
+  std::vector<std::string> kept(
+      problems.begin(), problems.begin() + static_cast<std::ptrdiff_t>(kMaxReportedProblems));
+  kept.push_back(
+      detail::At(fileName) +
+      text::FormatInt(static_cast<std::int64_t>(problems.size() - kMaxReportedProblems)) +
+      " more problems");
   return kept;
 }
 

@@ -49,8 +49,8 @@ std::string TomlFloat(double value) {
 
 std::string WithJarAppended(std::string_view content, const ACalc::TModel& jar) {
   const std::size_t firstBreak = content.find('\n');
-  const bool crlf = firstBreak != std::string_view::npos && firstBreak > 0 &&
-                    content[firstBreak - 1] == '\r';
+  const bool crlf =
+      firstBreak != std::string_view::npos && firstBreak > 0 && content[firstBreak - 1] == '\r';
   const std::string_view eol = crlf ? "\r\n" : "\n";
 
   std::string out(content);

@@ -58,10 +58,10 @@ double DefaultTref(TTempUnit unit) noexcept;
 double DefaultZ(TTempUnit unit) noexcept;
 
 struct TAnalysisOptions {
-  std::optional<double> Tref;  // --tref, in the log's unit; none: DefaultTref
-  std::optional<double> Z;     // --z, in the log's unit; none: DefaultZ
-  std::optional<double> RetortTemp;     // --retort-temp, in the log's unit
-  std::optional<double> CoolingMedium;  // --cooling-medium, in the log's unit
+  std::optional<double> Tref;                // --tref, in the log's unit; none: DefaultTref
+  std::optional<double> Z;                   // --z, in the log's unit; none: DefaultZ
+  std::optional<double> RetortTemp;          // --retort-temp, in the log's unit
+  std::optional<double> CoolingMedium;       // --cooling-medium, in the log's unit
   std::optional<TMinuteRange> HeatingRange;  // --fit-heating
   std::optional<TMinuteRange> CoolingRange;  // --fit-cooling
   bool Fit = false;                          // --fit
@@ -81,8 +81,8 @@ ACalc::TLethality LethalityFor(const TAnalysisOptions& options, TTempUnit unit);
 struct THolding {
   double RetortTemp = 0.0;        // °C
   double RetortTempAsRead = 0.0;  // in the log's unit, as given or as the median came out
-  std::size_t ComeUp = 0;      // sample index
-  std::size_t HeatingOff = 0;  // sample index
+  std::size_t ComeUp = 0;         // sample index
+  std::size_t HeatingOff = 0;     // sample index
 };
 
 // Tr is `retortTemp` (°C) when given, else the median of the autoclave

@@ -65,15 +65,16 @@ TPartFit FitRange(const TLog& log, const TPart& part, const TMinuteRange& range)
   }
   const std::size_t count = first == s.size() ? 0 : last - first + 1;
   if (count < kMinLinePoints) {
-    Refuse(log, 0, std::string(part.Option) + ": " + SampleCount(count) +
-                       " from minute " + Real(range.From) + " to " + Real(range.To) +
-                       ": a straight line needs at least " + Number(kMinLinePoints));
+    Refuse(log, 0,
+           std::string(part.Option) + ": " + SampleCount(count) + " from minute " +
+               Real(range.From) + " to " + Real(range.To) + ": a straight line needs at least " +
+               Number(kMinLinePoints));
   }
   TPartFit fit{LineOver(log, part, first, last), range};
   if (!(fit.Line.Slope < 0.0)) {
-    Refuse(log, 0, std::string(part.Option) + ": the " + part.Name + " line from minute " +
-                       Real(range.From) + " to " + Real(range.To) +
-                       " does not fall towards the medium");
+    Refuse(log, 0,
+           std::string(part.Option) + ": the " + part.Name + " line from minute " +
+               Real(range.From) + " to " + Real(range.To) + " does not fall towards the medium");
   }
   return fit;
 }
@@ -102,11 +103,12 @@ TPartFit FitLongestRun(const TLog& log, const TPart& part, std::size_t first, st
   }
   const TRunSearch search = LongestStraightRun(x, y, segments, kMinLinePoints, kStraightR2);
   if (!search.Run) {
-    Refuse(log, 0, std::string("no ") + Number(kMinLinePoints) + " or more consecutive samples of the " +
-                       part.Name + " from line " + Number(s[first].Line) + " to line " +
-                       Number(s[last].Line) + " lie on a falling straight line with r² >= " +
-                       Real(kStraightR2) + (search.GaveUp ? " that could be found in time" : "") +
-                       ": give " + part.Option + " FROM:TO");
+    Refuse(log, 0,
+           std::string("no ") + Number(kMinLinePoints) + " or more consecutive samples of the " +
+               part.Name + " from line " + Number(s[first].Line) + " to line " +
+               Number(s[last].Line) + " lie on a falling straight line with r² >= " +
+               Real(kStraightR2) + (search.GaveUp ? " that could be found in time" : "") +
+               ": give " + part.Option + " FROM:TO");
   }
   TPartFit fit;
   fit.Line = LineOver(log, part, search.Run->First, search.Run->Last);
@@ -120,8 +122,9 @@ TBallReport BallFactors(const TLog& log, const THolding& holding, const TAnalysi
   // Before any fit, so that this is not found only once the heating's
   // problems are mended.
   if (options.CoolingRange && !options.CoolingMedium) {
-    throw ELogError(Where(log, 0) + "--fit-cooling: needs --cooling-medium, the temperature of the "
-                                    "water or air the jar cools in");
+    throw ELogError(Where(log, 0) +
+                    "--fit-cooling: needs --cooling-medium, the temperature of the "
+                    "water or air the jar cools in");
   }
   const std::vector<TSample>& s = log.Samples;
   const TTempUnit unit = log.Unit;
@@ -135,13 +138,12 @@ TBallReport BallFactors(const TLog& log, const THolding& holding, const TAnalysi
   report.ComeUp = s[holding.ComeUp].Minute;
   report.HeatingOff = s[holding.HeatingOff].Minute;
 
-  TPart heating{"heating", "--fit-heating", 0.0,
-                [&](std::size_t i) { return retort - log.JarAsRead(i); },
-                [&](std::size_t i) {
-                  return "the jar at " + Degrees(log.JarAsRead(i), unit) +
-                         " is not below the autoclave's " + Degrees(retort, unit) +
-                         ": log10(Tr - T) has no value";
-                }};
+  TPart heating{
+      "heating", "--fit-heating", 0.0, [&](std::size_t i) { return retort - log.JarAsRead(i); },
+      [&](std::size_t i) {
+        return "the jar at " + Degrees(log.JarAsRead(i), unit) + " is not below the autoclave's " +
+               Degrees(retort, unit) + ": log10(Tr - T) has no value";
+      }};
   const TPartFit heat = options.HeatingRange
                             ? FitRange(log, heating, *options.HeatingRange)
                             : FitLongestRun(log, heating, holding.ComeUp, holding.HeatingOff);
@@ -150,8 +152,9 @@ TBallReport BallFactors(const TLog& log, const THolding& holding, const TAnalysi
   report.R2Heating = heat.Line.R2;
   const double initial = retort - log.JarAsRead(0);
   if (!(initial > 0.0)) {
-    Refuse(log, s[0].Line, "the jar starts at " + Degrees(log.JarAsRead(0), unit) +
-                               ", not below the autoclave's " + Degrees(retort, unit) + ": no jh");
+    Refuse(log, s[0].Line,
+           "the jar starts at " + Degrees(log.JarAsRead(0), unit) + ", not below the autoclave's " +
+               Degrees(retort, unit) + ": no jh");
   }
   report.Jh = std::pow(10.0, heat.Line.At(kCorrectedZero * report.ComeUp)) / initial;
 
@@ -170,7 +173,8 @@ TBallReport BallFactors(const TLog& log, const THolding& holding, const TAnalysi
     const double atOff = log.JarAsRead(holding.HeatingOff) - water;
     if (!(atOff > 0.0)) {
       Refuse(log, s[holding.HeatingOff].Line,
-             "the jar at the heating-off is at " + Degrees(log.JarAsRead(holding.HeatingOff), unit) +
+             "the jar at the heating-off is at " +
+                 Degrees(log.JarAsRead(holding.HeatingOff), unit) +
                  ", not above the cooling medium's " + Degrees(water, unit) + ": no jc");
     }
     report.Fc = -1.0 / cool.Line.Slope;

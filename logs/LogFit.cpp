@@ -44,7 +44,8 @@ std::int32_t RoundedForCalc(const TLog& log, double value, const char* what) {
   const std::int64_t rounded = RoundHalfEven(value);
   if (rounded < std::numeric_limits<std::int32_t>::min() ||
       rounded > std::numeric_limits<std::int32_t>::max()) {
-    Refuse(log, std::string("the ") + what + " " + Real(value) + " is beyond a calculation's range");
+    Refuse(log,
+           std::string("the ") + what + " " + Real(value) + " is beyond a calculation's range");
   }
   return static_cast<std::int32_t>(rounded);
 }
@@ -103,10 +104,9 @@ TFitReport FitProfile(const TLog& log, const std::optional<THolding>& holding,
   fit.HeatingFirst = reach;
   fit.HeatingLast = heatEnd;
   if (heatEnd - reach + 1 < 3) {
-    Refuse(log, "only " + SampleCount(heatEnd - reach + 1) +
-                    " from reaching 100 °C (" + SampleAt(log, reach) +
-                    ") to within 1 °C of the peak (" + SampleAt(log, heatEnd) +
-                    "): the heating part needs at least 3");
+    Refuse(log, "only " + SampleCount(heatEnd - reach + 1) + " from reaching 100 °C (" +
+                    SampleAt(log, reach) + ") to within 1 °C of the peak (" +
+                    SampleAt(log, heatEnd) + "): the heating part needs at least 3");
   }
   const TLineFit heating = JarLine(log, reach, heatEnd);
   if (!(heating.Slope > 0.0)) {
@@ -161,7 +161,8 @@ TFitReport FitProfile(const TLog& log, const std::optional<THolding>& holding,
   }
   fit.FValueModel = ACalc::FValue(heat.Points, cool.Points, lethality).Total;
   if (!std::isfinite(fit.FValueModel)) {
-    Refuse(log, "the fitted profile's F-value is beyond the range of numbers: check --tref and --z");
+    Refuse(log,
+           "the fitted profile's F-value is beyond the range of numbers: check --tref and --z");
   }
   fit.Warning = fit.FValueModel > measuredFValue;
   return fit;

@@ -27,8 +27,7 @@ std::string Option(std::string_view option) { return std::string(option) + ": ";
 }
 
 // A real with "." or ","; none for a number beyond the double range.
-std::optional<double> OptionReal(std::string_view text, std::string_view option,
-                                 const char* what) {
+std::optional<double> OptionReal(std::string_view text, std::string_view option, const char* what) {
   double value = 0.0;
   const std::string_view trimmed = TrimField(text, false);
   if (ReadLogNumber(trimmed, true, value)) {
@@ -56,10 +55,10 @@ TColumnChoice ParseColumnsOption(std::string_view text) {
   std::size_t begin = 0;
   while (true) {
     const std::size_t comma = text.find(',', begin);
-    items.push_back(TrimField(text.substr(begin, comma == std::string_view::npos
-                                                     ? std::string_view::npos
-                                                     : comma - begin),
-                              false));
+    items.push_back(
+        TrimField(text.substr(begin, comma == std::string_view::npos ? std::string_view::npos
+                                                                     : comma - begin),
+                  false));
     if (comma == std::string_view::npos || items.size() > 3) {
       break;
     }

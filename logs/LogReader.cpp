@@ -93,7 +93,8 @@ class TLines {
     const std::size_t left = Bytes.size() - Pos;
     const void* newline = std::memchr(begin, '\n', left);
     const std::size_t length =
-        newline == nullptr ? left : static_cast<std::size_t>(static_cast<const char*>(newline) - begin);
+        newline == nullptr ? left
+                           : static_cast<std::size_t>(static_cast<const char*>(newline) - begin);
     line = std::string_view(begin, length);
     Pos += length + (newline == nullptr ? 0 : 1);
     if (!line.empty() && line.back() == '\r') {
@@ -171,9 +172,9 @@ std::vector<std::string_view> SplitAll(std::string_view line, char separator) {
   std::size_t begin = 0;
   while (true) {
     const std::size_t end = line.find(separator, begin);
-    fields.push_back(TrimField(line.substr(begin, end == std::string_view::npos ? std::string_view::npos
-                                                                                : end - begin),
-                               keepTabs));
+    fields.push_back(TrimField(
+        line.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin),
+        keepTabs));
     if (end == std::string_view::npos) {
       break;
     }
@@ -306,8 +307,7 @@ class TReader {
       Log.HeaderLine = FirstLine;
       Log.Separator = SeparatorFor(RestAllSemicolon, RestAllTab);
     } else {
-      Log.Separator =
-          SeparatorFor(RestAllSemicolon && firstSemicolon, RestAllTab && firstTab);
+      Log.Separator = SeparatorFor(RestAllSemicolon && firstSemicolon, RestAllTab && firstTab);
     }
     CommaDecimal = Log.Separator != ',';
 
@@ -415,7 +415,8 @@ class TReader {
         UseLayout(picked.Count, number);
       }
       Pick(line, Log.Separator,
-           {Log.TimeColumn - 1, Log.JarColumn - 1, Log.HasAutoclave() ? Log.AutoclaveColumn - 1 : kNone},
+           {Log.TimeColumn - 1, Log.JarColumn - 1,
+            Log.HasAutoclave() ? Log.AutoclaveColumn - 1 : kNone},
            picked);
       if (LayoutCount != 0 && picked.Count != LayoutCount) {
         Bad(number, Fields(picked.Count) + " where " +
@@ -431,7 +432,7 @@ class TReader {
     }
     if (Log.Samples.size() < kMinSamples) {
       std::string what = Log.Samples.empty() ? std::string("no samples")
-                                               : "only " + SampleCount(Log.Samples.size());
+                                             : "only " + SampleCount(Log.Samples.size());
       what += ": a log needs at least " + FormatInt(kMinSamples);
       if (Log.SkippedCount > 0) {
         what += " (" + FormatInt(static_cast<std::int64_t>(Log.SkippedCount)) +
@@ -442,8 +443,8 @@ class TReader {
   }
 
   // Reads a temperature field in the log's unit; false after Bad().
-  bool Temperature(std::size_t number, const TPicked& picked, std::size_t role,
-                   std::size_t column, double& out) {
+  bool Temperature(std::size_t number, const TPicked& picked, std::size_t role, std::size_t column,
+                   double& out) {
     if (!picked.Found[role]) {
       Bad(number, Role(role, column) + "missing, the line has " + Fields(picked.Count));
       return false;
@@ -539,14 +540,13 @@ class TReader {
     double timeNumber = 0.0;
     std::int64_t seconds = 0;
     if (!TimeValue(timeText, number, timeNumber, seconds)) {
-      Bad(number, Role(0, Log.TimeColumn) +
-                      (timeText.empty() ? std::string("empty")
-                                        : QuoteInput(timeText) + " is not " +
-                                              (Form ? std::string(FormName(*Form)) + " like line " +
-                                                          FormatInt(static_cast<std::int64_t>(
-                                                              FormLine))
-                                                    : std::string("a time: ") +
-                                                          std::string(kAnyTime))));
+      Bad(number,
+          Role(0, Log.TimeColumn) +
+              (timeText.empty() ? std::string("empty")
+                                : QuoteInput(timeText) + " is not " +
+                                      (Form ? std::string(FormName(*Form)) + " like line " +
+                                                  FormatInt(static_cast<std::int64_t>(FormLine))
+                                            : std::string("a time: ") + std::string(kAnyTime))));
       return;
     }
     if (FormLine == 0) {

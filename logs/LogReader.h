@@ -105,11 +105,11 @@ struct TColumnChoice {
 // How to read a log; the defaults read minutes and °C from the first
 // columns and stop at the first bad line.
 struct TReadOptions {
-  std::optional<TColumnChoice> Columns;  // --columns
+  std::optional<TColumnChoice> Columns;     // --columns
   TTimeUnit TimeUnit = TTimeUnit::Minutes;  // --time-unit
-  std::optional<std::string> Start;  // --start, in the log's own time form
-  TTempUnit Unit = TTempUnit::Celsius;  // --unit
-  bool SkipBadLines = false;  // --skip-bad-lines
+  std::optional<std::string> Start;         // --start, in the log's own time form
+  TTempUnit Unit = TTempUnit::Celsius;      // --unit
+  bool SkipBadLines = false;                // --skip-bad-lines
 };
 
 // The option texts. Each raises ELogError with a message that begins with
@@ -140,7 +140,7 @@ struct TSkippedLine {
 };
 
 struct TLog {
-  std::string Name;  // the display name messages use
+  std::string Name;                     // the display name messages use
   TTempUnit Unit = TTempUnit::Celsius;  // the unit of the file's numbers
   TTimeForm TimeForm = TTimeForm::Number;
   char Separator = ',';

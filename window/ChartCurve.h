@@ -16,7 +16,7 @@ namespace Unit1 {
 static_assert(std::is_same_v<ACalc::TColor, jarheat::chart::TPointColor>);
 
 class TChartCurve final : public ACalc::TCurveSeries {
-public:
+ public:
   explicit TChartCurve(jarheat::chart::TLineSeries& series) noexcept : m_series(series) {}
 
   void Clear() override { m_series.Clear(); }
@@ -26,7 +26,7 @@ public:
 
   jarheat::chart::TLineSeries& Series() const noexcept { return m_series; }
 
-private:
+ private:
   jarheat::chart::TLineSeries& m_series;
 };
 

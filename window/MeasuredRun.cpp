@@ -58,15 +58,12 @@ std::unique_ptr<QSettings> Settings() {
       jarheat::jars::DefaultJarFilePath(jarheat::jars::TJarEnvironment::FromProcess());
   if (!jars) return nullptr;
   const QString folder = QFileInfo(QString::fromStdString(*jars)).absolutePath();
-  return std::make_unique<QSettings>(folder + QStringLiteral("/jarheat.ini"),
-                                     QSettings::IniFormat);
+  return std::make_unique<QSettings>(folder + QStringLiteral("/jarheat.ini"), QSettings::IniFormat);
 }
 
 const char* const kLastFolderKey = "files/last_folder";
 
-QString FolderOf(const QString& file) {
-  return QFileInfo(file).absolutePath();
-}
+QString FolderOf(const QString& file) { return QFileInfo(file).absolutePath(); }
 
 }  // namespace
 
@@ -118,18 +115,18 @@ TShownLog LoadLogFile(const QString& path) {
 }
 
 QString LogToolTip(const TShownLog& log, std::string_view decimalSymbol) {
-  using jarheat::text::FormatShortest;
   using jarheat::text::FormatFixed;
+  using jarheat::text::FormatShortest;
   const jarheat::logs::TLogReport& r = log.Report;
   const std::string unit(jarheat::logs::UnitSymbol(r.Unit));
-  const std::string lines =
-      "Измерено (" + QFileInfo(log.Path).fileName().toStdString() + ")\n" + "F0 (" +
-      FormatShortest(r.Tref, decimalSymbol) + " " + unit + ", z " +
-      FormatShortest(r.Z, decimalSymbol) + " " + unit + "): " +
-      FormatFixed(r.FValue, 2, decimalSymbol) + " мин.\n" + "выше 100 °C: " +
-      FormatFixed(r.TimeOver100, 1, decimalSymbol) + " мин.\n" + "пик: " +
-      FormatShortest(r.MaxTemp, decimalSymbol) + " " + unit + " на " +
-      FormatFixed(r.MaxTempMinute, 1, decimalSymbol) + " мин.";
+  const std::string lines = "Измерено (" + QFileInfo(log.Path).fileName().toStdString() + ")\n" +
+                            "F0 (" + FormatShortest(r.Tref, decimalSymbol) + " " + unit + ", z " +
+                            FormatShortest(r.Z, decimalSymbol) + " " + unit +
+                            "): " + FormatFixed(r.FValue, 2, decimalSymbol) + " мин.\n" +
+                            "выше 100 °C: " + FormatFixed(r.TimeOver100, 1, decimalSymbol) +
+                            " мин.\n" + "пик: " + FormatShortest(r.MaxTemp, decimalSymbol) + " " +
+                            unit + " на " + FormatFixed(r.MaxTempMinute, 1, decimalSymbol) +
+                            " мин.";
   return QString::fromStdString(lines);
 }
 
@@ -205,9 +202,7 @@ TMeasuredRun::TMeasuredRun(QWidget& window, jarheat::chart::TChart& chart,
 
 TMeasuredRun::~TMeasuredRun() = default;
 
-std::string TMeasuredRun::DecimalSymbol() const {
-  return m_chart.DecimalSymbol();
-}
+std::string TMeasuredRun::DecimalSymbol() const { return m_chart.DecimalSymbol(); }
 
 void TMeasuredRun::ShowMenu(const QPoint& at) {
   m_resetView->setEnabled(!m_chart.FollowsData());
@@ -217,8 +212,8 @@ void TMeasuredRun::ShowMenu(const QPoint& at) {
 }
 
 void TMeasuredRun::Warn(const QString& text) {
-  QMessageBox box(QMessageBox::Warning, jarheat::widgets::ApplicationTitle(), text,
-                  QMessageBox::Ok, &m_window);
+  QMessageBox box(QMessageBox::Warning, jarheat::widgets::ApplicationTitle(), text, QMessageBox::Ok,
+                  &m_window);
   box.setTextFormat(Qt::PlainText);
   box.exec();
 }
@@ -299,8 +294,7 @@ void TMeasuredRun::SavePictureWithDialog() {
   const bool svg = suffix == QStringLiteral("svg");
   if (!svg && suffix != QStringLiteral("png")) file += QStringLiteral(".png");
   try {
-    WriteChartPicture(m_chart, svg ? TPictureFormat::Svg : TPictureFormat::Png,
-                      file.toStdString());
+    WriteChartPicture(m_chart, svg ? TPictureFormat::Svg : TPictureFormat::Png, file.toStdString());
   } catch (const jarheat::files::EFileError& error) {
     Warn(QStringLiteral("График не сохранён:\n\n") + QString::fromUtf8(error.what()));
     return;
@@ -317,9 +311,7 @@ void TMeasuredRun::CopyData() {
   QGuiApplication::clipboard()->setText(QString::fromStdString(DataCsv()));
 }
 
-void TMeasuredRun::ResetView() {
-  m_chart.FollowData();
-}
+void TMeasuredRun::ResetView() { m_chart.FollowData(); }
 
 void TMeasuredRun::SaveAsProfile() {
   if (!m_shown) return;
@@ -336,9 +328,9 @@ void TMeasuredRun::SaveAsProfile() {
   const jarheat::logs::TFitReport& fit = *fitted.Fit;
   QString prompt = QStringLiteral("Название банки для своего списка:");
   if (fit.Warning) {
-    prompt = QString::fromStdString(
-                 jarheat::logs::FitWarningText(fit, fitted.FValue, DecimalSymbol())) +
-             QStringLiteral("\n\n") + prompt;
+    prompt =
+        QString::fromStdString(jarheat::logs::FitWarningText(fit, fitted.FValue, DecimalSymbol())) +
+        QStringLiteral("\n\n") + prompt;
   }
   const std::optional<QString> name =
       m_ask.ProfileName(&m_window, prompt, QFileInfo(m_shown->Path).completeBaseName());
@@ -349,8 +341,9 @@ void TMeasuredRun::SaveAsProfile() {
       m_jarFile ? std::optional<std::string_view>(*m_jarFile) : std::nullopt,
       jarheat::jars::TJarEnvironment::FromProcess());
   if (!file) {
-    Warn(QStringLiteral("Профиль не сохранён: не найдено место для файла своих банок "
-                        "(не заданы XDG_CONFIG_HOME и HOME)."));
+    Warn(
+        QStringLiteral("Профиль не сохранён: не найдено место для файла своих банок "
+                       "(не заданы XDG_CONFIG_HOME и HOME)."));
     return;
   }
   std::size_t position = 0;
@@ -386,8 +379,8 @@ bool TMeasuredRun::eventFilter(QObject* watched, QEvent* event) {
         // After the drop has returned: a dialog inside the drop would hold
         // up the program the file came from.
         const QString path = *file;
-        QMetaObject::invokeMethod(
-            this, Guarded([this, path] { Open(path); }), Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, Guarded([this, path] { Open(path); }),
+                                  Qt::QueuedConnection);
         return true;
       }
       break;

@@ -30,7 +30,7 @@ class QWidget;
 namespace jarheat::chart {
 class TChart;
 class TLineSeries;
-}
+}  // namespace jarheat::chart
 
 namespace Unit1 {
 
@@ -71,7 +71,7 @@ QString LogToolTip(const TShownLog& log, std::string_view decimalSymbol);
 class TMeasuredRun : public QObject {
   Q_OBJECT
 
-public:
+ public:
   // What is asked of the user; each may be replaced (tests do), the
   // defaults are Qt's file and input dialogs. An empty text or nothing is
   // "cancelled".
@@ -87,8 +87,8 @@ public:
   // `jarFile` is the own-jar file given with --jars (else the default
   // place); `reloadJars(index)` refills the jar selector and selects entry
   // `index`.
-  TMeasuredRun(QWidget& window, jarheat::chart::TChart& chart,
-               std::optional<std::string> jarFile, std::function<void(int)> reloadJars);
+  TMeasuredRun(QWidget& window, jarheat::chart::TChart& chart, std::optional<std::string> jarFile,
+               std::function<void(int)> reloadJars);
   ~TMeasuredRun() override;
 
   void SetAsk(TAsk ask) { m_ask = std::move(ask); }
@@ -120,10 +120,10 @@ public:
   // The curves as CSV text, as "Копировать данные" copies them.
   std::string DataCsv() const;
 
-protected:
+ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+ private:
   void ShowMenu(const QPoint& at);
   void Warn(const QString& text);
   void Remember(const QString& file);

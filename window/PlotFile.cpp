@@ -128,9 +128,9 @@ int PlotToFile(const TPlotOptions& options, const std::optional<std::string>& ja
     form.ComboBox1->lineEdit()->setText(QString::fromStdString(*options.Temperature));
   }
   if (options.Minutes) {
-    const std::optional<std::int32_t> minutes =
-        jarheat::text::IsAllDigits(*options.Minutes) ? jarheat::text::TryStrToInt(*options.Minutes)
-                                                     : std::nullopt;
+    const std::optional<std::int32_t> minutes = jarheat::text::IsAllDigits(*options.Minutes)
+                                                    ? jarheat::text::TryStrToInt(*options.Minutes)
+                                                    : std::nullopt;
     jarheat::widgets::TSpinEdit& field = *form.SpinEdit1;
     if (!minutes || *minutes < field.MinValue() || *minutes > field.MaxValue()) {
       error = "--time: " + *options.Minutes + ": must be whole minutes from " +

@@ -35,9 +35,12 @@ QString FValueExplanation(std::string_view decimalSymbol) {
 QString BandText(ACalc::TBand band, std::string_view decimalSymbol) {
   const QString low = Shortest(1.5, decimalSymbol);
   switch (band) {
-    case ACalc::TBand::Red: return QStringLiteral("красная зона: меньше %1").arg(low);
-    case ACalc::TBand::Orange: return QStringLiteral("оранжевая зона: от %1 до 2").arg(low);
-    case ACalc::TBand::Green: break;
+    case ACalc::TBand::Red:
+      return QStringLiteral("красная зона: меньше %1").arg(low);
+    case ACalc::TBand::Orange:
+      return QStringLiteral("оранжевая зона: от %1 до 2").arg(low);
+    case ACalc::TBand::Green:
+      break;
   }
   return QStringLiteral("зелёная зона: 2 и больше");
 }

@@ -22,7 +22,7 @@ struct TStartOptions {
 
 // An option given wrongly; the message names the option.
 class EStartOptionError : public std::runtime_error {
-public:
+ public:
   using std::runtime_error::runtime_error;
 };
 

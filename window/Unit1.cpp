@@ -7,10 +7,10 @@
 #include "platform/files/Files.h"
 #include "platform/text/DecimalSymbol.h"
 #include "platform/text/StrToInt.h"
-#include "platform/widgets/Fonts.h"
 #include "platform/widgets/Accessibility.h"
 #include "platform/widgets/ComboEntries.h"
 #include "platform/widgets/ExceptionDialog.h"
+#include "platform/widgets/Fonts.h"
 #include "platform/widgets/Guarded.h"
 #include "platform/widgets/OpenURL.h"
 #include "platform/widgets/RegionalSettings.h"
@@ -67,15 +67,17 @@ std::vector<std::pair<double, double>> CurvePoints(const jarheat::chart::TLineSe
 
 bool IsEnter(const QKeyEvent& key) {
   const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
-  return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
-         modifiers == Qt::NoModifier;
+  return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && modifiers == Qt::NoModifier;
 }
 
 QRgb BandColour(ACalc::TBand band) {
   switch (band) {
-    case ACalc::TBand::Red: return kRedBand;
-    case ACalc::TBand::Orange: return kOrangeBand;
-    case ACalc::TBand::Green: break;
+    case ACalc::TBand::Red:
+      return kRedBand;
+    case ACalc::TBand::Orange:
+      return kOrangeBand;
+    case ACalc::TBand::Green:
+      break;
   }
   return kGreenBand;
 }
@@ -170,8 +172,8 @@ TForm1::TForm1(std::optional<std::string> jarFile, QWidget* parent)
   m_coolCurve.emplace(*coolline);
   // The chart fills its group box, in the box's own colour.
   Chart1->SetFaceColor(GroupBoxFace(*GroupBox4));
-  m_measuredRun = new TMeasuredRun(*this, *Chart1, m_jarFile,
-                                   [this](int index) { ReloadOwnJars(index); });
+  m_measuredRun =
+      new TMeasuredRun(*this, *Chart1, m_jarFile, [this](int index) { ReloadOwnJars(index); });
 
   connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(Button1); }));
   connect(Label9, &jarheat::widgets::TLabel::clicked, this,
@@ -244,7 +246,7 @@ QString TForm1::FillJars() {
 void TForm1::ReloadOwnJars(int selectIndex) {
   m_jarProblem = FillJars();
   ComboBox2->setCurrentIndex(selectIndex >= 0 && selectIndex < ComboBox2->count() ? selectIndex
-                                                                                   : 0);
+                                                                                  : 0);
   if (isVisible()) {
     ShowJarProblem();
   }
@@ -264,19 +266,18 @@ void TForm1::ShowJarProblem() {
   }
   const QString problem = std::exchange(m_jarProblem, QString());
   // A long path wraps within the screen instead of being cut off.
-  QMessageBox box(QMessageBox::Warning, jarheat::widgets::ApplicationTitle(),
-                  jarheat::widgets::WithBreaksInLongWords(
-                      QStringLiteral("Свои банки не загружены, в списке только встроенные:\n\n") +
-                      problem),
-                  QMessageBox::Ok, this);
+  QMessageBox box(
+      QMessageBox::Warning, jarheat::widgets::ApplicationTitle(),
+      jarheat::widgets::WithBreaksInLongWords(
+          QStringLiteral("Свои банки не загружены, в списке только встроенные:\n\n") + problem),
+      QMessageBox::Ok, this);
   box.setTextFormat(Qt::PlainText);
   box.exec();
 }
 
 void TForm1::Button1Click(QObject* /*Sender*/) {
   auto Calc = std::make_unique<ACalc::TCalc>();
-  TInputs inputs{ComboBox1->currentText(), 0, ComboBox2->currentIndex(),
-                 ComboBox2->currentText()};
+  TInputs inputs{ComboBox1->currentText(), 0, ComboBox2->currentIndex(), ComboBox2->currentText()};
   Calc->KeepTemp = jarheat::text::StrToInt(inputs.Temperature.toStdString());
   Calc->KeepTime = inputs.Minutes = SpinEdit1->Value();
   ACalc::UseModel(*Calc, Models.at(static_cast<std::size_t>(inputs.Jar)));
@@ -301,8 +302,8 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
   Label14->setText(QString::fromStdString(texts.Label14));
 
   m_lastInputs = std::move(inputs);
-  m_band = BandText(ACalc::EfficiencyBand(Result.Efficiency),
-                    jarheat::text::CurrentDecimalSymbol());
+  m_band =
+      BandText(ACalc::EfficiencyBand(Result.Efficiency), jarheat::text::CurrentDecimalSymbol());
   ShowFValue();
   DescribeResults();
 }
@@ -329,11 +330,11 @@ void TForm1::DescribeResults() {
   // chart, for those who cannot see either.
   Label11->setAccessibleDescription(m_band);
   const QChar space(u' ');
-  Chart1->setAccessibleDescription(
-      QStringList{Label5->text() + space + Label11->text() + QStringLiteral(" (") + m_band + u')',
-                  Label6->text() + space + Label12->text(), Label7->text() + space + Label13->text(),
-                  Label8->text() + space + Label14->text(), m_fvalue}
-          .join(QStringLiteral("; ")));
+  Chart1->setAccessibleDescription(QStringList{
+      Label5->text() + space + Label11->text() + QStringLiteral(" (") + m_band + u')',
+      Label6->text() + space + Label12->text(), Label7->text() + space + Label13->text(),
+      Label8->text() + space + Label14->text(), m_fvalue}
+                                       .join(QStringLiteral("; ")));
 }
 
 QString TForm1::ReportText() const {
@@ -359,9 +360,7 @@ QString TForm1::ReportText() const {
   return Unit1::ReportText(report);
 }
 
-void TForm1::CopyReport() {
-  QGuiApplication::clipboard()->setText(ReportText());
-}
+void TForm1::CopyReport() { QGuiApplication::clipboard()->setText(ReportText()); }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Button1 && event->type() == QEvent::KeyPress &&

@@ -20,7 +20,7 @@ class QShowEvent;
 namespace jarheat::chart {
 class TChart;
 class TLineSeries;
-}
+}  // namespace jarheat::chart
 
 namespace Unit1 {
 
@@ -47,7 +47,7 @@ void SetUpChart(jarheat::chart::TChart& chart, jarheat::chart::TLineSeries*& hea
 class TForm1 : public QWidget, public Ui::TForm1 {
   Q_OBJECT
 
-public:
+ public:
   // The own jars come from the default file of the user's configuration
   // folder when it exists, or from `jarFile` (jarheat --jars FILE), which
   // must exist.
@@ -90,12 +90,12 @@ public:
   // Puts ReportText() on the clipboard.
   void CopyReport();
 
-protected:
+ protected:
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+ private:
   // Fills ComboBox2 and Models; returns the problem with the own-jar file,
   // empty when there is none.
   QString FillJars();

@@ -26,9 +26,9 @@ constexpr double kMaxMultiple = 4503599627370496.0;  // 2^52
 
 // Powers of ten from a table so that the common ones are exact.
 double PowerOfTen(int exponent) {
-  static constexpr std::array<double, 23> kExact = {
-      1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  static constexpr std::array<double, 23> kExact = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   if (exponent >= 0 && exponent < static_cast<int>(kExact.size())) {
     return kExact[static_cast<std::size_t>(exponent)];
   }
@@ -254,8 +254,7 @@ TChartLayout LayOutChart(const TLayoutInput& input) {
     const int columnWidth = kLegendSample + kLegendSpacing + titleWidth;
     const int legendWidth =
         2 * kLegendMargin + columns * columnWidth + (columns - 1) * kLegendSpacing;
-    const int legendHeight =
-        2 * kLegendMargin + rows * entryHeight + (rows - 1) * kLegendSpacing;
+    const int legendHeight = 2 * kLegendMargin + rows * entryHeight + (rows - 1) * kLegendSpacing;
 
     layout.HasLegend = true;
     layout.Legend.Left = areaLeft + (areaRight - areaLeft + 1 - legendWidth) / 2;
@@ -266,7 +265,8 @@ TChartLayout LayOutChart(const TLayoutInput& input) {
       const int column = i % columns;
       const int row = i / columns;
       TLegendEntryLayout entry;
-      entry.Entry.Left = layout.Legend.Left + kLegendMargin + column * (columnWidth + kLegendSpacing);
+      entry.Entry.Left =
+          layout.Legend.Left + kLegendMargin + column * (columnWidth + kLegendSpacing);
       entry.Entry.Top = layout.Legend.Top + kLegendMargin + row * (entryHeight + kLegendSpacing);
       entry.Entry.Right = entry.Entry.Left + columnWidth - 1;
       entry.Entry.Bottom = entry.Entry.Top + entryHeight - 1;
@@ -284,10 +284,10 @@ TChartLayout LayOutChart(const TLayoutInput& input) {
   layout.Frame.Top = areaTop;
   layout.Frame.Bottom = regionBottom - (kTickLength + kMarkLabelGap + textHeight);
   if (layout.Frame.Bottom - layout.Frame.Top <= 2 * kInnerMargin) return layout;
-  layout.Y = TAxisMap{input.Extent.Y, layout.Frame.Bottom - kInnerMargin,
-                      layout.Frame.Top + kInnerMargin};
-  layout.LeftMarks =
-      AxisMarks(layout.Y, layout.Frame.Bottom, layout.Frame.Top, input.LeftAxis, input.DecimalSymbol);
+  layout.Y =
+      TAxisMap{input.Extent.Y, layout.Frame.Bottom - kInnerMargin, layout.Frame.Top + kInnerMargin};
+  layout.LeftMarks = AxisMarks(layout.Y, layout.Frame.Bottom, layout.Frame.Top, input.LeftAxis,
+                               input.DecimalSymbol);
   int labelWidth = 0;
   std::vector<int> leftWidths;
   leftWidths.reserve(layout.LeftMarks.size());
@@ -303,14 +303,14 @@ TChartLayout LayOutChart(const TLayoutInput& input) {
     return layout;
   }
   layout.HasPlot = true;
-  layout.X = TAxisMap{input.Extent.X, layout.Frame.Left + kInnerMargin,
-                      layout.Frame.Right - kInnerMargin};
-  layout.BottomMarks = AxisMarks(layout.X, layout.Frame.Left, layout.Frame.Right,
-                                 input.BottomAxis, input.DecimalSymbol);
-  layout.BottomLabelRange = TRange{layout.X.ValueAt(layout.Frame.Left),
-                                   layout.X.ValueAt(layout.Frame.Right)};
-  layout.LeftLabelRange = TRange{layout.Y.ValueAt(layout.Frame.Bottom),
-                                 layout.Y.ValueAt(layout.Frame.Top)};
+  layout.X =
+      TAxisMap{input.Extent.X, layout.Frame.Left + kInnerMargin, layout.Frame.Right - kInnerMargin};
+  layout.BottomMarks = AxisMarks(layout.X, layout.Frame.Left, layout.Frame.Right, input.BottomAxis,
+                                 input.DecimalSymbol);
+  layout.BottomLabelRange =
+      TRange{layout.X.ValueAt(layout.Frame.Left), layout.X.ValueAt(layout.Frame.Right)};
+  layout.LeftLabelRange =
+      TRange{layout.Y.ValueAt(layout.Frame.Bottom), layout.Y.ValueAt(layout.Frame.Top)};
 
   // Labels are centred on their marks but kept inside the outer margins, so
   // that the labels at the ends of an axis are never cut by the control's
@@ -383,9 +383,8 @@ namespace {
 
 // TAxisMap::Position with the division done once.
 class TLinearMap {
-public:
-  explicit TLinearMap(const TAxisMap& map)
-      : m_min(map.Data.Min * 0.5), m_start(map.PixelAtMin) {
+ public:
+  explicit TLinearMap(const TAxisMap& map) : m_min(map.Data.Min * 0.5), m_start(map.PixelAtMin) {
     const double span = map.Data.Max * 0.5 - map.Data.Min * 0.5;
     m_constant = !(span > 0.0);
     m_scale = m_constant ? 0.0 : static_cast<double>(map.PixelAtMax - map.PixelAtMin) / span;
@@ -396,7 +395,7 @@ public:
     return m_start + (value * 0.5 - m_min) * m_scale;
   }
 
-private:
+ private:
   double m_min;
   double m_start;
   double m_scale = 0.0;
@@ -517,7 +516,8 @@ std::vector<TPlotPoint> ThinToColumns(std::span<const TChartPoint> points, const
     if (!std::isfinite(point.X) || !std::isfinite(point.Y) || !std::isfinite(atX) ||
         !std::isfinite(atY)) {
       flush();
-      if (thinned.empty() || !std::isnan(thinned.back().X)) thinned.push_back(TPlotPoint{kNaN, kNaN});
+      if (thinned.empty() || !std::isnan(thinned.back().X))
+        thinned.push_back(TPlotPoint{kNaN, kNaN});
       return;
     }
     // The nearest whole column, halves to even; held within a pixel of
@@ -579,8 +579,8 @@ std::optional<TSegment> VisibleSegment(double x0, double y0, double x1, double y
     return std::nullopt;
   }
   const auto pixel = [](double v) {
-    const double limited = std::clamp(v, -static_cast<double>(kPixelLimit),
-                                      static_cast<double>(kPixelLimit));
+    const double limited =
+        std::clamp(v, -static_cast<double>(kPixelLimit), static_cast<double>(kPixelLimit));
     return text::RoundHalfEven(limited);
   };
   if (pixel(x0) == pixel(x1) && pixel(y0) == pixel(y1)) return std::nullopt;

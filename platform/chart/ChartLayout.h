@@ -17,15 +17,15 @@ namespace jarheat::chart {
 
 // Fixed distances of the chart's drawing, in device pixels. They stay the
 // same at every screen resolution; only the font grows with it.
-inline constexpr int kOuterMargin = 4;      // control edge to anything drawn
-inline constexpr int kInnerMargin = 4;      // frame to the outermost data
-inline constexpr int kTickLength = 4;       // ticks point away from the plot
-inline constexpr int kMarkLabelGap = 2;     // tick end to its label
-inline constexpr int kLegendMargin = 4;     // legend edge to its entries
-inline constexpr int kLegendSpacing = 4;    // between entries, sample to title
-inline constexpr int kLegendSample = 20;    // length of the line sample
-inline constexpr int kMaxMarkDistance = 50; // marks at most this far apart
-inline constexpr int kMinMarkDistance = 10; // round steps at least this far
+inline constexpr int kOuterMargin = 4;       // control edge to anything drawn
+inline constexpr int kInnerMargin = 4;       // frame to the outermost data
+inline constexpr int kTickLength = 4;        // ticks point away from the plot
+inline constexpr int kMarkLabelGap = 2;      // tick end to its label
+inline constexpr int kLegendMargin = 4;      // legend edge to its entries
+inline constexpr int kLegendSpacing = 4;     // between entries, sample to title
+inline constexpr int kLegendSample = 20;     // length of the line sample
+inline constexpr int kMaxMarkDistance = 50;  // marks at most this far apart
+inline constexpr int kMinMarkDistance = 10;  // round steps at least this far
 
 // The colour value a point is handed with, as the program that fills the
 // series encodes it. The chart keeps it with the point and never reads it.
@@ -132,14 +132,14 @@ struct TRect {
 };
 
 struct TLegendEntryLayout {
-  TRect Entry;        // the whole entry
-  int SampleLeft = 0; // the line sample runs SampleLeft … SampleLeft + 19
+  TRect Entry;         // the whole entry
+  int SampleLeft = 0;  // the line sample runs SampleLeft … SampleLeft + 19
   int SampleY = 0;
   TRect Title;
 };
 
 struct TLayoutInput {
-  int Width = 0;   // the control, in device pixels
+  int Width = 0;  // the control, in device pixels
   int Height = 0;
   int TextHeight = 0;
   std::function<int(const std::string&)> TextWidth;

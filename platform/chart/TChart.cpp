@@ -35,9 +35,7 @@ int ToInt(std::int64_t pixel) {
   return static_cast<int>(std::clamp(pixel, -kPixelLimit, kPixelLimit));
 }
 
-QRect ToQRect(const TRect& r) {
-  return QRect(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom));
-}
+QRect ToQRect(const TRect& r) { return QRect(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom)); }
 
 // A dotted 1-pixel line: every other pixel from `from` to `to` inclusive.
 void DotLine(QPainter& painter, QPoint from, QPoint to) {
@@ -61,8 +59,8 @@ void DotLine(QPainter& painter, QPoint from, QPoint to) {
 constexpr std::size_t kPointsPerColumn = 4;
 
 std::int64_t Rounded(double position) {
-  return text::RoundHalfEven(std::clamp(position, -static_cast<double>(kPixelLimit),
-                                        static_cast<double>(kPixelLimit)));
+  return text::RoundHalfEven(
+      std::clamp(position, -static_cast<double>(kPixelLimit), static_cast<double>(kPixelLimit)));
 }
 
 bool OnePixel(const TPlotPoint& a, const TPlotPoint& b) {
@@ -145,8 +143,7 @@ void AppendCsvField(std::string& csv, std::string_view field, char separator) {
 
 }  // namespace
 
-TChart::TChart(QWidget* parent)
-    : QWidget(parent), m_decimalSymbol(text::CurrentDecimalSymbol()) {
+TChart::TChart(QWidget* parent) : QWidget(parent), m_decimalSymbol(text::CurrentDecimalSymbol()) {
   // Every paint fills the whole control, so whatever lies behind it never
   // needs painting first.
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -199,7 +196,8 @@ void TChart::SetLegendFrameVisible(bool visible) {
 }
 
 void TChart::SetLegendBrush(std::optional<QColor> fill) {
-  if (fill && !fill->isValid()) throw std::invalid_argument("chart: the legend fill is not a valid colour");
+  if (fill && !fill->isValid())
+    throw std::invalid_argument("chart: the legend fill is not a valid colour");
   m_legendFill = fill;
   update();
 }
@@ -228,9 +226,7 @@ void TChart::SetFaceColor(std::optional<QColor> face) {
   update();
 }
 
-QColor TChart::FaceColor() const {
-  return m_face ? *m_face : palette().color(QPalette::Button);
-}
+QColor TChart::FaceColor() const { return m_face ? *m_face : palette().color(QPalette::Button); }
 
 void TChart::FollowData() {
   m_fixedExtent.reset();
@@ -258,9 +254,7 @@ TExtent TChart::PlottedExtent() const {
   return TExtent{CompleteRange(x), CompleteRange(y)};
 }
 
-TChartLayout TChart::CurrentLayout() const {
-  return LayoutAt(devicePixelRatioF());
-}
+TChartLayout TChart::CurrentLayout() const { return LayoutAt(devicePixelRatioF()); }
 
 TChartLayout TChart::LayoutAt(double pixelRatio) const {
   return LayoutFor(pixelRatio, DeviceFont(pixelRatio));
@@ -312,9 +306,7 @@ void TChart::paintEvent(QPaintEvent* /*event*/) {
   painter.drawImage(QPoint(0, 0), image);
 }
 
-QImage TChart::Picture() const {
-  return PictureAt(devicePixelRatioF());
-}
+QImage TChart::Picture() const { return PictureAt(devicePixelRatioF()); }
 
 QImage TChart::PictureAt(double pixelRatio) const {
   const QFont deviceFont = DeviceFont(pixelRatio);
@@ -361,7 +353,8 @@ std::string TChart::DataCsv(const TCsvHeaders& headers) const {
   for (const auto& series : m_series) {
     const QByteArray title = series->Title().toUtf8();
     std::string& name = names.emplace_back();
-    AppendCsvField(name, std::string_view(title.constData(), static_cast<std::size_t>(title.size())),
+    AppendCsvField(name,
+                   std::string_view(title.constData(), static_cast<std::size_t>(title.size())),
                    separator);
     // About: two numbers of 15 digits ("57.5166666666667"), two
     // separators and the line's end; a longer text grows as it must.
@@ -433,7 +426,8 @@ void TChart::Paint(QPainter& painter, const TChartLayout& layout, const QFont& d
     // window) lies over the others where they meet.
     painter.save();
     painter.setClipRect(QRect(QPoint(f.Left + 1, f.Top + 1), QPoint(f.Right - 1, f.Bottom - 1)));
-    for (auto it = m_series.rbegin(); it != m_series.rend(); ++it) DrawSeries(painter, layout, **it);
+    for (auto it = m_series.rbegin(); it != m_series.rend(); ++it)
+      DrawSeries(painter, layout, **it);
     painter.restore();
   }
   DrawLegend(painter, layout);
@@ -469,12 +463,11 @@ void TChart::DrawSeries(QPainter& painter, const TChartLayout& layout,
 // A long or patterned curve: thinned to the pixel columns and drawn as a
 // few polylines, so that a dash pattern runs on along the curve instead of
 // starting anew at every short segment.
-void TChart::DrawThinned(QPainter& painter, const TChartLayout& layout,
-                         const TLineSeries& series, const TRect& reach) const {
-  const std::vector<TPlotPoint> thinned =
-      ThinToColumns(series.Points(), layout.X, layout.Y,
-                    TRange{static_cast<double>(reach.Left), static_cast<double>(reach.Right)},
-                    series.Blocks());
+void TChart::DrawThinned(QPainter& painter, const TChartLayout& layout, const TLineSeries& series,
+                         const TRect& reach) const {
+  const std::vector<TPlotPoint> thinned = ThinToColumns(
+      series.Points(), layout.X, layout.Y,
+      TRange{static_cast<double>(reach.Left), static_cast<double>(reach.Right)}, series.Blocks());
   const TRect& f = layout.Frame;
   const TRect inside{f.Left + 1, f.Top + 1, f.Right - 1, f.Bottom - 1};
   // Into the picture's own pixels when the painter draws 1:1 into an image:
@@ -485,10 +478,10 @@ void TChart::DrawThinned(QPainter& painter, const TChartLayout& layout,
                       ? static_cast<QImage*>(painter.device())
                       : nullptr;
   const Qt::PenStyle style = series.LineStyle();
-  const bool stamp = image != nullptr && painter.transform().isIdentity() &&
-                     (image->format() == QImage::Format_RGB32 ||
-                      image->format() == QImage::Format_ARGB32) &&
-                     (style == Qt::SolidLine || style == Qt::DashLine);
+  const bool stamp =
+      image != nullptr && painter.transform().isIdentity() &&
+      (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32) &&
+      (style == Qt::SolidLine || style == Qt::DashLine);
   QPen pen = painter.pen();
   pen.setCapStyle(Qt::SquareCap);
   pen.setJoinStyle(Qt::BevelJoin);
@@ -561,10 +554,10 @@ void TChart::mousePressEvent(QMouseEvent* event) {
   TPan pan;
   pan.Start = event->position().toPoint();
   pan.Extent = TExtent{layout.X.Data, layout.Y.Data};
-  pan.XPerPixel = (layout.X.Data.Max - layout.X.Data.Min) /
-                  (layout.X.PixelAtMax - layout.X.PixelAtMin);
-  pan.YPerPixel = (layout.Y.Data.Max - layout.Y.Data.Min) /
-                  (layout.Y.PixelAtMin - layout.Y.PixelAtMax);
+  pan.XPerPixel =
+      (layout.X.Data.Max - layout.X.Data.Min) / (layout.X.PixelAtMax - layout.X.PixelAtMin);
+  pan.YPerPixel =
+      (layout.Y.Data.Max - layout.Y.Data.Min) / (layout.Y.PixelAtMin - layout.Y.PixelAtMax);
   pan.PixelRatio = ratio;
   m_pan = pan;
   setCursor(Qt::SizeAllCursor);

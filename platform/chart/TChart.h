@@ -32,7 +32,7 @@ namespace jarheat::chart {
 class TChart : public QWidget {
   Q_OBJECT
 
-public:
+ public:
   enum class TAxisKind { Left, Bottom };
 
   explicit TChart(QWidget* parent = nullptr);
@@ -119,19 +119,19 @@ public:
   };
   std::string DataCsv(const TCsvHeaders& headers) const;
 
-signals:
+ signals:
   // A right-button click that did not move the view, at this position in
   // the control: the place for a context menu. A right-button drag pans
   // instead and asks for nothing.
   void ContextMenuRequested(const QPoint& position);
 
-protected:
+ protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+ private:
   // A right-button drag in progress: where it started and the view then.
   struct TPan {
     QPoint Start;

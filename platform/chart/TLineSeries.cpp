@@ -74,10 +74,9 @@ void TLineSeries::SetXY(std::vector<TChartPoint> points) {
 
 std::string_view TLineSeries::Label(std::size_t index) const {
   if (index >= m_points.size()) throw std::out_of_range("line series: no point at that index");
-  const auto found = std::lower_bound(m_labels.begin(), m_labels.end(), index,
-                                      [](const auto& entry, std::size_t i) {
-                                        return entry.first < i;
-                                      });
+  const auto found =
+      std::lower_bound(m_labels.begin(), m_labels.end(), index,
+                       [](const auto& entry, std::size_t i) { return entry.first < i; });
   if (found == m_labels.end() || found->first != index) return {};
   return found->second;
 }
@@ -85,10 +84,9 @@ std::string_view TLineSeries::Label(std::size_t index) const {
 TPointColor TLineSeries::Color(std::size_t index) const {
   if (index >= m_points.size()) throw std::out_of_range("line series: no point at that index");
   // The last change at or before the point.
-  const auto after = std::upper_bound(m_colors.begin(), m_colors.end(), index,
-                                      [](std::size_t i, const auto& entry) {
-                                        return i < entry.first;
-                                      });
+  const auto after =
+      std::upper_bound(m_colors.begin(), m_colors.end(), index,
+                       [](std::size_t i, const auto& entry) { return i < entry.first; });
   if (after == m_colors.begin()) return 0;
   return std::prev(after)->second;
 }

@@ -22,7 +22,7 @@ namespace jarheat::chart {
 class TChart;
 
 class TLineSeries final {
-public:
+ public:
   TLineSeries(const TLineSeries&) = delete;
   TLineSeries& operator=(const TLineSeries&) = delete;
   ~TLineSeries() = default;
@@ -63,7 +63,7 @@ public:
   int LineWidth() const noexcept { return m_width; }
   Qt::PenStyle LineStyle() const noexcept { return m_style; }
 
-private:
+ private:
   friend class TChart;
   explicit TLineSeries(QWidget& chart) : m_chart(chart) {}
 

@@ -47,7 +47,6 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view con
 // for the files the program keeps in a place of its own (the own-jar file
 // under the configuration folder), which on a fresh system does not exist
 // yet.
-void WriteFileAtomicallyMakingFolders(const std::filesystem::path& path,
-                                      std::string_view content);
+void WriteFileAtomicallyMakingFolders(const std::filesystem::path& path, std::string_view content);
 
 }  // namespace jarheat::files

@@ -27,8 +27,8 @@ bool UsableDecimalSymbol(std::string_view symbol) {
   if (IsControlCharacter(symbol) || symbol == " " || symbol == "\xC2\xA0") {
     return false;  // nothing to see, or a space that looks like none
   }
-  return symbol.size() > 1 || std::string_view("-+eE0123456789").find(symbol[0]) ==
-                                  std::string_view::npos;
+  return symbol.size() > 1 ||
+         std::string_view("-+eE0123456789").find(symbol[0]) == std::string_view::npos;
 }
 
 std::string DecimalSymbolFrom(std::string_view localeDecimalPoint) {

@@ -13,13 +13,13 @@ namespace jarheat::text {
 // the text, which may hold a NUL character: what() ends at the first one,
 // Message() is the whole message.
 class EConvertError : public std::runtime_error {
-public:
+ public:
   explicit EConvertError(const std::string& message)
       : std::runtime_error(message), message_(std::make_shared<const std::string>(message)) {}
 
   const std::string& Message() const noexcept { return *message_; }
 
-private:
+ private:
   // Shared, so that copying the error cannot fail.
   std::shared_ptr<const std::string> message_;
 };

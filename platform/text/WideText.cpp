@@ -13,7 +13,8 @@ std::string Utf8FromWide(std::wstring_view wide) {
     return {};
   }
   const int length = static_cast<int>(wide.size());
-  const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+  const int bytes =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
   if (bytes <= 0) {
     return {};
   }

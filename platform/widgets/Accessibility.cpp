@@ -10,7 +10,7 @@ namespace jarheat::widgets {
 namespace {
 
 class TLinkAccessible final : public QAccessibleWidget {
-public:
+ public:
   explicit TLinkAccessible(TLabel* label) : QAccessibleWidget(label, QAccessible::Link) {}
 
   QString text(QAccessible::Text kind) const override {
@@ -42,21 +42,24 @@ public:
     QAccessibleWidget::doAction(action);
   }
 
-private:
+ private:
   TLabel* Label() const { return static_cast<TLabel*>(widget()); }
 };
 
 // An editable combo box called by its accessible name; the text in its
 // field is its value. Its field and list stay its children as Qt has them.
 class TNamedComboAccessible final : public QAccessibleWidget {
-public:
+ public:
   explicit TNamedComboAccessible(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
 
   QString text(QAccessible::Text kind) const override {
     switch (kind) {
-      case QAccessible::Name: return Box()->accessibleName();
-      case QAccessible::Value: return Box()->currentText();
-      default: return QAccessibleWidget::text(kind);
+      case QAccessible::Name:
+        return Box()->accessibleName();
+      case QAccessible::Value:
+        return Box()->currentText();
+      default:
+        return QAccessibleWidget::text(kind);
     }
   }
 
@@ -74,7 +77,7 @@ public:
     QAccessibleWidget::doAction(action);
   }
 
-private:
+ private:
   QComboBox* Box() const { return static_cast<QComboBox*>(widget()); }
 };
 

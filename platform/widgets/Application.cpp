@@ -100,9 +100,7 @@ void TApplication::Initialize() {
   setFont(DefaultFont());
 }
 
-QWidget* TApplication::MainForm() const noexcept {
-  return mainForm_.data();
-}
+QWidget* TApplication::MainForm() const noexcept { return mainForm_.data(); }
 
 void TApplication::Adopt(QWidget* form) {
   const bool first = forms_.empty();

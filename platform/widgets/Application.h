@@ -24,7 +24,7 @@ namespace jarheat::widgets {
 class TApplication final : public QApplication {
   Q_OBJECT
 
-public:
+ public:
   // Qt reads its scaling policy when the application object is made, so the
   // constructor switches DPI scaling on first: the screen's scale factor is
   // used as it is (1.25 at 120 pixels per inch), never rounded to a whole
@@ -72,7 +72,7 @@ public:
   // passed through Qt's own frames, so Guarded() stays the real protection.
   bool notify(QObject* receiver, QEvent* event) override;
 
-private:
+ private:
   void Adopt(QWidget* form);
 
   std::vector<QPointer<QWidget>> forms_;

@@ -22,7 +22,7 @@ int TextRoom(const QStyle& style, const QStyleOptionComboBox& option, const QWid
 // cut at the right when it does not fit. Text that fits goes to the
 // application's style untouched, so it is drawn to the same pixels.
 class TElidingStyle final : public QProxyStyle {
-public:
+ public:
   void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                    const QWidget* widget) const override {
     const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);

@@ -1,8 +1,8 @@
 #include "platform/widgets/ExceptionDialog.h"
 
+#include "platform/text/StrToInt.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/Guarded.h"
-#include "platform/text/StrToInt.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -35,8 +35,7 @@ constexpr char kAbortButtonName[] = "AbortButton";
 // exists, or the caller is not on the GUI thread.
 void ReportWithoutDialog(const QString& message) noexcept {
   try {
-    const QString title =
-        QCoreApplication::instance() != nullptr ? ApplicationTitle() : QString();
+    const QString title = QCoreApplication::instance() != nullptr ? ApplicationTitle() : QString();
     const QString prefix = title.isEmpty() ? QString() : title + QStringLiteral(": ");
     const QByteArray line = (prefix + message + u'\n').toUtf8();
     std::fputs(line.constData(), stderr);
@@ -179,8 +178,9 @@ void HandleException(const std::exception_ptr& error) noexcept {
   QString message;
   try {
     message = ExceptionMessage(error);
-    const bool canShowDialog = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr &&
-                               QThread::currentThread() == QCoreApplication::instance()->thread();
+    const bool canShowDialog =
+        qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr &&
+        QThread::currentThread() == QCoreApplication::instance()->thread();
     if (!canShowDialog) {
       ReportWithoutDialog(message);
       return;

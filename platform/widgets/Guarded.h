@@ -47,13 +47,14 @@ template <class F>
 [[nodiscard]] auto Guarded(F&& handler) {
   // The explicit return type keeps Qt's check of how many signal arguments
   // the slot takes from instantiating the body.
-  return [run = std::decay_t<F>(std::forward<F>(handler))](auto&&... args) mutable noexcept -> void {
-    try {
-      detail::CallHandler(run, std::forward<decltype(args)>(args)...);
-    } catch (...) {
-      HandleException(std::current_exception());
-    }
-  };
+  return
+      [run = std::decay_t<F>(std::forward<F>(handler))](auto&&... args) mutable noexcept -> void {
+        try {
+          detail::CallHandler(run, std::forward<decltype(args)>(args)...);
+        } catch (...) {
+          HandleException(std::current_exception());
+        }
+      };
 }
 
 }  // namespace jarheat::widgets

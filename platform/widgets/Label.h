@@ -13,19 +13,19 @@ namespace jarheat::widgets {
 class TLabel : public QLabel {
   Q_OBJECT
 
-public:
+ public:
   explicit TLabel(QWidget* parent = nullptr);
   explicit TLabel(const QString& text, QWidget* parent = nullptr);
 
-signals:
+ signals:
   void clicked();
 
-protected:
+ protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
-private:
+ private:
   bool pressed_ = false;
 };
 

@@ -15,7 +15,7 @@ class TMemo : public QPlainTextEdit {
   Q_OBJECT
   Q_PROPERTY(QStringList Lines READ Lines WRITE SetLines)
 
-public:
+ public:
   explicit TMemo(QWidget* parent = nullptr);
 
   // The lines as they stand, the user's edits included.
@@ -23,10 +23,10 @@ public:
   // Replaces every line; the previous content is discarded.
   void SetLines(QStringList lines);
 
-protected:
+ protected:
   void showEvent(QShowEvent* event) override;
 
-private:
+ private:
   void ShowLines();
 
   QStringList lines_;

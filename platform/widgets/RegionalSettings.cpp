@@ -22,7 +22,7 @@ namespace jarheat::widgets {
 namespace {
 
 class TSettingsFilter final : public QObject, public QAbstractNativeEventFilter {
-public:
+ public:
   TSettingsFilter(QObject* context, std::function<void()> changed)
       : QObject(context), changed_(std::move(changed)) {
     QCoreApplication::instance()->installNativeEventFilter(this);
@@ -45,7 +45,7 @@ public:
     return false;  // every window still gets the broadcast
   }
 
-private:
+ private:
   std::function<void()> changed_;
 };
 
@@ -59,9 +59,7 @@ void WatchRegionalSettings(QObject* context, std::function<void()> changed) {
 
 #else
 
-std::string UserDecimalPoint() {
-  return QLocale::system().decimalPoint().toStdString();
-}
+std::string UserDecimalPoint() { return QLocale::system().decimalPoint().toStdString(); }
 
 void WatchRegionalSettings(QObject* /*context*/, std::function<void()> /*changed*/) {}
 

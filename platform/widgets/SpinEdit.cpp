@@ -21,9 +21,7 @@ namespace jarheat::widgets {
 namespace {
 
 // The characters the keyboard may type into the field.
-bool IsTypeable(QChar c) noexcept {
-  return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-';
-}
+bool IsTypeable(QChar c) noexcept { return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-'; }
 
 bool AllTypeable(const QString& text) noexcept {
   return std::all_of(text.cbegin(), text.cend(), IsTypeable);
@@ -57,7 +55,8 @@ bool IsClipboardOrUndo(const QKeyEvent* event) {
 // Text that stands for a key rather than a character (Enter's CR, Esc,
 // Ctrl+letter combinations): none of it is typed into the field.
 bool IsControlText(const QString& text) noexcept {
-  return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+  return std::all_of(text.cbegin(), text.cend(),
+                     [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
 }  // namespace
@@ -82,9 +81,7 @@ void TSpinEdit::SetMaxValue(int value) {
   KeepWithinLimits();
 }
 
-void TSpinEdit::SetIncrement(int value) {
-  increment_ = value;
-}
+void TSpinEdit::SetIncrement(int value) { increment_ = value; }
 
 int TSpinEdit::Value() const noexcept {
   // The held number lies within two ints, and so does its rounding.
@@ -96,9 +93,7 @@ void TSpinEdit::SetValue(int value) {
   ShowHeldNumber();
 }
 
-void TSpinEdit::SetDecimalSymbol(std::string_view symbol) {
-  decimalSymbol_ = std::string(symbol);
-}
+void TSpinEdit::SetDecimalSymbol(std::string_view symbol) { decimalSymbol_ = std::string(symbol); }
 
 void TSpinEdit::stepBy(int steps) {
   held_ = Limited(held_ + static_cast<double>(steps) * static_cast<double>(increment_));
@@ -117,9 +112,9 @@ void TSpinEdit::fixup(QString& /*input*/) const {}
 QSize TSpinEdit::sizeHint() const {
   ensurePolished();
   const QFontMetrics metrics(fontMetrics());
-  const int widest = std::max(
-      metrics.horizontalAdvance(QString::fromStdString(text::FormatInt(minValue_))),
-      metrics.horizontalAdvance(QString::fromStdString(text::FormatInt(maxValue_))));
+  const int widest =
+      std::max(metrics.horizontalAdvance(QString::fromStdString(text::FormatInt(minValue_))),
+               metrics.horizontalAdvance(QString::fromStdString(text::FormatInt(maxValue_))));
   constexpr int kCursorRoom = 2;
   QStyleOptionSpinBox option;
   initStyleOption(&option);
@@ -194,9 +189,7 @@ void TSpinEdit::OnTextChanged(const QString& text) {
   }
 }
 
-void TSpinEdit::ShowHeldNumber() {
-  lineEdit()->setText(WholeText());
-}
+void TSpinEdit::ShowHeldNumber() { lineEdit()->setText(WholeText()); }
 
 void TSpinEdit::KeepWithinLimits() {
   const double limited = Limited(held_);

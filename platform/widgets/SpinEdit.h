@@ -36,7 +36,7 @@ class TSpinEdit : public QAbstractSpinBox {
   Q_PROPERTY(int Increment READ Increment WRITE SetIncrement)
   Q_PROPERTY(int Value READ Value WRITE SetValue)
 
-public:
+ public:
   // MinValue 0, MaxValue 100, Increment 1, Value 0, decimal symbol ".".
   explicit TSpinEdit(QWidget* parent = nullptr);
 
@@ -68,13 +68,13 @@ public:
   void fixup(QString& input) const override;
   QSize sizeHint() const override;
 
-protected:
+ protected:
   bool event(QEvent* event) override;
   StepEnabled stepEnabled() const override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
-private:
+ private:
   void OnTextChanged(const QString& text);
   void ShowHeldNumber();
   void KeepWithinLimits();

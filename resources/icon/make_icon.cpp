@@ -7,8 +7,8 @@
 // ones keep their thicker lines. Built and run only on demand:
 //   cmake --build BUILD --target jarheat_icon
 
-#include <QByteArray>
 #include <QBuffer>
+#include <QByteArray>
 #include <QColor>
 #include <QDir>
 #include <QFile>

@@ -36,8 +36,7 @@ double ByHand(double minutes, double from, double to, double tref = 121.1, doubl
   if (from == to) {
     return minutes * Rate(from, tref, z);
   }
-  return (Rate(to, tref, z) - Rate(from, tref, z)) * z / std::numbers::ln10 * minutes /
-         (to - from);
+  return (Rate(to, tref, z) - Rate(from, tref, z)) * z / std::numbers::ln10 * minutes / (to - from);
 }
 
 // Simpson's rule on 2 * 50 000 intervals.
@@ -45,9 +44,7 @@ double Simpson(double t0, double temp0, double t1, double temp1, double tref = 1
                double z = 10.0) {
   constexpr int kIntervals = 100000;
   const double h = (t1 - t0) / kIntervals;
-  const auto f = [&](int i) {
-    return Rate(temp0 + (temp1 - temp0) * i / kIntervals, tref, z);
-  };
+  const auto f = [&](int i) { return Rate(temp0 + (temp1 - temp0) * i / kIntervals, tref, z); };
   double sum = f(0) + f(kIntervals);
   for (int i = 1; i < kIntervals; ++i) {
     sum += (i % 2 == 1 ? 4.0 : 2.0) * f(i);
@@ -82,16 +79,15 @@ TEST(LethalIntegral, LinearPiecesInClosedForm) {
   for (const auto& p : pieces) {
     SCOPED_TRACE(testing::Message() << p.T0 << " " << p.Temp0 << " " << p.T1 << " " << p.Temp1);
     const double got = ACalc::LethalIntegral(p.T0, p.Temp0, p.T1, p.Temp1, p.Lethality);
-    const double byHand =
-        ByHand(p.T1 - p.T0, p.Temp0, p.Temp1, p.Lethality.Tref, p.Lethality.Z);
+    const double byHand = ByHand(p.T1 - p.T0, p.Temp0, p.Temp1, p.Lethality.Tref, p.Lethality.Z);
     EXPECT_NEAR(got, byHand, 1e-13 * byHand);
     EXPECT_NEAR(got, Simpson(p.T0, p.Temp0, p.T1, p.Temp1, p.Lethality.Tref, p.Lethality.Z),
                 1e-11 * byHand);
   }
   // Short and nearly flat, where the difference of two rates would lose
   // most of its digits.
-  EXPECT_NEAR(ACalc::LethalIntegral(0, 121, 0.001, 121.0001, kF0),
-              Simpson(0, 121, 0.001, 121.0001), 1e-16);
+  EXPECT_NEAR(ACalc::LethalIntegral(0, 121, 0.001, 121.0001, kF0), Simpson(0, 121, 0.001, 121.0001),
+              1e-16);
 }
 
 TEST(LethalIntegral, OnlyTheMinutesAtOrAbove100Count) {
@@ -154,8 +150,8 @@ TEST(FValue, TimeOnlyCountsForward) {
   EXPECT_NEAR(overlap.Cooling, ByHand(5, 110, 100), 1e-15);
 
   // The piece that joins the curves counts as cooling.
-  const ACalc::TFValue joined = ACalc::FValue(TPoints{{0, 121.1}, {10, 121.1}},
-                                              TPoints{{12, 121.1}, {20, 100}}, kF0);
+  const ACalc::TFValue joined =
+      ACalc::FValue(TPoints{{0, 121.1}, {10, 121.1}}, TPoints{{12, 121.1}, {20, 100}}, kF0);
   EXPECT_EQ(joined.Heating, 10.0);
   EXPECT_NEAR(joined.Cooling, 2 + ByHand(8, 121.1, 100), 1e-14);
 }
@@ -178,10 +174,9 @@ TEST(FValue, AReferenceOrZNoLethalityHasIsRefused) {
     TLethality Lethality;
     std::string Names;
   } cases[] = {
-      {{kNaN, 10}, "Tref"},  {{kInf, 10}, "Tref"},  {{-kInf, 10}, "Tref"},
-      {{121.1, kNaN}, "z"},  {{121.1, kInf}, "z"},  {{121.1, -kInf}, "z"},
-      {{121.1, 0.0}, "z"},   {{121.1, -0.0}, "z"},  {{121.1, -10}, "z"},
-      {{kNaN, -1}, "Tref"},
+      {{kNaN, 10}, "Tref"}, {{kInf, 10}, "Tref"},  {{-kInf, 10}, "Tref"}, {{121.1, kNaN}, "z"},
+      {{121.1, kInf}, "z"}, {{121.1, -kInf}, "z"}, {{121.1, 0.0}, "z"},   {{121.1, -0.0}, "z"},
+      {{121.1, -10}, "z"},  {{kNaN, -1}, "Tref"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Lethality.Tref << " " << c.Lethality.Z);
@@ -203,12 +198,12 @@ TEST(FValue, ExtremeLethalitiesGiveZeroOrInfinityNeverNaN) {
     TLethality Lethality;
     double Total;  // NaN: some finite value above 0
   } cases[] = {
-      {{121.1, 0.05}, kNaN},      // the rate at 100 °C underflows, at 125 it does not
-      {{121.1, 0.01}, kInf},      // the rate at 125 °C overflows
-      {{121.1, 1e-300}, kInf},    // so does the spread of every sloped piece
-      {{1e300, 10}, 0.0},         // everything far below the reference
-      {{-1e300, 10}, kInf},       // everything far above it
-      {{121.1, 1e300}, kNaN},     // a rate of 1 everywhere: the minutes above 100
+      {{121.1, 0.05}, kNaN},    // the rate at 100 °C underflows, at 125 it does not
+      {{121.1, 0.01}, kInf},    // the rate at 125 °C overflows
+      {{121.1, 1e-300}, kInf},  // so does the spread of every sloped piece
+      {{1e300, 10}, 0.0},       // everything far below the reference
+      {{-1e300, 10}, kInf},     // everything far above it
+      {{121.1, 1e300}, kNaN},   // a rate of 1 everywhere: the minutes above 100
       {{121.1, 5e-324}, kInf},
   };
   for (const auto& c : cases) {

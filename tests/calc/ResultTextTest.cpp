@@ -109,7 +109,12 @@ TEST(ResultTexts, FValueLineNamesF0OnlyForItsOwnReference) {
       {0.004, {250.0, 18.0}, ".", "F (250 °C, z 18 °C): 0.00 мин."},
       {0.005, {-1.5, 1e-3}, ".", "F (-1.5 °C, z 0.001 °C): 0.01 мин."},
       {1e300 * 1e10, {121.1, 1e-300}, ".", "F (121.1 °C, z 1E-300 °C): Inf мин."},
-      {1.5, {100.0, 0.5}, "\xD9\xAB", "F (100 °C, z 0\xD9\xAB" "5 °C): 1\xD9\xAB" "50 мин."},
+      {1.5,
+       {100.0, 0.5},
+       "\xD9\xAB",
+       "F (100 °C, z 0\xD9\xAB"
+       "5 °C): 1\xD9\xAB"
+       "50 мин."},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ACalc::FValueText(c.F, c.Lethality, c.Symbol), c.Text) << c.Text;

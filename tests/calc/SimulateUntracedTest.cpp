@@ -50,10 +50,9 @@ TOutcome Outcome(const ACalc::TCalc& calc, Path path) {
 }
 
 void ExpectSameOutcome(const ACalc::TCalc& calc) {
-  const TOutcome traced = Outcome(calc, [](const ACalc::TCalc& c, ACalc::TCalcResult& r,
-                                           ACalc::TCurveSeries& h, ACalc::TCurveSeries& k) {
-    ACalc::Simulate(c, r, h, k, ".");
-  });
+  const TOutcome traced =
+      Outcome(calc, [](const ACalc::TCalc& c, ACalc::TCalcResult& r, ACalc::TCurveSeries& h,
+                       ACalc::TCurveSeries& k) { ACalc::Simulate(c, r, h, k, "."); });
   const TOutcome untraced = Outcome(calc, ACalc::SimulateUntraced);
   ASSERT_EQ(untraced.Refused, traced.Refused) << traced.Message << untraced.Message;
   if (traced.Refused) {

@@ -42,14 +42,20 @@ TEST(ChartExtentTest, RangesOverBothSeries) {
   const ExtentCase cases[] = {
       {"no points at all", {}, {}, {{-1, 1}, {-1, 1}}},
       {"one point", Points({{5, 100}}), {}, {{4, 6}, {99, 101}}},
-      {"start-up curves", Points({{23, 100}, {60, 109.472}}),
-       Points({{60, 109.472}, {123, 100}}), {{23, 123}, {100, 109.472}}},
+      {"start-up curves",
+       Points({{23, 100}, {60, 109.472}}),
+       Points({{60, 109.472}, {123, 100}}),
+       {{23, 123}, {100, 109.472}}},
       // x steps back from 23 to 13: the smallest x is not the first one;
       // the cooling points count although they draw nothing.
-      {"stepping back, one temperature", Points({{23, 100}, {13, 100}, {60, 100}}),
-       Points({{60, 100}, {60, 100}}), {{13, 60}, {99, 101}}},
+      {"stepping back, one temperature",
+       Points({{23, 100}, {13, 100}, {60, 100}}),
+       Points({{60, 100}, {60, 100}}),
+       {{13, 60}, {99, 101}}},
       {"only the cooling series", {}, Points({{-3, 2}, {7, -8}}), {{-3, 7}, {-8, 2}}},
-      {"unplaceable points do not count", Points({{nan, 5}, {1, 2}, {3, inf}}), {},
+      {"unplaceable points do not count",
+       Points({{nan, 5}, {1, 2}, {3, inf}}),
+       {},
        {{0, 2}, {1, 3}}},
   };
   for (const auto& c : cases) {
@@ -139,17 +145,41 @@ void ExpectMarks(const MarksCase& c, std::string_view symbol) {
 
 TEST(AxisMarksTest, BottomAxisSplitsTheLabelRangeIntoEqualParts) {
   const MarksCase cases[] = {
-      {"100 pixels: two parts", {0, 100}, 0, 100, kBottom, {0, 50, 100}, {0, 50, 100},
+      {"100 pixels: two parts",
+       {0, 100},
+       0,
+       100,
+       kBottom,
+       {0, 50, 100},
+       {0, 50, 100},
        {"0", "50", "100"}},
       // One pixel more than two parts of 50 allow: three parts, and the
       // marks fall between whole numbers.
-      {"101 pixels: three parts", {0, 100}, 0, 101, kBottom, {0, 100.0 / 3, 200.0 / 3, 100},
-       {0, 34, 67, 101}, {"0", "33", "67", "100"}},
-      {"short axis: never fewer than two", {0, 100}, 10, 30, kBottom, {0, 50, 100},
-       {10, 20, 30}, {"0", "50", "100"}},
+      {"101 pixels: three parts",
+       {0, 100},
+       0,
+       101,
+       kBottom,
+       {0, 100.0 / 3, 200.0 / 3, 100},
+       {0, 34, 67, 101},
+       {"0", "33", "67", "100"}},
+      {"short axis: never fewer than two",
+       {0, 100},
+       10,
+       30,
+       kBottom,
+       {0, 50, 100},
+       {10, 20, 30},
+       {"0", "50", "100"}},
       // A narrow range: neighbouring labels read the same number.
-      {"narrow range repeats labels", {13, 14}, 0, 200, kBottom, {13, 13.25, 13.5, 13.75, 14},
-       {0, 50, 100, 150, 200}, {"13", "13", "14", "14", "14"}},
+      {"narrow range repeats labels",
+       {13, 14},
+       0,
+       200,
+       kBottom,
+       {13, 13.25, 13.5, 13.75, 14},
+       {0, 50, 100, 150, 200},
+       {"13", "13", "14", "14", "14"}},
   };
   for (const auto& c : cases) ExpectMarks(c, ".");
 
@@ -157,7 +187,12 @@ TEST(AxisMarksTest, BottomAxisSplitsTheLabelRangeIntoEqualParts) {
   // beyond the data at both frame edges, 590 pixels in 12 parts.
   const double lo = 13 - 4 * 47.0 / 582;
   const double hi = 60 + 4 * 47.0 / 582;
-  MarksCase window{"label range not on whole minutes", {lo, hi}, 45, 635, kBottom, {},
+  MarksCase window{"label range not on whole minutes",
+                   {lo, hi},
+                   45,
+                   635,
+                   kBottom,
+                   {},
                    {45, 94, 143, 193, 242, 291, 340, 389, 438, 487, 537, 586, 635},
                    {"13", "17", "21", "25", "29", "33", "37", "40", "44", "48", "52", "56", "60"}};
   for (int i = 0; i <= 12; ++i) window.Values.push_back(lo + i * (hi - lo) / 12);
@@ -167,18 +202,48 @@ TEST(AxisMarksTest, BottomAxisSplitsTheLabelRangeIntoEqualParts) {
 TEST(AxisMarksTest, LeftAxisUsesTheLargestRoundStepThatFits) {
   const MarksCase cases[] = {
       // 0.5 puts the marks exactly 50 pixels apart: still allowed.
-      {"step 0.5", {98.8, 101.2}, 240, 0, kLeft, {99, 99.5, 100, 100.5, 101},
-       {220, 170, 120, 70, 20}, {"99", "99,5", "100", "100,5", "101"}},
-      {"step 200", {0, 1000}, 200, 0, kLeft, {0, 200, 400, 600, 800, 1000},
-       {200, 160, 120, 80, 40, 0}, {"0", "200", "400", "600", "800", "1000"}},
-      {"negative values, step 2", {-7, 3}, 250, 0, kLeft, {-6, -4, -2, 0, 2},
-       {225, 175, 125, 75, 25}, {"-6", "-4", "-2", "0", "2"}},
-      {"small values, step 0.0005", {0, 0.001}, 100, 0, kLeft, {0, 0.0005, 0.001}, {100, 50, 0},
+      {"step 0.5",
+       {98.8, 101.2},
+       240,
+       0,
+       kLeft,
+       {99, 99.5, 100, 100.5, 101},
+       {220, 170, 120, 70, 20},
+       {"99", "99,5", "100", "100,5", "101"}},
+      {"step 200",
+       {0, 1000},
+       200,
+       0,
+       kLeft,
+       {0, 200, 400, 600, 800, 1000},
+       {200, 160, 120, 80, 40, 0},
+       {"0", "200", "400", "600", "800", "1000"}},
+      {"negative values, step 2",
+       {-7, 3},
+       250,
+       0,
+       kLeft,
+       {-6, -4, -2, 0, 2},
+       {225, 175, 125, 75, 25},
+       {"-6", "-4", "-2", "0", "2"}},
+      {"small values, step 0.0005",
+       {0, 0.001},
+       100,
+       0,
+       kLeft,
+       {0, 0.0005, 0.001},
+       {100, 50, 0},
        {"0", "0,0005", "0,001"}},
       // Decimal steps computed as whole numbers over powers of ten: 99.98,
       // never 99.98000000000001.
-      {"step 0.02", {99.97, 100.05}, 160, 0, kLeft, {99.98, 100, 100.02, 100.04},
-       {140, 100, 60, 20}, {"99,98", "100", "100,02", "100,04"}},
+      {"step 0.02",
+       {99.97, 100.05},
+       160,
+       0,
+       kLeft,
+       {99.98, 100, 100.02, 100.04},
+       {140, 100, 60, 20},
+       {"99,98", "100", "100,02", "100,04"}},
   };
   for (const auto& c : cases) ExpectMarks(c, ",");
 }
@@ -187,8 +252,14 @@ TEST(AxisMarksTest, WithoutAFittingRoundStepTheRangeIsSplitEvenly) {
   // Round steps at 1e17 are not representable (the marks would collapse),
   // and an endless range has no step at all.
   const MarksCase cases[] = {
-      {"values too large for the step", {1e17, 1e17 + 64}, 100, 0, kLeft,
-       {1e17, 1e17 + 32, 1e17 + 64}, {100, 50, 0}, {"1E17", "1E17", "1E17"}},
+      {"values too large for the step",
+       {1e17, 1e17 + 64},
+       100,
+       0,
+       kLeft,
+       {1e17, 1e17 + 32, 1e17 + 64},
+       {100, 50, 0},
+       {"1E17", "1E17", "1E17"}},
   };
   for (const auto& c : cases) ExpectMarks(c, ",");
   EXPECT_FALSE(NiceStep(std::numeric_limits<double>::infinity(), 100));
@@ -204,11 +275,19 @@ TEST(AxisMarksTest, MarksNearZeroAreShownAsZero) {
   // -0.3 + 3 · 0.1 is 5.55e-17, not 0: the label must still read 0.
   ASSERT_NE(-0.3 + 3 * ((0.7 - -0.3) / 10), 0.0);
   const MarksCase cases[] = {
-      {"equal parts across zero", {-0.3, 0.7}, 500, 0, kLeftEqualParts,
+      {"equal parts across zero",
+       {-0.3, 0.7},
+       500,
+       0,
+       kLeftEqualParts,
        {-0.3, -0.2, -0.1, 0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7},
        {500, 450, 400, 350, 300, 250, 200, 150, 100, 50, 0},
        {"-0,3", "-0,2", "-0,1", "0", "0,1", "0,2", "0,3", "0,4", "0,5", "0,6", "0,7"}},
-      {"bottom axis, fixed form", {-0.3, 0.7}, 0, 500, kBottom,
+      {"bottom axis, fixed form",
+       {-0.3, 0.7},
+       0,
+       500,
+       kBottom,
        {-0.3, -0.2, -0.1, 0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7},
        {0, 50, 100, 150, 200, 250, 300, 350, 400, 450, 500},
        {"0", "0", "0", "0", "0", "0", "0", "0", "1", "1", "1"}},
@@ -325,8 +404,8 @@ TEST(ChartLayoutTest, LegendOptionsAndTooSmallControls) {
   EXPECT_EQ(l.LegendEntries[1].Entry.Top, l.LegendEntries[0].Entry.Bottom + 1 + 4);
   EXPECT_EQ(l.Legend.Bottom - l.Legend.Top + 1, 8 + 2 * 15 + 4);
 
-  for (const auto& [w, h] : {std::pair{20, 272}, std::pair{640, 40}, std::pair{0, 0},
-                             std::pair{-5, -5}}) {
+  for (const auto& [w, h] :
+       {std::pair{20, 272}, std::pair{640, 40}, std::pair{0, 0}, std::pair{-5, -5}}) {
     input.Width = w;
     input.Height = h;
     l = LayOutChart(input);
@@ -396,9 +475,11 @@ TEST(LabelCrowdingTest, TheEndsAreKeptAndCrowdedLabelsBetweenLeftOut) {
       {"one free pixel is enough", Row({0, 11, 22}, 10), {true, true, true}},
       // The last label pulled in at the control's edge lands on the one
       // before it: that one goes.
-      {"the last one pulled onto its neighbour", Row({0, 30, 60, 88, 95}, 10),
+      {"the last one pulled onto its neighbour",
+       Row({0, 30, 60, 88, 95}, 10),
        {true, true, true, false, true}},
-      {"dense: every other one", Row({0, 8, 16, 24, 32, 40, 48}, 10),
+      {"dense: every other one",
+       Row({0, 8, 16, 24, 32, 40, 48}, 10),
        {true, false, true, false, true, false, true}},
       // A label between may be clear of the last one kept before it but not
       // of the last label.
@@ -407,7 +488,8 @@ TEST(LabelCrowdingTest, TheEndsAreKeptAndCrowdedLabelsBetweenLeftOut) {
       {"three on one place", Row({0, 0, 0}, 10), {true, false, false}},
       {"one label", Row({50}, 10), {true}},
       {"nothing written crowds nothing",
-       {TRect{0, 0, 9, 9}, TRect{5, 0, 4, -1}, TRect{11, 0, 20, 9}}, {true, true, true}},
+       {TRect{0, 0, 9, 9}, TRect{5, 0, 4, -1}, TRect{11, 0, 20, 9}},
+       {true, true, true}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -441,7 +523,8 @@ TEST(LabelCrowdingTest, BoxesThatAreToBeKeptClearOfBlockLabelsBeforeTheEndsAreCh
   } cases[] = {
       // Labels 10 high, 8 apart: the first is blocked, so the second is the
       // first end and the third crowds it.
-      {"the first blocked", {{0, 25, 9, 34}, {0, 35, 9, 44}, {0, 43, 9, 52}, {0, 55, 9, 64}},
+      {"the first blocked",
+       {{0, 25, 9, 34}, {0, 35, 9, 44}, {0, 43, 9, 52}, {0, 55, 9, 64}},
        {false, true, false, true}},
       {"all blocked", {{0, 18, 9, 27}, {0, 30, 9, 39}}, {false, false}},
       {"none blocked", {{0, 0, 9, 9}, {0, 40, 9, 49}}, {true, true}},
@@ -534,24 +617,32 @@ TEST(ThinToColumnsTest, KeepsTheFirstLowestHighestAndLastPointOfEachColumn) {
     std::vector<TChartPoint> Points;
     std::vector<std::pair<double, double>> Expected;  // pixels
   } cases[] = {
-      {"one point per column stays as it is", Points({{1, 10}, {2, 20}, {3, 15}}),
+      {"one point per column stays as it is",
+       Points({{1, 10}, {2, 20}, {3, 15}}),
        {{1, 90}, {2, 80}, {3, 85}}},
       // In column 5: first 50, highest 80 (row 20), lowest 10 (row 90),
       // last 40; the high comes first, so it goes first.
-      {"a column of many", Points({{5, 50}, {5.1, 80}, {5.2, 60}, {5.3, 10}, {5.4, 40}, {6, 0}}),
+      {"a column of many",
+       Points({{5, 50}, {5.1, 80}, {5.2, 60}, {5.3, 10}, {5.4, 40}, {6, 0}}),
        {{5, 50}, {5.1, 20}, {5.3, 90}, {5.4, 60}, {6, 100}}},
-      {"low before high", Points({{5, 50}, {5.1, 10}, {5.2, 80}, {5.3, 40}}),
+      {"low before high",
+       Points({{5, 50}, {5.1, 10}, {5.2, 80}, {5.3, 40}}),
        {{5, 50}, {5.1, 90}, {5.2, 20}, {5.3, 60}}},
-      {"the first is the peak", Points({{5, 90}, {5.1, 10}, {5.2, 50}}),
+      {"the first is the peak",
+       Points({{5, 90}, {5.1, 10}, {5.2, 50}}),
        {{5, 10}, {5.1, 90}, {5.2, 50}}},
-      {"a break ends the column", Points({{5, 50}, {5.1, 60}, {nan, 1}, {5.2, 70}}),
+      {"a break ends the column",
+       Points({{5, 50}, {5.1, 60}, {nan, 1}, {5.2, 70}}),
        {{5, 50}, {5.1, 40}, {nan, nan}, {5.2, 30}}},
-      {"breaks in a row count once", Points({{1, 1}, {nan, 1}, {1, nan}, {2, 2}}),
+      {"breaks in a row count once",
+       Points({{1, 1}, {nan, 1}, {1, nan}, {2, 2}}),
        {{1, 99}, {nan, nan}, {2, 98}}},
       // Far outside: one column on each side of the plot holds them all.
-      {"beyond the columns", Points({{-500, 10}, {-300, 90}, {-200, 20}, {50, 50}}),
+      {"beyond the columns",
+       Points({{-500, 10}, {-300, 90}, {-200, 20}, {50, 50}}),
        {{-500, 90}, {-300, 10}, {-200, 80}, {50, 50}}},
-      {"going back to a column starts it anew", Points({{5, 10}, {6, 10}, {5, 20}}),
+      {"going back to a column starts it anew",
+       Points({{5, 10}, {6, 10}, {5, 20}}),
        {{5, 90}, {6, 90}, {5, 80}}},
   };
   for (const auto& c : cases) {
@@ -615,23 +706,49 @@ TEST(ThinToColumnsTest, BlocksGiveTheSameResultAsEveryPoint) {
     TAxisMap X, Y;
   } cases[] = {
       {"a dense noisy run, axis upwards",
-       curve(20000, [](int i) { return std::pair{i / 60.0, 100 + ((i * 7919) % 23) / 7.0}; }),
-       {{0, 333.3}, 49, 631}, {{90, 110}, 211, 8}},
+       curve(20000,
+             [](int i) {
+               return std::pair{i / 60.0, 100 + ((i * 7919) % 23) / 7.0};
+             }),
+       {{0, 333.3}, 49, 631},
+       {{90, 110}, 211, 8}},
       {"the same, y axis downwards",
-       curve(20000, [](int i) { return std::pair{i / 60.0, 100 + ((i * 7919) % 23) / 7.0}; }),
-       {{0, 333.3}, 49, 631}, {{90, 110}, 8, 211}},
+       curve(20000,
+             [](int i) {
+               return std::pair{i / 60.0, 100 + ((i * 7919) % 23) / 7.0};
+             }),
+       {{0, 333.3}, 49, 631},
+       {{90, 110}, 8, 211}},
       {"x running back and forth",
-       curve(5000, [](int i) { return std::pair{std::fmod(i * 0.37, 40.0), std::sin(i / 9.0)}; }),
-       {{0, 40}, 0, 300}, {{-1, 1}, 100, 0}},
-      {"x axis reversed", curve(9000, [](int i) { return std::pair{i / 10.0, (i % 97) * 1.0}; }),
-       {{0, 900}, 600, 10}, {{0, 96}, 300, 0}},
+       curve(5000,
+             [](int i) {
+               return std::pair{std::fmod(i * 0.37, 40.0), std::sin(i / 9.0)};
+             }),
+       {{0, 40}, 0, 300},
+       {{-1, 1}, 100, 0}},
+      {"x axis reversed",
+       curve(9000,
+             [](int i) {
+               return std::pair{i / 10.0, (i % 97) * 1.0};
+             }),
+       {{0, 900}, 600, 10},
+       {{0, 96}, 300, 0}},
       {"flat stretches and breaks",
-       curve(9000, [nan](int i) {
-         return std::pair{i / 30.0, i % 1000 == 500 ? nan : (i / 700) % 2 == 0 ? 50.0 : 60.0 + i % 3};
-       }),
-       {{0, 300}, 0, 500}, {{40, 70}, 200, 0}},
-      {"far outside the columns", curve(4000, [](int i) { return std::pair{i * 1.0 - 2000, i % 5 * 1.0}; }),
-       {{-10, 10}, 0, 100}, {{0, 4}, 50, 0}},
+       curve(9000,
+             [nan](int i) {
+               return std::pair{i / 30.0, i % 1000 == 500      ? nan
+                                          : (i / 700) % 2 == 0 ? 50.0
+                                                               : 60.0 + i % 3};
+             }),
+       {{0, 300}, 0, 500},
+       {{40, 70}, 200, 0}},
+      {"far outside the columns",
+       curve(4000,
+             [](int i) {
+               return std::pair{i * 1.0 - 2000, i % 5 * 1.0};
+             }),
+       {{-10, 10}, 0, 100},
+       {{0, 4}, 50, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -683,22 +800,38 @@ TEST(PointBlocksTest, AppendingPointByPointGivesTheBlocksOfTheWholeCurve) {
     std::vector<TChartPoint> Points;
   } cases[] = {
       {"one point", {{1, 2}}},
-      {"one block less one", curve(kBlockPoints - 1, [](int i) { return TChartPoint{i * 1.0, i % 3 * 1.0}; })},
-      {"one block", curve(kBlockPoints, [](int i) { return TChartPoint{i * 1.0, -i * 1.0}; })},
-      {"one point into the next block",
-       curve(kBlockPoints + 1, [](int i) { return TChartPoint{i * 1.0, 5.0}; })},
+      {"one block less one", curve(kBlockPoints - 1,
+                                   [](int i) {
+                                     return TChartPoint{i * 1.0, i % 3 * 1.0};
+                                   })},
+      {"one block", curve(kBlockPoints,
+                          [](int i) {
+                            return TChartPoint{i * 1.0, -i * 1.0};
+                          })},
+      {"one point into the next block", curve(kBlockPoints + 1,
+                                              [](int i) {
+                                                return TChartPoint{i * 1.0, 5.0};
+                                              })},
       {"points that cannot be placed, one first in each block",
-       curve(3 * kBlockPoints + 7, [nan](int i) {
-         // (a NaN x first in a block would make its MinX NaN, which
-         // compares unequal even to itself)
-         return TChartPoint{i % 32 == 5 ? nan : i * 0.5, i % 32 == 0 ? nan : std::sin(i / 3.0)};
-       })},
+       curve(
+           3 * kBlockPoints + 7,
+           [nan](int i) {
+             // (a NaN x first in a block would make its MinX NaN, which
+             // compares unequal even to itself)
+             return TChartPoint{i % 32 == 5 ? nan : i * 0.5, i % 32 == 0 ? nan : std::sin(i / 3.0)};
+           })},
       {"infinities and NaN in the middle",
-       curve(100, [nan, inf](int i) {
-         return TChartPoint{i == 40 ? inf : i * 1.0, i == 70 ? nan : i == 75 ? -inf : (i * 37 % 11) * 1.0};
-       })},
+       curve(100,
+             [nan, inf](int i) {
+               return TChartPoint{i == 40 ? inf : i * 1.0, i == 70   ? nan
+                                                           : i == 75 ? -inf
+                                                                     : (i * 37 % 11) * 1.0};
+             })},
       {"x back and forth, equal values",
-       curve(500, [](int i) { return TChartPoint{std::fmod(i * 0.37, 4.0), (i / 5 % 4) * 1.0}; })},
+       curve(500,
+             [](int i) {
+               return TChartPoint{std::fmod(i * 0.37, 4.0), (i / 5 % 4) * 1.0};
+             })},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

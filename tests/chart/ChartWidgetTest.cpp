@@ -21,12 +21,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -93,7 +93,7 @@ void SendMouse(TChart& chart, QEvent::Type type, QPoint pos, Qt::MouseButton but
 }
 
 class ChartPictureTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     ConfigureLikeTheWindow(chart);
     chart.show();
@@ -112,9 +112,8 @@ protected:
   void Save(const QImage& image, const char* name) {
     const QDir dir(QStringLiteral(JARHEAT_CHART_PICTURE_DIR));
     ASSERT_TRUE(dir.mkpath(QStringLiteral(".")));
-    const QString file = QStringLiteral("%1@%2.png")
-                             .arg(QString::fromUtf8(name))
-                             .arg(chart.devicePixelRatioF());
+    const QString file =
+        QStringLiteral("%1@%2.png").arg(QString::fromUtf8(name)).arg(chart.devicePixelRatioF());
     EXPECT_TRUE(image.save(dir.filePath(file)));
   }
 
@@ -136,7 +135,8 @@ TEST_F(ChartPictureTest, BeforeAnyCalculation) {
   EXPECT_EQ(l.BottomMarks.back().Text, "1");
   std::vector<std::string> left;
   for (const TMark& m : l.LeftMarks) left.push_back(m.Text);
-  EXPECT_NE(std::find(left.begin(), left.end(), "-0,6"), left.end()) << ::testing::PrintToString(left);
+  EXPECT_NE(std::find(left.begin(), left.end(), "-0,6"), left.end())
+      << ::testing::PrintToString(left);
   EXPECT_NE(std::find(left.begin(), left.end(), "0"), left.end());
   EXPECT_NE(std::find(left.begin(), left.end(), "1"), left.end());
 
@@ -214,8 +214,10 @@ TEST_F(ChartPictureTest, BeforeAnyCalculation) {
 
 TEST_F(ChartPictureTest, StartUpCalculation) {
   Calculate(chart, 120, 60);
-  ASSERT_EQ(XY(chart.Series(0)), (std::vector<std::pair<double, double>>{{23, 100}, {60, 109.472}}));
-  ASSERT_EQ(XY(chart.Series(1)), (std::vector<std::pair<double, double>>{{60, 109.472}, {123, 100}}));
+  ASSERT_EQ(XY(chart.Series(0)),
+            (std::vector<std::pair<double, double>>{{23, 100}, {60, 109.472}}));
+  ASSERT_EQ(XY(chart.Series(1)),
+            (std::vector<std::pair<double, double>>{{60, 109.472}, {123, 100}}));
   const QImage image = Picture();
   Save(image, "startup");
   const TChartLayout l = chart.CurrentLayout();
@@ -268,9 +270,9 @@ TEST_F(ChartPictureTest, HoldingAtOneHundredDegrees) {
   }
   const TRect inside = Interior(l);
   EXPECT_EQ(Count(image, inside, kRed, [row](int, int py) { return std::abs(py - row) > 1; }), 0);
-  EXPECT_EQ(Count(image, inside, kRed, [from, to](int px, int) {
-              return px < from - 1 || px > to + 1;
-            }), 0);
+  EXPECT_EQ(
+      Count(image, inside, kRed, [from, to](int px, int) { return px < from - 1 || px > to + 1; }),
+      0);
   // Both cooling points fall on one pixel: nothing blue is drawn.
   EXPECT_EQ(Count(image, inside, kBlue), 0);
 }
@@ -291,7 +293,7 @@ TEST_F(ChartPictureTest, SecondCalculationLeavesNothingOfTheFirst) {
 }
 
 class ChartMouseTest : public ChartPictureTest {
-protected:
+ protected:
   QPoint Centre() const { return QPoint(chart.width() / 2, chart.height() / 3); }
 };
 
@@ -367,8 +369,8 @@ TEST_F(ChartMouseTest, LeftDragOtherButtonsWheelAndKeysChangeNothing) {
     SendMouse(chart, QEvent::MouseButtonPress, Centre(), c.Button, c.Button, c.Modifiers);
     SendMouse(chart, QEvent::MouseMove, Centre() + QPoint(80, 40), Qt::NoButton, c.Button,
               c.Modifiers);
-    SendMouse(chart, QEvent::MouseButtonRelease, Centre() + QPoint(80, 40), c.Button,
-              Qt::NoButton, c.Modifiers);
+    SendMouse(chart, QEvent::MouseButtonRelease, Centre() + QPoint(80, 40), c.Button, Qt::NoButton,
+              c.Modifiers);
     EXPECT_TRUE(chart.FollowsData());
     EXPECT_EQ(chart.PlottedExtent(), extent);
     EXPECT_EQ(chart.cursor().shape(), Qt::ArrowCursor);
@@ -385,11 +387,11 @@ TEST_F(ChartMouseTest, LeftDragOtherButtonsWheelAndKeysChangeNothing) {
 
 // Counts the paint events a widget receives.
 class PaintCounter : public QObject {
-public:
+ public:
   using QObject::QObject;
   int Paints = 0;
 
-protected:
+ protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Paint) ++Paints;
     return QObject::eventFilter(watched, event);
@@ -460,10 +462,16 @@ TEST(ChartSeriesTest, EveryPointKeepsItsLabelAndColour) {
     std::string Label;
     TPointColor Color;
   };
-  const std::vector<TAdded> added{
-      {"", 0},       {"", ACalc::clDefault}, {"b", ACalc::clDefault}, {"", ACalc::clDefault},
-      {"c", 0x0000ffu}, {"c", 0x0000ffu},    {"", 0},                 {"", 0},
-      {"d", 0},      {"", ACalc::clDefault}};
+  const std::vector<TAdded> added{{"", 0},
+                                  {"", ACalc::clDefault},
+                                  {"b", ACalc::clDefault},
+                                  {"", ACalc::clDefault},
+                                  {"c", 0x0000ffu},
+                                  {"c", 0x0000ffu},
+                                  {"", 0},
+                                  {"", 0},
+                                  {"d", 0},
+                                  {"", ACalc::clDefault}};
   TChart chart;
   TLineSeries& series = chart.AddSeries();
   for (int round = 0; round < 2; ++round) {  // the same again after Clear
@@ -503,9 +511,9 @@ TEST(ChartSeriesTest, BadSettingsAreRefusedAndChangeNothing) {
   chart.SetLegendColumnCount(2);
   EXPECT_THROW(chart.SetLegendColumnCount(0), std::invalid_argument);
   EXPECT_EQ(chart.LegendColumnCount(), 2);
-  EXPECT_THROW(chart.SetAxisMarkFormat(TChart::TAxisKind::Left,
-                                       TMarkFormat{TMarkFormat::TKind::Fixed, 99}),
-               std::invalid_argument);
+  EXPECT_THROW(
+      chart.SetAxisMarkFormat(TChart::TAxisKind::Left, TMarkFormat{TMarkFormat::TKind::Fixed, 99}),
+      std::invalid_argument);
   EXPECT_EQ(chart.AxisOptions(TChart::TAxisKind::Left).Format, TMarkFormat::General(9));
   chart.SetDecimalSymbol(" ,");
   EXPECT_EQ(chart.DecimalSymbol(), ",");
@@ -542,8 +550,7 @@ TEST(ChartLabelTest, NoTwoLabelsCrowdAtAnyScaleFromOneToThree) {
         ACalc::TCalcResult result;
         Unit1::TChartCurve heat(chart.Series(0));
         Unit1::TChartCurve cool(chart.Series(1));
-        ACalc::Simulate(ACalc::CalcFor(ACalc::Catalogue[jar], temp, time), result, heat, cool,
-                        ",");
+        ACalc::Simulate(ACalc::CalcFor(ACalc::Catalogue[jar], temp, time), result, heat, cool, ",");
         for (const double scale : {1.0, 1.25, 1.5, 1.75, 2.0, 2.25, 2.5, 2.75, 3.0}) {
           SCOPED_TRACE(::testing::Message() << "jar " << jar << ", " << temp << " °C, " << time
                                             << " min, scale " << scale);
@@ -585,7 +592,8 @@ TEST_F(ChartPictureTest, ALabelLeftOutLeavesItsTickAndGridLine) {
   TRect place = l.BottomInk[i];
   place.Left = std::max(place.Left, l.BottomInk[i - 1].Right + 1);
   place.Right = std::min(place.Right, l.BottomInk[i + 1].Left - 1);
-  EXPECT_EQ(Count(image, place, Face()), (place.Right - place.Left + 1) * (place.Bottom - place.Top + 1));
+  EXPECT_EQ(Count(image, place, Face()),
+            (place.Right - place.Left + 1) * (place.Bottom - place.Top + 1));
 }
 
 // ---------------------------------------------------------------- menu
@@ -612,8 +620,8 @@ TEST_F(ChartMouseTest, AStillRightClickAsksForTheMenuAndADragDoesNot) {
     chart.FollowData();
     SendMouse(chart, QEvent::MouseButtonPress, Centre(), c.Button, c.Button);
     SendMouse(chart, QEvent::MouseMove, Centre() + c.Move, Qt::NoButton, c.Button);
-    const QPoint end = std::string_view(c.Name) == "a right drag that comes back" ? Centre()
-                                                                                  : Centre() + c.Move;
+    const QPoint end =
+        std::string_view(c.Name) == "a right drag that comes back" ? Centre() : Centre() + c.Move;
     if (end != Centre() + c.Move) SendMouse(chart, QEvent::MouseMove, end, Qt::NoButton, c.Button);
     SendMouse(chart, QEvent::MouseButtonRelease, end, c.Button, Qt::NoButton);
     EXPECT_EQ(asked, c.Asks ? std::vector<QPoint>{Centre()} : std::vector<QPoint>{});
@@ -703,7 +711,8 @@ TEST_F(ChartPictureTest, ADashedThinSeriesHasGapsAlongItsLine) {
   EXPECT_GT(gaps, span / 10);
   const auto legendRow = [&](std::size_t entry) {
     int n = 0;
-    for (int x = l.LegendEntries[entry].SampleLeft; x < l.LegendEntries[entry].SampleLeft + 20; ++x) {
+    for (int x = l.LegendEntries[entry].SampleLeft; x < l.LegendEntries[entry].SampleLeft + 20;
+         ++x) {
       n += At(image, x, l.LegendEntries[entry].SampleY) == qRgb(128, 128, 128);
     }
     return n;

@@ -16,9 +16,9 @@
 namespace {
 
 using jarheat::test::Lines;
-using jarheat::test::Shown;
 using jarheat::test::Repeated;
 using jarheat::test::RunProgram;
+using jarheat::test::Shown;
 using jarheat::test::TProcessResult;
 using Json = nlohmann::json;
 using TArgs = std::vector<std::string>;
@@ -49,8 +49,9 @@ TEST(CliHardening, AnEmptyValueAfterTheEqualsSignNeverTakesTheNextWord) {
       {{"--temp=", "--time=5"}, "--temp: \"\" is an invalid integer"},
       {{"--time=", "5"}, "unexpected argument \"5\" (every value belongs to an option)"},
       {{"--time=", "--temp=110"}, "--time: \"\" is not a whole number"},
-      {{"--jar=", "--temp=110"}, "--jar: \"\" is not a whole number nor the name of a jar (see "
-                                 "--list-jars)"},
+      {{"--jar=", "--temp=110"},
+       "--jar: \"\" is not a whole number nor the name of a jar (see "
+       "--list-jars)"},
       {{"--decimal-symbol=", "--temp=110"},
        "--decimal-symbol: \"\" is not one character other than a digit, a sign, \"e\", a space "
        "or a control character"},
@@ -112,35 +113,40 @@ TEST(CliHardening, MessagesShowControlCharactersEscapedAndLongTextsCut) {
   const std::string a64 = Repeated("a", 64);
   const std::string ya64 = Repeated("я", 64);
   const TRefusal cases[] = {
-      {{"--temp", "\x1b[31m"}, "--temp: \"\\x1b[31m\" is an invalid integer"},
-      {{"--temp=\x1b]0;title\x07"}, "--temp: \"\\x1b]0;title\\x07\" is an invalid integer"},
-      {{"--\x1b[2J"}, "unknown option \"--\\x1b[2J\""},
-      {{"--jar", "a\rb"}, "--jar: \"a\\x0db\" is not a whole number nor the name of a jar (see "
-                          "--list-jars)"},
-      {{"--solve", "1\n2"}, "--solve: \"1\\x0a2\" is not a number"},
-      {{"--decimal-symbol", "\x7f"},
-       "--decimal-symbol: \"\\x7f\" is not one character other than a digit, a sign, \"e\", a "
-       "space or a control character"},
-      {{"--tref", "\xC2\x9B" "1"}, "--tref: \"\\xc2\\x9b1\" is not a number"},  // C1 CSI
+    {{"--temp", "\x1b[31m"}, "--temp: \"\\x1b[31m\" is an invalid integer"},
+    {{"--temp=\x1b]0;title\x07"}, "--temp: \"\\x1b]0;title\\x07\" is an invalid integer"},
+    {{"--\x1b[2J"}, "unknown option \"--\\x1b[2J\""},
+    {{"--jar", "a\rb"},
+     "--jar: \"a\\x0db\" is not a whole number nor the name of a jar (see "
+     "--list-jars)"},
+    {{"--solve", "1\n2"}, "--solve: \"1\\x0a2\" is not a number"},
+    {{"--decimal-symbol", "\x7f"},
+     "--decimal-symbol: \"\\x7f\" is not one character other than a digit, a sign, \"e\", a "
+     "space or a control character"},
+    {{"--tref",
+      "\xC2\x9B"
+      "1"},
+     "--tref: \"\\xc2\\x9b1\" is not a number"},  // C1 CSI
 #if !defined(_WIN32)
-      // Not UTF-8. (A Windows command line is UTF-16: such bytes never reach
-      // a program there.)
-      {{"--tref", "\xFF"}, "--tref: \"\\xff\" is not a number"},
+    // Not UTF-8. (A Windows command line is UTF-16: such bytes never reach
+    // a program there.)
+    {{"--tref", "\xFF"}, "--tref: \"\\xff\" is not a number"},
 #endif
-      {{"--temp", "1\t2"}, "--temp: \"1\t2\" is an invalid integer"},           // tab kept
+    {{"--temp", "1\t2"}, "--temp: \"1\t2\" is an invalid integer"},  // tab kept
 #if defined(_WIN32)
-      // Windows allows no control character in a file name.
-      {{"--jars", "/nonexistent/\x1b.toml"}, "/nonexistent/\\x1b.toml: cannot open: Invalid argument"},
+    // Windows allows no control character in a file name.
+    {{"--jars", "/nonexistent/\x1b.toml"},
+     "/nonexistent/\\x1b.toml: cannot open: Invalid argument"},
 #else
-      {{"--jars", "/nonexistent/\x1b.toml"},
-       "/nonexistent/\\x1b.toml: cannot open: No such file or directory"},
+    {{"--jars", "/nonexistent/\x1b.toml"},
+     "/nonexistent/\\x1b.toml: cannot open: No such file or directory"},
 #endif
-      // Quoted input is cut after 64 characters.
-      {{"--temp", Repeated("a", 100)}, "--temp: \"" + a64 + "…\" is an invalid integer"},
-      {{"--temp", a64}, "--temp: \"" + a64 + "\" is an invalid integer"},
-      {{"--z", Repeated("я", 65)}, "--z: \"" + ya64 + "…\" is not a number"},
-      {{"--time", Repeated("9", 70)}, "--time: \"" + Repeated("9", 64) + "…\" is outside 0 to 600"},
-      {{"--" + Repeated("x", 100)}, "unknown option \"--" + Repeated("x", 62) + "…\""},
+    // Quoted input is cut after 64 characters.
+    {{"--temp", Repeated("a", 100)}, "--temp: \"" + a64 + "…\" is an invalid integer"},
+    {{"--temp", a64}, "--temp: \"" + a64 + "\" is an invalid integer"},
+    {{"--z", Repeated("я", 65)}, "--z: \"" + ya64 + "…\" is not a number"},
+    {{"--time", Repeated("9", 70)}, "--time: \"" + Repeated("9", 64) + "…\" is outside 0 to 600"},
+    {{"--" + Repeated("x", 100)}, "unknown option \"--" + Repeated("x", 62) + "…\""},
   };
   for (const TRefusal& c : cases) {
     ExpectRefused(c);
@@ -154,18 +160,19 @@ TEST(CliHardening, MessagesShowControlCharactersEscapedAndLongTextsCut) {
   // In a batch the message is JSON's, which escapes in its own way; the cut
   // is the same.
   const TProcessResult batch = RunCliProgram({"--batch"}, Repeated("b", 200) + " 60 0\n");
-  EXPECT_EQ(Json::parse(batch.Out).at("error"), "temp: \"" + Repeated("b", 64) + "…\" is an invalid integer");
+  EXPECT_EQ(Json::parse(batch.Out).at("error"),
+            "temp: \"" + Repeated("b", 64) + "…\" is an invalid integer");
 }
 
 TEST(CliHardening, UnusableDecimalSymbolsAreRefused) {
   // A cut-off UTF-8 sequence cannot be given on a Windows command line,
   // which is UTF-16.
-  for (const std::string symbol : {"E", "e", "0", "9", "+", "-", " ", "\x01", "\xC2\x85",
-                                   "\xC2\xA0", ",,",
+  for (const std::string symbol : {
+         "E", "e", "0", "9", "+", "-", " ", "\x01", "\xC2\x85", "\xC2\xA0", ",,",
 #if !defined(_WIN32)
-                                   "\xD9",
+             "\xD9",
 #endif
-                                  }) {
+       }) {
     SCOPED_TRACE(Shown({symbol}));
     const TProcessResult run = RunCliProgram({"--decimal-symbol", symbol});
     EXPECT_EQ(run.ExitCode, 2);
@@ -203,18 +210,20 @@ TEST(CliHardening, BatchLinesUpTo4096BytesAndAByteOrderMark) {
       {"longest with CR LF", BatchOf({longest, good}, "\r\n"), {{1, ""}, {2, ""}}},
       {"one byte too long", BatchOf({tooLong, good}), {{1, tooLongError}, {2, ""}}},
       {"too long, CR LF", BatchOf({tooLong, good}, "\r\n"), {{1, tooLongError}, {2, ""}}},
-      {"too long and blank", BatchOf({std::string(5000, ' '), good}),
-       {{1, tooLongError}, {2, ""}}},
+      {"too long and blank", BatchOf({std::string(5000, ' '), good}), {{1, tooLongError}, {2, ""}}},
       {"too long without a line end", good + "\n" + tooLong, {{1, ""}, {2, tooLongError}}},
-      {"a megabyte", BatchOf({good, Repeated("1 ", 1 << 19), good}),
+      {"a megabyte",
+       BatchOf({good, Repeated("1 ", 1 << 19), good}),
        {{1, ""}, {2, tooLongError}, {3, ""}}},
       {"mark", bom + BatchOf({good, good}), {{1, ""}, {2, ""}}},
       {"mark and CR LF", bom + BatchOf({good}, "\r\n"), {{1, ""}}},
       {"mark and a blank line", bom + BatchOf({"", good}), {{2, ""}}},
       {"only the mark", bom, {}},
-      {"a mark later is text", BatchOf({good}) + bom + BatchOf({good}),
+      {"a mark later is text",
+       BatchOf({good}) + bom + BatchOf({good}),
        {{1, ""}, {2, "temp: \"" + bom + "120\" is an invalid integer"}}},
-      {"two marks", bom + bom + BatchOf({good}),
+      {"two marks",
+       bom + bom + BatchOf({good}),
        {{1, "temp: \"" + bom + "120\" is an invalid integer"}}},
   };
   for (const auto& c : cases) {

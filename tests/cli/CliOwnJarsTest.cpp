@@ -12,16 +12,16 @@
 #include <vector>
 
 #include "ProcessRunner.h"
-#include "tests/cli/CliTesting.h"
-#include "tests/files/FileTesting.h"
 #include "calc/ACalc.h"
 #include "calc/FValue.h"
+#include "tests/cli/CliTesting.h"
+#include "tests/files/FileTesting.h"
 
 namespace {
 
 using jarheat::test::Lines;
-using jarheat::test::Shown;
 using jarheat::test::RunProgram;
+using jarheat::test::Shown;
 using jarheat::test::TProcessResult;
 using jarheat::test::TTestFolder;
 using Json = nlohmann::json;
@@ -112,9 +112,10 @@ TEST_F(CliOwnJars, ListedAfterTheCatalogueWithTheirSource) {
   ASSERT_EQ(text.ExitCode, 0) << text.Err;
   const std::vector<std::string> lines = Lines(text.Out);
   ASSERT_EQ(lines.size(), ACalc::kModelCount + kOwnModels.size());
-  EXPECT_EQ(lines[4], "4  Банка 1 л  (100 °C через 21 мин., нагрев 0.5 °C/мин., охлаждение "
-                      "0.2 °C/мин.)  из " +
-                          DefaultFile().string());
+  EXPECT_EQ(lines[4],
+            "4  Банка 1 л  (100 °C через 21 мин., нагрев 0.5 °C/мин., охлаждение "
+            "0.2 °C/мин.)  из " +
+                DefaultFile().string());
   EXPECT_EQ(lines[0].find(" из "), std::string::npos);
 
   const TProcessResult json = Run({"--list-jars", "--json"});
@@ -140,23 +141,26 @@ TEST_F(CliOwnJars, TheFilesPlace) {
     std::vector<std::string> OwnNames;
     std::string Source;
   } cases[] = {
-      // $XDG_CONFIG_HOME/jarheat/jars.toml.
-      {{ConfigFolderVariable(Config.Text()), "HOME=" + Home.Text()}, {},
-       {"Банка 1 л", "Банка 0,5 л на пару, мой автоклав", "fast"}, DefaultFile().string()},
-      // --jars names another file, and the default one is not read.
-      {{ConfigFolderVariable(Config.Text())}, {"--jars", other.string()}, {"other"},
-       other.string()},
-      {{ConfigFolderVariable(Config.Text())}, {"--jars=" + other.string()}, {"other"},
-       other.string()},
-      // No file at the default place is no own jar.
-      {{ConfigFolderVariable(Home.Text())}, {}, {}, ""},
-      {{}, {}, {}, ""},
+    // $XDG_CONFIG_HOME/jarheat/jars.toml.
+    {{ConfigFolderVariable(Config.Text()), "HOME=" + Home.Text()},
+     {},
+     {"Банка 1 л", "Банка 0,5 л на пару, мой автоклав", "fast"},
+     DefaultFile().string()},
+    // --jars names another file, and the default one is not read.
+    {{ConfigFolderVariable(Config.Text())}, {"--jars", other.string()}, {"other"}, other.string()},
+    {{ConfigFolderVariable(Config.Text())},
+     {"--jars=" + other.string()},
+     {"other"},
+     other.string()},
+    // No file at the default place is no own jar.
+    {{ConfigFolderVariable(Home.Text())}, {}, {}, ""},
+    {{}, {}, {}, ""},
 #if defined(_WIN32)
-      // Windows has no ~/.config: without APPDATA there is no default file.
-      {{"HOME=" + Home.Text()}, {}, {}, ""},
+    // Windows has no ~/.config: without APPDATA there is no default file.
+    {{"HOME=" + Home.Text()}, {}, {}, ""},
 #else
-      // Without XDG_CONFIG_HOME, ~/.config (written below).
-      {{"HOME=" + Home.Text()}, {}, {"home"}, atHome.string()},
+    // Without XDG_CONFIG_HOME, ~/.config (written below).
+    {{"HOME=" + Home.Text()}, {}, {"home"}, atHome.string()},
 #endif
   };
   WriteText(atHome, "[[jar]]\nname = \"home\"\ntime100 = 30\nheat_speed = 0.3\ncool_speed = 0.1\n");
@@ -198,8 +202,9 @@ TEST_F(CliOwnJars, ChosenByIndexOrExactName) {
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
     const Json object = Json::parse(run.Out);
     EXPECT_EQ(object.at("jar"), c.Jar);
-    const ACalc::TModel& model =
-        c.Jar < ACalc::kModelCount ? ACalc::Catalogue[c.Jar] : kOwnModels[c.Jar - ACalc::kModelCount];
+    const ACalc::TModel& model = c.Jar < ACalc::kModelCount
+                                     ? ACalc::Catalogue[c.Jar]
+                                     : kOwnModels[c.Jar - ACalc::kModelCount];
     ExpectFigures(object, model, 120, 60);
   }
   const struct {
@@ -264,11 +269,11 @@ TEST_F(CliOwnJars, AJarThatLeavesATableIsRefused) {
       "Расчёт для температуры выдержки 126 °C выходит за расчётные таблицы: скорость нагрева или "
       "охлаждения банки вне допустимых значений";
   const std::filesystem::path csv = std::filesystem::path(Home.Text()) / "curve.csv";
-  for (const TArgs& args : {TArgs{"--jar", "fast", "--temp", "126"},
-                            TArgs{"--jar", "0", "--jar", "6", "--temp", "126", "--json"},
-                            TArgs{"--jar", "0", "--jar", "6", "--temp", "126", "--csv",
-                                  csv.string()},
-                            TArgs{"--jar", "6", "--temp", "126", "--solve"}}) {
+  for (const TArgs& args :
+       {TArgs{"--jar", "fast", "--temp", "126"},
+        TArgs{"--jar", "0", "--jar", "6", "--temp", "126", "--json"},
+        TArgs{"--jar", "0", "--jar", "6", "--temp", "126", "--csv", csv.string()},
+        TArgs{"--jar", "6", "--temp", "126", "--solve"}}) {
     SCOPED_TRACE(Shown(args));
     const TProcessResult run = Run(args);
     EXPECT_EQ(run.ExitCode, 2);
@@ -295,10 +300,11 @@ TEST_F(CliOwnJars, ABrokenFileStopsEveryRunWithNothingWritten) {
   const std::string expected =
       "jarheat-cli: error: " + file +
       ":20: name: \"Банка 1 л\" is already the name of the jar on line 1\n"
-      "jarheat-cli: error: " + file +
+      "jarheat-cli: error: " +
+      file +
       ":22: heat_speed: must be a number above 0 and at most 20\n"
-      "jarheat-cli: error: " + file +
-      ":24: \"lid\": unknown key; a jar has only name, time100, heat_speed and cool_speed\n";
+      "jarheat-cli: error: " +
+      file + ":24: \"lid\": unknown key; a jar has only name, time100, heat_speed and cool_speed\n";
   for (const TArgs& args : {TArgs{}, TArgs{"--list-jars"}, TArgs{"--batch"}, TArgs{"--solve"},
                             TArgs{"--jar", "0", "--json"}}) {
     SCOPED_TRACE(Shown(args));

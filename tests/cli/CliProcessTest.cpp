@@ -10,19 +10,19 @@
 #include <vector>
 
 #include "ProcessRunner.h"
-#include "tests/cli/CliTesting.h"
-#include "tests/files/FileTesting.h"
 #include "calc/ACalc.h"
 #include "calc/FValue.h"
 #include "calc/ResultText.h"
 #include "cli/Cli.h"
 #include "platform/text/NumberText.h"
+#include "tests/cli/CliTesting.h"
+#include "tests/files/FileTesting.h"
 
 namespace {
 
 using jarheat::test::Lines;
-using jarheat::test::Shown;
 using jarheat::test::RunProgram;
+using jarheat::test::Shown;
 using jarheat::test::TProcessResult;
 using Json = nlohmann::json;
 using TArgs = std::vector<std::string>;
@@ -303,8 +303,8 @@ TEST(CliProgram, BatchOfGoodLinesSucceedsAndKeepsOrder) {
 // every line is answered before the next one is written, with and without
 // a trace (whose chunks are one line each).
 TEST(CliProgram, BatchAnswersEachLineAsItComes) {
-  for (const TArgs& args : {TArgs{"--batch"}, TArgs{"--batch", "--threads", "2"},
-                            TArgs{"--batch", "--trace"}}) {
+  for (const TArgs& args :
+       {TArgs{"--batch"}, TArgs{"--batch", "--threads", "2"}, TArgs{"--batch", "--trace"}}) {
     SCOPED_TRACE(args.back());
     const std::vector<std::string> replies = jarheat::test::Converse(
         JARHEAT_CLI_PATH, args, kPlainEnvironment, {"120 60 0\n", "115 90 2\n", "x\n"}, 20000);
@@ -439,9 +439,8 @@ TEST(CliProgram, FValueLineFollowsTheLethalityAndTheDecimalSymbol) {
 
 TEST(CliProgram, EveryCalculationsJsonCarriesItsFValue) {
   const ACalc::TLethality other{115.0, 8.5};
-  const TProcessResult single =
-      RunCliProgram({"--json", "--jar", "3", "--temp", "110", "--time", "137", "--tref", "115",
-                     "--z", "8.5"});
+  const TProcessResult single = RunCliProgram(
+      {"--json", "--jar", "3", "--temp", "110", "--time", "137", "--tref", "115", "--z", "8.5"});
   ASSERT_EQ(single.ExitCode, 0) << single.Err;
   ExpectCalculation(Json::parse(single.Out), 3, 110, 137, false, other);
 
@@ -589,8 +588,9 @@ TEST(CliProgram, CurvePointsAsCsv) {
     TArgs Args;
     std::string Csv;
   } cases[] = {
-      {{}, "jar,curve,minute,jar_temp\n0,heat,23,100\n0,heat,60,109.472\n0,cool,60,109.472\n"
-           "0,cool,123,100\n"},
+      {{},
+       "jar,curve,minute,jar_temp\n0,heat,23,100\n0,heat,60,109.472\n0,cool,60,109.472\n"
+       "0,cool,123,100\n"},
       {{"--decimal-symbol", ","},
        "jar;curve;minute;jar_temp\n0;heat;23;100\n0;heat;60;109,472\n0;cool;60;109,472\n"
        "0;cool;123;100\n"},
@@ -697,11 +697,18 @@ TEST_F(CliLocale, ALocalesUnusableSymbolFallsBackToThePoint) {
     char32_t Point;
     std::string Shown;
   } cases[] = {
-      {"zero_ZZ", U'0', "1.01"},     {"seven_ZZ", U'7', "1.01"},
-      {"exp_ZZ", U'E', "1.01"},      {"exp_zz", U'e', "1.01"},
-      {"minus_ZZ", U'-', "1.01"},    {"plus_ZZ", U'+', "1.01"},
-      {"tab_ZZ", U'\t', "1.01"},     {"nbsp_ZZ", U'\u00A0', "1.01"},
-      {"csi_ZZ", U'\u009B', "1.01"}, {"momayyez_ZZ", U'\u066B', "1\xD9\xAB" "01"},
+      {"zero_ZZ", U'0', "1.01"},
+      {"seven_ZZ", U'7', "1.01"},
+      {"exp_ZZ", U'E', "1.01"},
+      {"exp_zz", U'e', "1.01"},
+      {"minus_ZZ", U'-', "1.01"},
+      {"plus_ZZ", U'+', "1.01"},
+      {"tab_ZZ", U'\t', "1.01"},
+      {"nbsp_ZZ", U'\u00A0', "1.01"},
+      {"csi_ZZ", U'\u009B', "1.01"},
+      {"momayyez_ZZ", U'\u066B',
+       "1\xD9\xAB"
+       "01"},
       {"slash_ZZ", U'/', "1/01"},
   };
   for (const auto& c : cases) {

@@ -36,11 +36,31 @@ std::string Text(std::string_view text) {
 
 TEST(JsonWriter, RealsAsTheLibraryWritesThem) {
   constexpr double kInf = std::numeric_limits<double>::infinity();
-  const double cases[] = {0.0, -0.0, 1.0, -1.0, 23.0, 100.0, 109.472, 1.0142999999999998,
-                          0.1, 1e-4, 9.9999e-5, 1e-5, 123456789012345.0, 999999999999999.0,
-                          1e15, 1e16, -1e15, 1e300, 5e-324, 2.2250738585072014e-308,
-                          std::numeric_limits<double>::max(), 0.30000000000000004,
-                          7023415.7248764085, 3.1322315702267408e16, 131.05839258870043};
+  const double cases[] = {0.0,
+                          -0.0,
+                          1.0,
+                          -1.0,
+                          23.0,
+                          100.0,
+                          109.472,
+                          1.0142999999999998,
+                          0.1,
+                          1e-4,
+                          9.9999e-5,
+                          1e-5,
+                          123456789012345.0,
+                          999999999999999.0,
+                          1e15,
+                          1e16,
+                          -1e15,
+                          1e300,
+                          5e-324,
+                          2.2250738585072014e-308,
+                          std::numeric_limits<double>::max(),
+                          0.30000000000000004,
+                          7023415.7248764085,
+                          3.1322315702267408e16,
+                          131.05839258870043};
   for (const double value : cases) {
     EXPECT_EQ(Real(value), Library(value)) << value;
   }
@@ -99,8 +119,8 @@ TEST(JsonWriter, TextsAsTheLibraryWritesThem) {
   }
   // Random bytes, weighted towards UTF-8 lead and continuation bytes.
   std::mt19937_64 random(11);
-  const unsigned char pieces[] = {'a', '"', '\\', 0x00, 0x1F, 0x7F, 0x80, 0xBF, 0xC2,
-                                  0xDF, 0xE0, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF, 0xA0, 0x9F};
+  const unsigned char pieces[] = {'a',  '"',  '\\', 0x00, 0x1F, 0x7F, 0x80, 0xBF, 0xC2, 0xDF,
+                                  0xE0, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF, 0xA0, 0x9F};
   for (int i = 0; i < 20000; ++i) {
     std::string text;
     const std::size_t length = random() % 12;

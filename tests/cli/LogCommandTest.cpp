@@ -1,8 +1,8 @@
 // jarheat-cli --log run in-process: the options, the report's keys and
 // texts, the CSV file and the profile saved to the own-jar file.
+#include "cli/LogCommand.h"
 #include "tests/logs/BallLog.h"
 #include "tests/logs/FitLog.h"
-#include "cli/LogCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,7 @@ struct TRun {
 // Runs the command on `log` given on standard input, with the options set
 // by name as a command line would set them.
 TRun RunLog(const std::string& log, const TOptions& options, std::string_view symbol = ".",
-         std::optional<jars::TJarEnvironment> environment = std::nullopt) {
+            std::optional<jars::TJarEnvironment> environment = std::nullopt) {
   TLogCommand command;
   command.Log = "-";
   for (const auto& [name, value] : options) {
@@ -77,8 +77,8 @@ std::vector<std::string> Keys(const Json& object) {
 }
 
 const std::vector<std::string> kBaseKeys = {
-    "samples", "f_value", "f_heating", "f_cooling", "tref", "z", "unit",
-    "time_over_100", "max_temp", "max_temp_minute"};
+    "samples", "f_value", "f_heating",     "f_cooling", "tref",
+    "z",       "unit",    "time_over_100", "max_temp",  "max_temp_minute"};
 
 std::vector<std::string> BaseAnd(std::vector<std::string> more) {
   std::vector<std::string> keys = kBaseKeys;
@@ -115,26 +115,45 @@ TEST_P(LogCommandJson, HasTheKeysOfWhatWasAsked) {
   }
 }
 
-const std::vector<std::string> kBallHeatingKeys = {"fh", "jh", "come_up", "heating_off",
-                                                   "retort_temp", "heating_range", "r2_heating"};
-const std::vector<std::string> kBallAllKeys = {
-    "fh", "jh", "fc", "jc", "come_up", "heating_off", "retort_temp",
-    "heating_range", "cooling_range", "r2_heating", "r2_cooling"};
+const std::vector<std::string> kBallHeatingKeys = {
+    "fh", "jh", "come_up", "heating_off", "retort_temp", "heating_range", "r2_heating"};
+const std::vector<std::string> kBallAllKeys = {"fh",
+                                               "jh",
+                                               "fc",
+                                               "jc",
+                                               "come_up",
+                                               "heating_off",
+                                               "retort_temp",
+                                               "heating_range",
+                                               "cooling_range",
+                                               "r2_heating",
+                                               "r2_cooling"};
 
 INSTANTIATE_TEST_SUITE_P(
     Options, LogCommandJson,
-    testing::Values(
-        TKeysCase{"jar_only", "0,20\n1,30\n2,40\n", {}, kBaseKeys, {}},
-        TKeysCase{"skipped_lines", "0,20\n1,x\n2,40\n3,50\n", {{"--skip-bad-lines", ""}},
-                  BaseAnd({"skipped_lines"}), {}},
-        TKeysCase{"fit", kFitLog, {{"--fit", ""}}, BaseAnd({"fit"}), {}},
-        TKeysCase{"autoclave_heating_only", kBallLog, {},
-                  BaseAnd({"time_at_holding", "ball"}), kBallHeatingKeys},
-        TKeysCase{"autoclave_with_cooling", kBallLog, {{"--cooling-medium", "20"}},
-                  BaseAnd({"time_at_holding", "ball"}), kBallAllKeys},
-        // No straight heating line and nobody asked: "ball" is null.
-        TKeysCase{"ball_not_found", "0,20,20\n5,121,121\n10,121,121\n15,121,121\n20,60,40\n", {},
-                  BaseAnd({"time_at_holding", "ball"}), {}}));
+    testing::Values(TKeysCase{"jar_only", "0,20\n1,30\n2,40\n", {}, kBaseKeys, {}},
+                    TKeysCase{"skipped_lines",
+                              "0,20\n1,x\n2,40\n3,50\n",
+                              {{"--skip-bad-lines", ""}},
+                              BaseAnd({"skipped_lines"}),
+                              {}},
+                    TKeysCase{"fit", kFitLog, {{"--fit", ""}}, BaseAnd({"fit"}), {}},
+                    TKeysCase{"autoclave_heating_only",
+                              kBallLog,
+                              {},
+                              BaseAnd({"time_at_holding", "ball"}),
+                              kBallHeatingKeys},
+                    TKeysCase{"autoclave_with_cooling",
+                              kBallLog,
+                              {{"--cooling-medium", "20"}},
+                              BaseAnd({"time_at_holding", "ball"}),
+                              kBallAllKeys},
+                    // No straight heating line and nobody asked: "ball" is null.
+                    TKeysCase{"ball_not_found",
+                              "0,20,20\n5,121,121\n10,121,121\n15,121,121\n20,60,40\n",
+                              {},
+                              BaseAnd({"time_at_holding", "ball"}),
+                              {}}));
 
 TEST(LogCommand, JsonValuesOfTheHandSolvedLog) {
   const TRun run = RunLog(kBallLog, {{"--json", ""}, {"--cooling-medium", "20"}});
@@ -176,9 +195,9 @@ TEST(LogCommand, JsonOfFitSkippedLinesAndFahrenheit) {
   EXPECT_EQ(report.at("skipped_lines"),
             Json::parse(R"({"count": 12, "lines": [2, 3, 4, 5, 6, 7, 8, 9, 10, 11]})"));
   const Json& fit = report.at("fit");
-  EXPECT_EQ(Keys(fit), (std::vector<std::string>{"time100", "heat_speed", "cool_speed",
-                                                  "rms_heating", "rms_cooling", "f_value_model",
-                                                  "warning"}));
+  EXPECT_EQ(Keys(fit),
+            (std::vector<std::string>{"time100", "heat_speed", "cool_speed", "rms_heating",
+                                      "rms_cooling", "f_value_model", "warning"}));
   EXPECT_EQ(fit.at("time100"), 10);
   EXPECT_NEAR(fit.at("heat_speed").get<double>(), 2.34, 1e-9);
   EXPECT_NEAR(fit.at("cool_speed").get<double>(), 1.95, 1e-9);
@@ -239,45 +258,71 @@ TEST_P(LogCommandErrors, ExitTwoWithOneMessageAndNothingOnStdout) {
 INSTANTIATE_TEST_SUITE_P(
     Refusals, LogCommandErrors,
     testing::Values(
-        TErrorCase{"bad_line", "0,20\n1,30\n2,x\n", {},
+        TErrorCase{"bad_line",
+                   "0,20\n1,30\n2,x\n",
+                   {},
                    "-:3: jar temperature (column 2): \"x\" is not a number"},
         TErrorCase{"unit", kFitLog, {{"--unit", "K"}}, "--unit: \"K\" is not C or F"},
-        TErrorCase{"time_unit", kFitLog, {{"--time-unit", "h"}}, "--time-unit: \"h\" is not min or s"},
-        TErrorCase{"columns", kFitLog, {{"--columns", "1"}},
+        TErrorCase{
+            "time_unit", kFitLog, {{"--time-unit", "h"}}, "--time-unit: \"h\" is not min or s"},
+        TErrorCase{"columns",
+                   kFitLog,
+                   {{"--columns", "1"}},
                    "--columns: expected TIME,JAR or TIME,JAR,AUTOCLAVE, got \"1\""},
-        TErrorCase{"start", kFitLog, {{"--start", "noon"}},
+        TErrorCase{"start",
+                   kFitLog,
+                   {{"--start", "noon"}},
                    "--start: \"noon\" is not a time: a number, H:MM, HH:MM[:SS] or YYYY-MM-DD "
                    "HH:MM[:SS]"},
         TErrorCase{"tref", kFitLog, {{"--tref", "hot"}}, "--tref: \"hot\" is not a temperature"},
         TErrorCase{"z", kFitLog, {{"--z", "-1"}}, "--z: \"-1\" is not above 0"},
         // Finite in °F, beyond the double range once in °C (the fit's F-value
         // would have failed on it).
-        TErrorCase{"tref_overflowing_in_celsius", kFitLogFahrenheit,
+        TErrorCase{"tref_overflowing_in_celsius",
+                   kFitLogFahrenheit,
                    {{"--unit", "F"}, {"--tref", "1e308"}, {"--fit", ""}},
                    "--tref: must be a finite temperature"},
-        TErrorCase{"z_overflowing_in_celsius", kFitLogFahrenheit,
+        TErrorCase{"z_overflowing_in_celsius",
+                   kFitLogFahrenheit,
                    {{"--unit", "F"}, {"--z", "1e308"}, {"--fit", ""}},
                    "--z: must be a finite number above 0"},
-        TErrorCase{"retort_temp_in_fahrenheit", kFitLog,
+        TErrorCase{"retort_temp_in_fahrenheit",
+                   kFitLog,
                    {{"--unit", "F"}, {"--retort-temp", "800"}},
                    "--retort-temp: \"800\" is outside -58 to 752 °F"},
-        TErrorCase{"range", kBallLog, {{"--fit-heating", "40:10"}},
+        TErrorCase{"range",
+                   kBallLog,
+                   {{"--fit-heating", "40:10"}},
                    "--fit-heating: FROM is after TO in \"40:10\""},
-        TErrorCase{"ball_option_without_autoclave", kFitLog, {{"--cooling-medium", "20"}},
+        TErrorCase{"ball_option_without_autoclave",
+                   kFitLog,
+                   {{"--cooling-medium", "20"}},
                    "-: --cooling-medium: the log has no autoclave column (see --columns)"},
-        TErrorCase{"fit_refused", "0,20\n1,50\n2,99\n", {{"--fit", ""}},
+        TErrorCase{"fit_refused",
+                   "0,20\n1,50\n2,99\n",
+                   {{"--fit", ""}},
                    "-: --fit: the jar never reaches 100 °C (its highest is 99 °C on line 3)"},
-        TErrorCase{"save_jar_refused_fit", "0,20\n1,50\n2,99\n", {{"--save-jar", "mine"}},
+        TErrorCase{"save_jar_refused_fit",
+                   "0,20\n1,50\n2,99\n",
+                   {{"--save-jar", "mine"}},
                    "-: --fit: the jar never reaches 100 °C (its highest is 99 °C on line 3)"},
-        TErrorCase{"asked_ball_refused", kBallLog, {{"--fit-heating", "12:30"}},
+        TErrorCase{"asked_ball_refused",
+                   kBallLog,
+                   {{"--fit-heating", "12:30"}},
                    "-: --fit-heating: 2 samples from minute 12 to 30: a straight line needs at "
                    "least 3"},
-        TErrorCase{"csv_to_stdout", kFitLog, {{"--csv", "-"}},
+        TErrorCase{"csv_to_stdout",
+                   kFitLog,
+                   {{"--csv", "-"}},
                    "--csv: \"-\" is not a file name: the report goes to standard output"},
         TErrorCase{"csv_empty", kFitLog, {{"--csv", ""}}, "--csv: the file name is empty"},
-        TErrorCase{"save_jar_to_empty_jars", kFitLog, {{"--save-jar", "mine"}, {"--jars", ""}},
+        TErrorCase{"save_jar_to_empty_jars",
+                   kFitLog,
+                   {{"--save-jar", "mine"}, {"--jars", ""}},
                    "--jars: the file name is empty"},
-        TErrorCase{"save_jar_nowhere", kFitLog, {{"--save-jar", "mine"}},
+        TErrorCase{"save_jar_nowhere",
+                   kFitLog,
+                   {{"--save-jar", "mine"}},
                    "--save-jar: no place for the own-jar file (" +
                        std::string(jars::NoDefaultPlaceReason()) + "): give --jars FILE"}));
 
@@ -291,8 +336,8 @@ TEST(LogCommand, ReadsAFileAndNamesItInMessages) {
   std::ostringstream out;
   std::ostringstream err;
   EXPECT_EQ(RunLogCommand(command, ".", in, out, err), kExitError);
-  EXPECT_EQ(err.str(),
-            "jarheat-cli: error: " + path + ":4: jar temperature (column 2): \"y\" is not a number\n");
+  EXPECT_EQ(err.str(), "jarheat-cli: error: " + path +
+                           ":4: jar temperature (column 2): \"y\" is not a number\n");
   command.Log = folder.File("missing.csv");
   err.str("");
   EXPECT_EQ(RunLogCommand(command, ".", in, out, err), kExitError);
@@ -362,8 +407,8 @@ ACalc::TModel FittedModel(const std::string& name) {
 
 TEST(LogCommandSaveJar, CreatesTheDefaultFileAndItsFolder) {
   TTestFolder folder;
-  const TRun run = RunLog(kFitLog, {{"--save-jar", "Банка 0,5 л, мой автоклав"}}, ",",
-                       ConfigIn(folder));
+  const TRun run =
+      RunLog(kFitLog, {{"--save-jar", "Банка 0,5 л, мой автоклав"}}, ",", ConfigIn(folder));
   ASSERT_EQ(run.Status, kExitOk) << run.Err;
   // $XDG_CONFIG_HOME/jarheat/jars.toml (on Windows under APPDATA), in a
   // folder with a Cyrillic name.
@@ -377,7 +422,8 @@ TEST(LogCommandSaveJar, CreatesTheDefaultFileAndItsFolder) {
   // The speeds read back exactly as fitted.
   EXPECT_EQ(list.Jars[0].Model.HeatSpeed, expected.HeatSpeed);
   EXPECT_EQ(list.Jars[0].Model.CoolSpeed, expected.CoolSpeed);
-  EXPECT_NE(run.Out.find("Профиль \"Банка 0,5 л, мой автоклав\" добавлен в " + file), std::string::npos)
+  EXPECT_NE(run.Out.find("Профиль \"Банка 0,5 л, мой автоклав\" добавлен в " + file),
+            std::string::npos)
       << run.Out;
   EXPECT_NE(run.Out.find("(банка 4)\n"), std::string::npos) << run.Out;
 }

@@ -22,11 +22,13 @@ using jarheat::test::TTestFolder;
 using Json = nlohmann::json;
 using TArgs = std::vector<std::string>;
 
-const char* const kLog = "minute;jar\n0;20\n10;100\n11;103\n12;106\n13;108\n14;109,2\n15;110\n"
-                         "16;110\n17;108\n18;106\n19;104,5\n20;102\n21;99\n";
+const char* const kLog =
+    "minute;jar\n0;20\n10;100\n11;103\n12;106\n13;108\n14;109,2\n15;110\n"
+    "16;110\n17;108\n18;106\n19;104,5\n20;102\n21;99\n";
 
 // Every run has a configuration folder of its own (APPDATA on Windows).
-TProcessResult RunLog(const TArgs& args, const std::string& config, const std::string& input = kLog) {
+TProcessResult RunLog(const TArgs& args, const std::string& config,
+                      const std::string& input = kLog) {
   return RunProgram(JARHEAT_CLI_PATH, args,
                     {"LANG=C.UTF-8", "PATH=/usr/bin:/bin", "XDG_CONFIG_HOME=" + config,
                      "HOME=" + config, "APPDATA=" + config},
@@ -73,7 +75,8 @@ TEST(LogProgram, RefusesOptionsThatDoNotGoTogether) {
       {{"--cooling-medium", "20"}, "", "--cooling-medium requires --log"},
       {{"--log", "-", "--log", "-"}, "", "--log"},
       {{"--log", "-", "--unit", "K"}, "", "--unit: \"K\" is not C or F"},
-      {{"--log", "-", "--columns", "1,5"}, kLog,
+      {{"--log", "-", "--columns", "1,5"},
+       kLog,
        "-:1: --columns: the jar temperature column 5 is not in the header, which has 2 fields"},
       {{"--log", "-"}, "", "-: no samples: a log needs at least 3"},
   };
@@ -120,8 +123,9 @@ TEST(LogProgram, ACsvFileInAMissingFolderIsAnErrorAndMakesNoFolder) {
     SCOPED_TRACE(c.Name);
     const TProcessResult run = RunLog(c.Args, base.Text() + "/config");
     EXPECT_EQ(run.ExitCode, 2);
-    EXPECT_NE(run.Err.find(csv + ": cannot create: there is no folder " + base.Text() + "/gone/deeper"),
-              std::string::npos)
+    EXPECT_NE(
+        run.Err.find(csv + ": cannot create: there is no folder " + base.Text() + "/gone/deeper"),
+        std::string::npos)
         << run.Err;
     EXPECT_FALSE(std::filesystem::exists(base.Text() + "/gone"));
   }

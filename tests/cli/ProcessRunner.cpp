@@ -225,7 +225,9 @@ bool MakeLocaleWithDecimalPoint(const std::string& folder, const std::string& na
     std::snprintf(point, sizeof point, "<U%04X>", static_cast<unsigned>(decimalPoint));
     std::ofstream file(source);
     file << "LC_NUMERIC\n"
-            "decimal_point \"" << point << "\"\n"
+            "decimal_point \""
+         << point
+         << "\"\n"
             "thousands_sep \"\"\n"
             "grouping -1\n"
             "END LC_NUMERIC\n";

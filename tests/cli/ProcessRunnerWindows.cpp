@@ -108,8 +108,8 @@ PROCESS_INFORMATION Start(const std::string& program, const std::vector<std::str
   bool started = false;
   for (int attempt = 0; attempt < 5 && !started; ++attempt) {
     started = CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                             CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, block.data(),
-                             nullptr, &startup, &process) != 0;
+                             CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, block.data(), nullptr,
+                             &startup, &process) != 0;
     if (!started && GetLastError() != ERROR_INTERNAL_ERROR) {
       break;
     }
@@ -160,7 +160,8 @@ TProcessResult RunProgram(const std::string& program, const std::vector<std::str
   std::thread writer([&inWrite, &input, &result] {
     std::size_t written = 0;
     while (inWrite.Get() != nullptr && written < input.size()) {
-      const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(input.size() - written, 1 << 16));
+      const DWORD piece =
+          static_cast<DWORD>(std::min<std::size_t>(input.size() - written, 1 << 16));
       DWORD wrote = 0;
       if (WriteFile(inWrite.Get(), input.data() + written, piece, &wrote, nullptr) == 0) {
         break;  // the program stopped reading

@@ -144,8 +144,8 @@ TEST(RunCli, BatchWithoutTraceGivesWhatTheTracedPathGives) {
   for (int temp = 98; temp <= 126; ++temp) {
     for (int jar = 0; jar < 4; ++jar) {
       for (int minute = 0; minute <= 600; minute += minute == 598 ? 2 : 13) {
-        input += std::to_string(temp) + " " + std::to_string(minute) + " " +
-                 std::to_string(jar) + "\n";
+        input +=
+            std::to_string(temp) + " " + std::to_string(minute) + " " + std::to_string(jar) + "\n";
       }
     }
   }
@@ -181,8 +181,8 @@ TEST(RunCli, BatchChunksOnManyThreadsComeOutInInputOrder) {
       expected.push_back(std::to_string(i) + " error");
     } else {
       const int temp = 98 + i % 29;
-      input += std::to_string(temp) + " " + std::to_string(i % 601) + " " +
-               std::to_string(i % 4) + "\n";
+      input +=
+          std::to_string(temp) + " " + std::to_string(i % 601) + " " + std::to_string(i % 4) + "\n";
       expected.push_back(std::to_string(i) + " " + std::to_string(temp));
     }
   }
@@ -296,8 +296,9 @@ TEST(RunCli, BatchReadInSmallPiecesGivesTheSameLines) {
   }
   // And what the whole inputs give.
   EXPECT_EQ(Batch(inputs[0]).Out.substr(0, 10), "{\"line\":1,");
-  EXPECT_NE(Batch(inputs[0]).Out.find("{\"line\":4,\"error\":\"the line is longer than 4096 bytes\"}"),
-            std::string::npos);
+  EXPECT_NE(
+      Batch(inputs[0]).Out.find("{\"line\":4,\"error\":\"the line is longer than 4096 bytes\"}"),
+      std::string::npos);
   EXPECT_NE(Batch(inputs[1]).Out.find("is an invalid integer"), std::string::npos);
   EXPECT_NE(Batch(inputs[2]).Out.find("{\"line\":1,\"error\":\"expected the three fields"),
             std::string::npos);
@@ -376,12 +377,12 @@ TEST(RunCli, RegionalSettingsDecimalPoint) {
   const std::pair<const char*, const char*> cases[] = {
       {",", ","},
       {".", "."},
-      {" ,", ","},        // leading spaces passed over
-      {",.", ","},        // the first character only
+      {" ,", ","},               // leading spaces passed over
+      {",.", ","},               // the first character only
       {"\xD9\xAB", "\xD9\xAB"},  // Arabic decimal separator, two bytes
-      {"", "."},          // the settings could not be read
+      {"", "."},                 // the settings could not be read
       {"   ", "."},
-      {"5", "."},         // unusable: a digit, a sign, "e", a control character
+      {"5", "."},  // unusable: a digit, a sign, "e", a control character
       {"-", "."},
       {"e", "."},
       {"\x01", "."},

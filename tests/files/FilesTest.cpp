@@ -103,9 +103,10 @@ TEST(WriteFileAtomically, FollowsALinkSoThatItStaysALink) {
   fs::create_symlink("relative", folder.Path() / "chained");
   fs::create_symlink("real/new.toml", folder.Path() / "dangling");
 
-  const std::pair<const char*, const char*> cases[] = {
-      {"absolute", "jars.toml"}, {"relative", "jars.toml"},
-      {"chained", "jars.toml"}, {"dangling", "new.toml"}};
+  const std::pair<const char*, const char*> cases[] = {{"absolute", "jars.toml"},
+                                                       {"relative", "jars.toml"},
+                                                       {"chained", "jars.toml"},
+                                                       {"dangling", "new.toml"}};
   for (const auto& [link, target] : cases) {
     const std::string content = std::string("through ") + link + "\n";
     WriteFileAtomically(folder.Path() / link, content);
@@ -176,17 +177,18 @@ TEST(WriteFileAtomically, AMissingFolderIsAnErrorAndNothingIsCreated) {
     const char* File;    // the file asked for
     const char* Folder;  // the folder named in the error
   } cases[] = {
-      {"missing/x.csv", "missing"},
-      {"missing/deeper/x.png", "missing/deeper"},
-      {"plain/x.csv", "plain"},
-      {"empty/sub/x.svg", "empty/sub"},
+    {"missing/x.csv", "missing"},
+    {"missing/deeper/x.png", "missing/deeper"},
+    {"plain/x.csv", "plain"},
+    {"empty/sub/x.svg", "empty/sub"},
 #if !defined(_WIN32)
-      {"empty/link.csv", "empty/gone"},
+    {"empty/link.csv", "empty/gone"},
 #endif
   };
   for (const auto& c : cases) {
     const fs::path file = folder.Path() / c.File;
-    const fs::path target = fs::is_symlink(file) ? file.parent_path() / fs::read_symlink(file) : file;
+    const fs::path target =
+        fs::is_symlink(file) ? file.parent_path() / fs::read_symlink(file) : file;
     EXPECT_EQ(FileErrorOf([&] { WriteFileAtomically(file, "x\n"); }),
               PathToUtf8(target) + ": cannot create: there is no folder " +
                   PathToUtf8(folder.Path() / c.Folder))

@@ -110,8 +110,8 @@ TEST(AppendJar, CreatesTheFileAndItsFoldersThenAppendsKeepingComments) {
             "[[jar]]\nname = \"первая\"\ntime100 = 21\nheat_speed = 0.5\ncool_speed = 0.2\n");
 
   // The user edits it by hand.
-  const std::string edited = "# Мои банки\r\n" + FileBytes(PathFromUtf8(file)) +
-                             "# a note at the end, no line break";
+  const std::string edited =
+      "# Мои банки\r\n" + FileBytes(PathFromUtf8(file)) + "# a note at the end, no line break";
   PutFile(PathFromUtf8(file), edited);
   EXPECT_EQ(AppendJar(file, Profile("вторая", 30, 0.4, 0.1)), 1u);
   const std::string grown = FileBytes(PathFromUtf8(file));
@@ -159,14 +159,15 @@ TEST(AppendJar, ARefusedProfileWritesNothing) {
 TEST(AppendJar, ABrokenOrFullFileIsLeftAlone) {
   TTestFolder folder;
   const std::string file = folder.File("jars.toml");
-  const std::string broken = "# typo below\n[[jar]]\nname = \"a\"\ntime100 = 1\n"
-                             "heat_sped = 1\ncool_speed = 1\n";
+  const std::string broken =
+      "# typo below\n[[jar]]\nname = \"a\"\ntime100 = 1\n"
+      "heat_sped = 1\ncool_speed = 1\n";
   PutFile(PathFromUtf8(file), broken);
-  EXPECT_EQ(jarheat::test::ErrorText<EJarFileError>(
-                [&] { AppendJar(file, Profile("b", 1, 1, 1)); }),
-            file + ":2: heat_speed: missing\n" + file +
-                ":5: \"heat_sped\": unknown key; a jar has only name, time100, heat_speed and "
-                "cool_speed");
+  EXPECT_EQ(
+      jarheat::test::ErrorText<EJarFileError>([&] { AppendJar(file, Profile("b", 1, 1, 1)); }),
+      file + ":2: heat_speed: missing\n" + file +
+          ":5: \"heat_sped\": unknown key; a jar has only name, time100, heat_speed and "
+          "cool_speed");
   EXPECT_EQ(FileBytes(PathFromUtf8(file)), broken);
 
   std::string full;
@@ -174,17 +175,17 @@ TEST(AppendJar, ABrokenOrFullFileIsLeftAlone) {
     full += JarTable("\"" + std::to_string(i) + "\"", "1", "1", "1");
   }
   PutFile(PathFromUtf8(file), full);
-  EXPECT_EQ(jarheat::test::ErrorText<EJarFileError>(
-                [&] { AppendJar(file, Profile("b", 1, 1, 1)); }),
-            file + ": jar: the file already holds 1000 jars, the most one file may");
+  EXPECT_EQ(
+      jarheat::test::ErrorText<EJarFileError>([&] { AppendJar(file, Profile("b", 1, 1, 1)); }),
+      file + ": jar: the file already holds 1000 jars, the most one file may");
   EXPECT_EQ(FileBytes(PathFromUtf8(file)), full);
 
   // A file whose comments fill it almost to the bound.
   const std::string large = "#" + std::string(jarheat::jars::kMaxFileBytes - 10, 'x') + "\n";
   PutFile(PathFromUtf8(file), large);
-  EXPECT_EQ(jarheat::test::ErrorText<EJarFileError>(
-                [&] { AppendJar(file, Profile("b", 1, 1, 1)); }),
-            file + ": would grow beyond 1048576 bytes, the most one file may");
+  EXPECT_EQ(
+      jarheat::test::ErrorText<EJarFileError>([&] { AppendJar(file, Profile("b", 1, 1, 1)); }),
+      file + ": would grow beyond 1048576 bytes, the most one file may");
   EXPECT_EQ(FileBytes(PathFromUtf8(file)), large);
 }
 
@@ -193,8 +194,8 @@ TEST(AppendJar, AFailedWriteLeavesTheOldFileWhole) {
   // A file where a folder of the path belongs: nothing can be created.
   PutFile(folder.Path() / "plain", "plain\n");
   const std::string underFile = folder.File("plain/jarheat/jars.toml");
-  const std::string message = jarheat::test::ErrorText<EJarFileError>(
-      [&] { AppendJar(underFile, Profile("b", 1, 1, 1)); });
+  const std::string message =
+      jarheat::test::ErrorText<EJarFileError>([&] { AppendJar(underFile, Profile("b", 1, 1, 1)); });
   // The message names the folder that could not be made.
   EXPECT_TRUE(message.starts_with(folder.File("plain/jarheat") + ": cannot create the folder: "))
       << message;
@@ -208,8 +209,8 @@ TEST(AppendJar, AFailedWriteLeavesTheOldFileWhole) {
   PutFile(PathFromUtf8(file), content);
   {
     jarheat::test::TFileSizeLimit limit(content.size() + 10);
-    const std::string full = jarheat::test::ErrorText<EJarFileError>(
-        [&] { AppendJar(file, Profile("b", 1, 1, 1)); });
+    const std::string full =
+        jarheat::test::ErrorText<EJarFileError>([&] { AppendJar(file, Profile("b", 1, 1, 1)); });
     EXPECT_TRUE(full.starts_with(file + ": cannot write: File too large")) << full;
   }
   EXPECT_EQ(FileBytes(PathFromUtf8(file)), content);

@@ -38,11 +38,11 @@ struct TGoodFile {
 TEST(JarFile, GoodFilesGiveTheirJarsInFileOrder) {
   const std::string name200 = Repeated("ж", 200);
   const TGoodFile cases[] = {
-      {"the example", kExampleFile,
-       "1: Банка 0,5 л на пару, мой автоклав | 21 | 0.5 | 0.2\n"},
+      {"the example", kExampleFile, "1: Банка 0,5 л на пару, мой автоклав | 21 | 0.5 | 0.2\n"},
       {"an empty file", "", ""},
       {"comments and blank lines only", "# my jars\n\n   \n# none yet", ""},
-      {"limits exactly", JarTable("\"a\"", "0", "20", "20.0") + JarTable("\"b\"", "1440", "5e-324", "1"),
+      {"limits exactly",
+       JarTable("\"a\"", "0", "20", "20.0") + JarTable("\"b\"", "1440", "5e-324", "1"),
        "1: a | 0 | 20 | 20\n6: b | 1440 | 5e-324 | 1\n"},
       {"integer speeds and other integer forms",
        JarTable("\"c\"", "0x15", "+2", "1_0") + JarTable("'d'", "1_440", "0.25e1", "2E-1"),
@@ -132,19 +132,23 @@ TEST(JarFile, EveryBrokenRuleIsNamedWithItsLineAndKey) {
       {"a built-in name", JarTable("\"ТЕОРИЯ - tervalo, 3кВт, на пару, банка 1л\"", "1", "1", "1"),
        "jars.toml:2: name: \"ТЕОРИЯ - tervalo, 3кВт, на пару, банка 1л\" is the name of built-in "
        "jar 2"},
-      {"a name twice", "# two\n" + JarTable("\"Моя банка\"", "1", "1", "1") + "\n" +
-                           JarTable("\"Моя банка\"", "2", "1", "1"),
+      {"a name twice",
+       "# two\n" + JarTable("\"Моя банка\"", "1", "1", "1") + "\n" +
+           JarTable("\"Моя банка\"", "2", "1", "1"),
        "jars.toml:9: name: \"Моя банка\" is already the name of the jar on line 2"},
       {"a long name twice is quoted cut",
        JarTable("\"" + Repeated("ж", 70) + "\"", "1", "1", "1") +
            JarTable("\"" + Repeated("ж", 70) + "\"", "1", "1", "1"),
-       "jars.toml:7: name: \"" + Repeated("ж", 64) + "…\" is already the name of the jar on line 1"},
+       "jars.toml:7: name: \"" + Repeated("ж", 64) +
+           "…\" is already the name of the jar on line 1"},
       {"a name thrice, one jar otherwise broken",
        JarTable("\"a\"", "1", "1", "1") + JarTable("\"a\"", "-1", "1", "1") +
            JarTable("\"a\"", "1", "1", "1"),
        "jars.toml:7: name: \"a\" is already the name of the jar on line 1\n"
-       "jars.toml:8: " + timeRule + "\n"
-       "jars.toml:12: name: \"a\" is already the name of the jar on line 1"},
+       "jars.toml:8: " +
+           timeRule +
+           "\n"
+           "jars.toml:12: name: \"a\" is already the name of the jar on line 1"},
       // time100.
       {"time100 a float", JarTable("\"a\"", "21.0", "1", "1"), "jars.toml:3: " + timeRule},
       {"time100 a text", JarTable("\"a\"", "\"21\"", "1", "1"), "jars.toml:3: " + timeRule},
@@ -168,10 +172,11 @@ TEST(JarFile, EveryBrokenRuleIsNamedWithItsLineAndKey) {
       {"cool_speed 0", JarTable("\"a\"", "1", "1", "0"), "jars.toml:5: " + coolRule},
       {"cool_speed an array", JarTable("\"a\"", "1", "1", "[0.2]"), "jars.toml:5: " + coolRule},
       // Missing and unknown keys.
-      {"every key missing", "\n\n[[jar]]\n", "jars.toml:3: name: missing\n"
-                                             "jars.toml:3: time100: missing\n"
-                                             "jars.toml:3: heat_speed: missing\n"
-                                             "jars.toml:3: cool_speed: missing"},
+      {"every key missing", "\n\n[[jar]]\n",
+       "jars.toml:3: name: missing\n"
+       "jars.toml:3: time100: missing\n"
+       "jars.toml:3: heat_speed: missing\n"
+       "jars.toml:3: cool_speed: missing"},
       {"missing keys of the second jar",
        JarTable("\"a\"", "1", "1", "1") + "\n[[jar]]\nname = \"b\"\ntime100 = 1\n",
        "jars.toml:7: heat_speed: missing\njars.toml:7: cool_speed: missing"},
@@ -195,8 +200,7 @@ TEST(JarFile, EveryBrokenRuleIsNamedWithItsLineAndKey) {
        "jars.toml:2: jar: given more than once: first as an array, then as an array of tables"},
       {"jar an array of numbers", "jar = [\n1,\n2]\n",
        "jars.toml:2: jar: must be [[jar]] tables\njars.toml:3: jar: must be [[jar]] tables"},
-      {"jar inline tables",
-       "jar = [{name = \"a\", time100 = 1, heat_speed = 1, cool_speed = 1}]\n",
+      {"jar inline tables", "jar = [{name = \"a\", time100 = 1, heat_speed = 1, cool_speed = 1}]\n",
        "jars.toml:1: jar: must be [[jar]] tables"},
       // Problems of several jars come in line order.
       {"a content beyond the size bound", std::string(1024 * 1024 + 1, '#'),
@@ -238,8 +242,7 @@ TEST(JarFile, EveryBrokenRuleIsNamedWithItsLineAndKey) {
        "jars.toml:2: jar: given more than once: first as a table, then as an array of tables"},
       {"a dotted key over a value", name + "name.first = \"b\"\n",
        "jars.toml:3: name: given more than once: first as a string, then as a dotted key"},
-      {"a dotted key over a float after Cyrillic on its line",
-       "x = { \"ж\" = 1.5, \"ж\".y = 2 }\n",
+      {"a dotted key over a float after Cyrillic on its line", "x = { \"ж\" = 1.5, \"ж\".y = 2 }\n",
        "jars.toml:1: \"ж\": given more than once: first as a floating-point number, then as a "
        "dotted key"},
       {"a table added to an inline table", "x = { a = 1 }\n[x.b]\n",
@@ -261,8 +264,7 @@ TEST(JarFile, EveryBrokenRuleIsNamedWithItsLineAndKey) {
        "(U+0009) are explicitly prohibited"},
       {"a deep dotted key", "\n\nx" + Repeated(".x", 64) + " = 1\n",
        "jars.toml:3: keys, tables and arrays nest more than 64 levels deep"},
-      {"a table header just within the bound reaches the parser",
-       "[" + Repeated("x.", 31) + "x]\n",
+      {"a table header just within the bound reaches the parser", "[" + Repeated("x.", 31) + "x]\n",
        "jars.toml:1: \"x\": unknown key; the file holds only [[jar]] tables"},
       {"a deep table header", "[" + Repeated("x.", 32) + "x]\n",
        "jars.toml:1: keys, tables and arrays nest more than 64 levels deep"},
@@ -287,10 +289,12 @@ TEST(JarFile, ManyProblemsAreCountedBeyondTheFirstTwenty) {
     ADD_FAILURE() << "accepted";
   } catch (const EJarFileError& error) {
     ASSERT_EQ(error.Problems().size(), 21u);
-    EXPECT_EQ(error.Problems()[0], "мои банки.toml:5: cool_speed: must be a number above 0 and "
-                                   "at most 20");
-    EXPECT_EQ(error.Problems()[19], "мои банки.toml:100: cool_speed: must be a number above 0 "
-                                    "and at most 20");
+    EXPECT_EQ(error.Problems()[0],
+              "мои банки.toml:5: cool_speed: must be a number above 0 and "
+              "at most 20");
+    EXPECT_EQ(error.Problems()[19],
+              "мои банки.toml:100: cool_speed: must be a number above 0 "
+              "and at most 20");
     EXPECT_EQ(error.Problems()[20], "мои банки.toml: 10 more problems");
     std::string joined;
     for (const std::string& line : error.Problems()) {

@@ -212,12 +212,13 @@ TEST(LoadOwnJars, AnExplicitFileIsReadInsteadAndMustExist) {
   EXPECT_EQ(Described(list), "1: explicit | 2 | 1 | 1\n");
 
   const std::string missing = folder.File("missing.toml");
-  EXPECT_EQ(jarheat::test::ErrorText<EJarFileError>(
-                [&] { LoadOwnJars(missing, EnvironmentIn(folder)); }),
-            missing + ": cannot open: No such file or directory");
+  EXPECT_EQ(
+      jarheat::test::ErrorText<EJarFileError>([&] { LoadOwnJars(missing, EnvironmentIn(folder)); }),
+      missing + ": cannot open: No such file or directory");
   // An empty name reads neither the default file nor a file named "".
-  EXPECT_EQ(jarheat::test::ErrorText<EJarFileError>([&] { LoadOwnJars("", EnvironmentIn(folder)); }),
-            "--jars: the file name is empty");
+  EXPECT_EQ(
+      jarheat::test::ErrorText<EJarFileError>([&] { LoadOwnJars("", EnvironmentIn(folder)); }),
+      "--jars: the file name is empty");
 }
 
 TEST(LoadOwnJars, ABrokenDefaultFileIsAnErrorNotNoFile) {
@@ -239,8 +240,7 @@ TEST(LoadOwnJars, ABrokenDefaultFileIsAnErrorNotNoFile) {
 TEST(ReadJarFile, AFileTooLargeIsRefusedUnread) {
   TTestFolder folder;
   const std::string file = folder.File("jars.toml");
-  PutFile(jarheat::files::PathFromUtf8(file),
-          std::string(jarheat::jars::kMaxFileBytes + 1, '#'));
+  PutFile(jarheat::files::PathFromUtf8(file), std::string(jarheat::jars::kMaxFileBytes + 1, '#'));
   EXPECT_EQ(jarheat::test::ErrorText<EJarFileError>([&] { jarheat::jars::ReadJarFile(file); }),
             file + ": is larger than 1048576 bytes");
 }

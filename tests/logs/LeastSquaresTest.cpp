@@ -54,23 +54,33 @@ TEST_P(LongestStraightRunCases, FindsTheLongestFallingRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LongestStraightRunCases,
-    testing::Values(
-        TRunCase{"whole_segment", {5, 4, 3, 2, 1}, {{0, 5}}, std::pair<std::size_t, std::size_t>{0, 4}},
-        // A segment that starts inside the points: its sums are its own.
-        TRunCase{"segment_not_at_zero", {9, 0, 5, 4, 3, 2}, {{2, 6}},
-                 std::pair<std::size_t, std::size_t>{2, 5}},
-        TRunCase{"kink_cuts_the_run", {9, 8, 7, 6, 6.5, 3, 2, 1, 0, -1}, {{0, 10}},
-                 std::pair<std::size_t, std::size_t>{5, 9}},
-        // The longer straight part lies in the second segment.
-        TRunCase{"second_segment_longer", {3, 2, 1, 0, 7, 6, 5, 4, 3, 2}, {{0, 3}, {4, 10}},
-                 std::pair<std::size_t, std::size_t>{4, 9}},
-        // Of two equally long runs the first.
-        TRunCase{"first_of_equals", {3, 2, 1, 9, 3, 2, 1}, {{0, 3}, {4, 7}},
-                 std::pair<std::size_t, std::size_t>{0, 2}},
-        TRunCase{"rising_is_not_a_run", {1, 2, 3, 4}, {{0, 4}}, std::nullopt},
-        TRunCase{"flat_is_not_a_run", {2, 2, 2, 2}, {{0, 4}}, std::nullopt},
-        TRunCase{"segments_too_short", {3, 2, 9, 3, 2}, {{0, 2}, {3, 5}}, std::nullopt},
-        TRunCase{"no_segments", {3, 2, 1}, {}, std::nullopt}));
+    testing::Values(TRunCase{"whole_segment",
+                             {5, 4, 3, 2, 1},
+                             {{0, 5}},
+                             std::pair<std::size_t, std::size_t>{0, 4}},
+                    // A segment that starts inside the points: its sums are its own.
+                    TRunCase{"segment_not_at_zero",
+                             {9, 0, 5, 4, 3, 2},
+                             {{2, 6}},
+                             std::pair<std::size_t, std::size_t>{2, 5}},
+                    TRunCase{"kink_cuts_the_run",
+                             {9, 8, 7, 6, 6.5, 3, 2, 1, 0, -1},
+                             {{0, 10}},
+                             std::pair<std::size_t, std::size_t>{5, 9}},
+                    // The longer straight part lies in the second segment.
+                    TRunCase{"second_segment_longer",
+                             {3, 2, 1, 0, 7, 6, 5, 4, 3, 2},
+                             {{0, 3}, {4, 10}},
+                             std::pair<std::size_t, std::size_t>{4, 9}},
+                    // Of two equally long runs the first.
+                    TRunCase{"first_of_equals",
+                             {3, 2, 1, 9, 3, 2, 1},
+                             {{0, 3}, {4, 7}},
+                             std::pair<std::size_t, std::size_t>{0, 2}},
+                    TRunCase{"rising_is_not_a_run", {1, 2, 3, 4}, {{0, 4}}, std::nullopt},
+                    TRunCase{"flat_is_not_a_run", {2, 2, 2, 2}, {{0, 4}}, std::nullopt},
+                    TRunCase{"segments_too_short", {3, 2, 9, 3, 2}, {{0, 2}, {3, 5}}, std::nullopt},
+                    TRunCase{"no_segments", {3, 2, 1}, {}, std::nullopt}));
 
 TEST(LongestStraightRun, GivesUpBeyondItsBudget) {
   std::vector<double> x;

@@ -1,6 +1,6 @@
+#include "logs/LogAnalysis.h"
 #include "tests/logs/BallLog.h"
 #include "tests/logs/FitLog.h"
-#include "logs/LogAnalysis.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <span>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -65,8 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // At the reference temperature every minute is one minute of F.
         // The first sample is the peak: all of it comes after.
-        TFValueCase{"constant_reference_for_ten_minutes", "0,121.1\n4,121.1\n10,121.1\n", 10.0,
-                    0.0, 10.0},
+        TFValueCase{"constant_reference_for_ten_minutes", "0,121.1\n4,121.1\n10,121.1\n", 10.0, 0.0,
+                    10.0},
         // Without an autoclave column the split is at the first peak
         // sample: the second piece is cooling.
         TFValueCase{"ramp_of_two_pieces", "0,100\n10,121.1\n15,111.1\n",
@@ -127,9 +127,9 @@ TEST(LogAnalysis, MinutesOver100AreInterpolated) {
     double Minutes;
   };
   const TCase cases[] = {
-      {"0,90\n10,110\n20,90\n", 10.0},           // crosses up at 5, down at 15
-      {"0,100\n4,100\n8,99.9\n", 4.0},           // exactly 100 counts
-      {"0,20\n1,40\n2,99.99\n", 0.0},            // never there
+      {"0,90\n10,110\n20,90\n", 10.0},                // crosses up at 5, down at 15
+      {"0,100\n4,100\n8,99.9\n", 4.0},                // exactly 100 counts
+      {"0,20\n1,40\n2,99.99\n", 0.0},                 // never there
       {"0,95\n5,105\n6,105\n16,100\n17,20\n", 13.5},  // 2.5 + 1 + 10
   };
   for (const TCase& c : cases) {
@@ -212,7 +212,8 @@ TEST_P(BallFactorsByHand, FindsTheStraightPartsAndTheFactors) {
 INSTANTIATE_TEST_SUITE_P(
     Units, BallFactorsByHand,
     testing::Values(TBallCase{"celsius", kBallLog, TTempUnit::Celsius, 20.0, 120.0},
-                    TBallCase{"fahrenheit", kBallLogFahrenheit, TTempUnit::Fahrenheit, 68.0, 248.0}),
+                    TBallCase{"fahrenheit", kBallLogFahrenheit, TTempUnit::Fahrenheit, 68.0,
+                              248.0}),
     [](const testing::TestParamInfo<TBallCase>& param) { return std::string(param.param.Name); });
 
 TEST(BallFactors, GivenRangesAndRetortTemperature) {
@@ -301,8 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "run.csv:11: --fit-cooling: the jar at 20.15 °C is not above the cooling "
                      "medium's 20.15 °C: log10(T - Tw) has no value"},
         TBallRefusal{"too_few_in_range",
-                     BallOptions(std::nullopt, std::nullopt, TMinuteRange{12, 30}, std::nullopt),
-                     0,
+                     BallOptions(std::nullopt, std::nullopt, TMinuteRange{12, 30}, std::nullopt), 0,
                      "run.csv: --fit-heating: 2 samples from minute 12 to 30: a straight line "
                      "needs at least 3"},
         TBallRefusal{"cooling_range_without_medium",
@@ -311,17 +311,18 @@ INSTANTIATE_TEST_SUITE_P(
                      "run.csv: --fit-cooling: needs --cooling-medium, the temperature of the water "
                      "or air the jar cools in"},
         // Said before the heating range's own problem, not after it is mended.
-        TBallRefusal{"cooling_range_without_medium_and_a_bad_heating_range",
-                     BallOptions(std::nullopt, std::nullopt, TMinuteRange{12, 30},
-                                 TMinuteRange{60, 100}),
-                     0,
-                     "run.csv: --fit-cooling: needs --cooling-medium, the temperature of the water "
-                     "or air the jar cools in"},
+        TBallRefusal{
+            "cooling_range_without_medium_and_a_bad_heating_range",
+            BallOptions(std::nullopt, std::nullopt, TMinuteRange{12, 30}, TMinuteRange{60, 100}), 0,
+            "run.csv: --fit-cooling: needs --cooling-medium, the temperature of the water "
+            "or air the jar cools in"},
         TBallRefusal{"retort_never_reached",
                      BallOptions(125.0, std::nullopt, std::nullopt, std::nullopt), 0,
                      "run.csv: --retort-temp: the autoclave never comes within 0.5 °C of 125 °C "
                      "(its highest is 120.6 °C on line 3)"}),
-    [](const testing::TestParamInfo<TBallRefusal>& param) { return std::string(param.param.Name); });
+    [](const testing::TestParamInfo<TBallRefusal>& param) {
+      return std::string(param.param.Name);
+    });
 
 TEST(BallFactors, OptionsNeedAnAutoclaveColumn) {
   TAnalysisOptions options;
@@ -408,7 +409,8 @@ TEST_P(FitRoundTrip, GivesBackTheCatalogueProfile) {
   EXPECT_EQ(fit.KeepTemp, text::RoundHalfEven(report.MaxTemp));
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, FitRoundTrip, testing::Range<std::size_t>(0, ACalc::kModelCount));
+INSTANTIATE_TEST_SUITE_P(Catalogue, FitRoundTrip,
+                         testing::Range<std::size_t>(0, ACalc::kModelCount));
 
 TEST(FitProfile, TimeOf100IsInterpolatedAndRoundedHalfToEven) {
   struct TCase {
@@ -555,10 +557,11 @@ TEST(LogCsv, SamplesWithLethalRateAndRunningFValue) {
   const TLog log = Read("0,111.1,121\n2,121.1,121\n3,121.1,110\n");
   EXPECT_EQ(LogCsv(log, {}, "."),
             "line,minute,jar_temp,autoclave_temp,lethal_rate,f_value\n"
-            "1,0,111.1," + Exact(121.0) + "," + Exact(ACalc::LethalRate(111.1, {})) + ",0\n" +
-            "2,2,121.1,121,1," + Exact((ACalc::LethalRate(111.1, {}) + 1.0) / 2.0 * 2.0) + "\n" +
-            "3,3,121.1,110,1," + Exact((ACalc::LethalRate(111.1, {}) + 1.0) / 2.0 * 2.0 + 1.0) +
-            "\n");
+            "1,0,111.1," +
+                Exact(121.0) + "," + Exact(ACalc::LethalRate(111.1, {})) + ",0\n" +
+                "2,2,121.1,121,1," + Exact((ACalc::LethalRate(111.1, {}) + 1.0) / 2.0 * 2.0) +
+                "\n" + "3,3,121.1,110,1," +
+                Exact((ACalc::LethalRate(111.1, {}) + 1.0) / 2.0 * 2.0 + 1.0) + "\n");
   // A comma as the decimal symbol: fields separated by semicolons.
   const TLog two = Read("0;20,5\n1;30\n2;40\n");
   const std::string csv = LogCsv(two, ACalc::TLethality{20.5, 10.0}, ",");

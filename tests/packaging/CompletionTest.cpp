@@ -59,9 +59,11 @@ class Completion : public testing::Test {
            "  --log=FILE                  A log\n"
            "\n"
            "Exit status: 0 done; -1 never (not an option).\n";
-    const TShellRun made = RunShell(ShellQuoted(JARHEAT_CMAKE_COMMAND) + " -DHELP_FILE=" + ShellQuoted((Folder / "help.txt").string()) +
-                               " -DNAME=demo -DOUTPUT=" + ShellQuoted((Folder / "demo.bash").string()) + " -P " +
-                               ShellQuoted(JARHEAT_MAKE_COMPLETION) + " 2>&1");
+    const TShellRun made =
+        RunShell(ShellQuoted(JARHEAT_CMAKE_COMMAND) +
+                 " -DHELP_FILE=" + ShellQuoted((Folder / "help.txt").string()) +
+                 " -DNAME=demo -DOUTPUT=" + ShellQuoted((Folder / "demo.bash").string()) + " -P " +
+                 ShellQuoted(JARHEAT_MAKE_COMPLETION) + " 2>&1");
     ASSERT_EQ(made.ExitCode, 0) << made.Out;
   }
 
@@ -69,7 +71,8 @@ class Completion : public testing::Test {
 
   // What the completion offers for `words`, the last being the word typed;
   // `breakAtEquals` false takes "=" out of COMP_WORDBREAKS.
-  static std::set<std::string> Offered(const std::vector<std::string>& words, bool breakAtEquals = true) {
+  static std::set<std::string> Offered(const std::vector<std::string>& words,
+                                       bool breakAtEquals = true) {
     std::string array;
     for (const std::string& word : words) {
       array += ShellQuoted(word);
@@ -102,7 +105,7 @@ using TWords = std::vector<std::string>;
 using TSet = std::set<std::string>;
 
 TEST_F(Completion, OffersWhatEachKindOfValueTakes) {
-  const TSet options = {"-h",    "--help",  "--jars",  "--out-dir", "--unit", "--mode",
+  const TSet options = {"-h",      "--help", "--jars",  "--out-dir", "--unit", "--mode",
                         "--solve", "--temp", "--trace", "--batch",   "--log"};
   const TSet files = {"a.toml", "b.csv", "sub"};
   struct TCase {
@@ -112,21 +115,21 @@ TEST_F(Completion, OffersWhatEachKindOfValueTakes) {
   const std::vector<TCase> cases = {
       {{"demo", ""}, options},
       {{"demo", "--b"}, {"--batch"}},
-      {{"demo", "--jars", ""}, files},               // FILE: names of files
+      {{"demo", "--jars", ""}, files},  // FILE: names of files
       {{"demo", "--jars", "a"}, {"a.toml"}},
-      {{"demo", "--log", ""}, files},                // from the second block, written --log=FILE
-      {{"demo", "--out-dir", ""}, {"sub"}},          // DIR: folders only
-      {{"demo", "--unit", ""}, {"s", "min"}},        // {A,B}
+      {{"demo", "--log", ""}, files},          // from the second block, written --log=FILE
+      {{"demo", "--out-dir", ""}, {"sub"}},    // DIR: folders only
+      {{"demo", "--unit", ""}, {"s", "min"}},  // {A,B}
       {{"demo", "--unit", "m"}, {"min"}},
-      {{"demo", "--mode", ""}, {"fast", "slow"}},    // A|B
+      {{"demo", "--mode", ""}, {"fast", "slow"}},           // A|B
       {{"demo", "--solve", "--t"}, {"--temp", "--trace"}},  // [VALUE]: the options again
-      {{"demo", "--temp", ""}, {}},                  // the user's own value: nothing
+      {{"demo", "--temp", ""}, {}},                         // the user's own value: nothing
       {{"demo", "--temp", "-"}, {}},
-      {{"demo", "--trace", "--ba"}, {"--batch"}},    // the note is not a value
-      {{"demo", "--unit", "=", ""}, {"s", "min"}},   // --unit=<TAB>, split at "="
+      {{"demo", "--trace", "--ba"}, {"--batch"}},   // the note is not a value
+      {{"demo", "--unit", "=", ""}, {"s", "min"}},  // --unit=<TAB>, split at "="
       {{"demo", "--unit", "=", "s"}, {"s"}},
       {{"demo", "--jars", "=", "b"}, {"b.csv"}},
-      {{"demo", "--batch", "=", ""}, {}},            // a flag's "=value"
+      {{"demo", "--batch", "=", ""}, {}},  // a flag's "=value"
   };
   for (const TCase& test : cases) {
     std::string shown;

@@ -21,9 +21,9 @@
 
 namespace {
 
+using jarheat::test::FileBytes;
 using jarheat::test::RunShell;
 using jarheat::test::ShellQuoted;
-using jarheat::test::FileBytes;
 using jarheat::test::TShellRun;
 using jarheat::test::TTestFolder;
 
@@ -85,14 +85,16 @@ class ManPage : public testing::TestWithParam<bool> {
                               "esac\n";
     fs::permissions(program, fs::perms::owner_all);
     // 1 March 2001, 12:00 UTC.
-    const TShellRun made = RunShell(ShellQuoted(JARHEAT_CMAKE_COMMAND) + " -DPROGRAM=" + ShellQuoted(program.string()) +
-                               " -DINCLUDE=" + ShellQuoted((Folder / "demo.h2m").string()) + " -DOUTPUT=" +
-                               ShellQuoted((Folder / "demo.1").string()) + " -DEPOCH=983448000 -P " +
-                               ShellQuoted(JARHEAT_MAKE_MAN_PAGE) + " 2>&1");
+    const TShellRun made = RunShell(
+        ShellQuoted(JARHEAT_CMAKE_COMMAND) + " -DPROGRAM=" + ShellQuoted(program.string()) +
+        " -DINCLUDE=" + ShellQuoted((Folder / "demo.h2m").string()) +
+        " -DOUTPUT=" + ShellQuoted((Folder / "demo.1").string()) + " -DEPOCH=983448000 -P " +
+        ShellQuoted(JARHEAT_MAKE_MAN_PAGE) + " 2>&1");
     ASSERT_EQ(made.ExitCode, 0) << made.Out;
     Source = FileBytes(Folder / "demo.1");
-    const TShellRun rendered = RunShell("env LC_ALL=C.UTF-8 MANWIDTH=4000 man --no-hyphenation --no-justification -l " +
-                                   ShellQuoted((Folder / "demo.1").string()) + " 2>&1");
+    const TShellRun rendered =
+        RunShell("env LC_ALL=C.UTF-8 MANWIDTH=4000 man --no-hyphenation --no-justification -l " +
+                 ShellQuoted((Folder / "demo.1").string()) + " 2>&1");
     ASSERT_EQ(rendered.ExitCode, 0) << rendered.Out;
     Page = rendered.Out;
   }
@@ -145,7 +147,8 @@ TEST_P(ManPage, KeepsAParagraphThatBeginsWithAnOptionNameAPlainParagraph) {
   const auto subheading = Source.find("\n.SS \"Input texts:\"\n", options);
   ASSERT_NE(subheading, std::string::npos) << Source;
   EXPECT_EQ(Source.find("\n.HP\n", subheading), std::string::npos) << Source;
-  EXPECT_NE(Source.find("\n.IP\n\\fB\\-\\-temp\\fR is read like a field", subheading), std::string::npos)
+  EXPECT_NE(Source.find("\n.IP\n\\fB\\-\\-temp\\fR is read like a field", subheading),
+            std::string::npos)
       << Source;
 }
 
@@ -156,7 +159,8 @@ TEST_P(ManPage, IsDatedByTheReleaseNotByTheBuild) {
 
 INSTANTIATE_TEST_SUITE_P(HelpWithAndWithoutExamples, ManPage, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& param) {
-                           return param.param ? std::string("HelpHasExamples") : std::string("HelpHasNone");
+                           return param.param ? std::string("HelpHasExamples")
+                                              : std::string("HelpHasNone");
                          });
 
 }  // namespace

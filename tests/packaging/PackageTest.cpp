@@ -125,17 +125,17 @@ class Package : public testing::Test {
 
   // What the packaged jarheat-cli says for `arguments`.
   static TShellRun Cli(const std::string& arguments) {
-    return RunShell(
-        ShellLine({"env", "LC_ALL=C.UTF-8", "NO_COLOR=1", File("usr/bin/jarheat-cli").string(), arguments}));
+    return RunShell(ShellLine(
+        {"env", "LC_ALL=C.UTF-8", "NO_COLOR=1", File("usr/bin/jarheat-cli").string(), arguments}));
   }
 
   // A manual page of the package as man shows it, each paragraph on one
   // line (no hyphenation, no adjusting).
   static TShellRun RenderedPage(const std::string& name) {
     return RunShell(ShellLine({"env", "LC_ALL=C.UTF-8", "MANWIDTH=4000", "man", "--no-hyphenation",
-                                 "--no-justification", "-l",
-                                 File("usr/share/man/man1/" + name + ".1.gz").string()}) +
-                      " 2>&1");
+                               "--no-justification", "-l",
+                               File("usr/share/man/man1/" + name + ".1.gz").string()}) +
+                    " 2>&1");
   }
 
   static inline std::unique_ptr<TTestFolder> Scratch;
@@ -162,7 +162,8 @@ TEST_F(Package, HoldsEveryFileOfTheInstalledProgram) {
   };
   for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
     const std::string side = std::to_string(size);
-    entries.push_back({"usr/share/icons/hicolor/" + side + "x" + side + "/apps/" + AppId + ".png", 0644});
+    entries.push_back(
+        {"usr/share/icons/hicolor/" + side + "x" + side + "/apps/" + AppId + ".png", 0644});
   }
   for (const TEntry& entry : entries) {
     SCOPED_TRACE(entry.Path);
@@ -268,7 +269,8 @@ TEST_F(Package, ManualPageOfTheCliSaysWhatItsHelpSays) {
   ASSERT_EQ(rendered.ExitCode, 0) << rendered.Out;
   const std::string page = Collapsed(rendered.Out);
 
-  for (const char* heading : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "EXAMPLES"}) {
+  for (const char* heading :
+       {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "EXAMPLES"}) {
     EXPECT_NE(rendered.Out.find("\n" + std::string(heading) + "\n"), std::string::npos) << heading;
   }
 
@@ -348,9 +350,9 @@ TEST_F(Package, ExamplesOfTheCliManualPageRun) {
   const std::regex heading(R"(\n[A-Z])");
   std::smatch next;
   const std::string section = rendered.Out.substr(start + 10);
-  const std::string examples =
-      std::regex_search(section, next, heading) ? section.substr(0, static_cast<std::size_t>(next.position()))
-                                                : section;
+  const std::string examples = std::regex_search(section, next, heading)
+                                   ? section.substr(0, static_cast<std::size_t>(next.position()))
+                                   : section;
 
   const TTestFolder scratch;
   const fs::path& folder = scratch.Path();
@@ -403,7 +405,8 @@ TEST_F(Package, ExamplesOfTheWindowManualPageRun) {
   fs::create_directories(folder / "config");
   fs::create_directories(folder / "runtime");
   fs::permissions(folder / "runtime", fs::perms::owner_all);
-  std::ofstream(folder / "run.csv") << "10:00;21,5;22\n10:25;100;121\n10:40;116,4;121\n10:55;120;121\n11:20;62;40\n";
+  std::ofstream(folder / "run.csv")
+      << "10:00;21,5;22\n10:25;100;121\n10:40;116,4;121\n10:55;120;121\n11:20;62;40\n";
   std::ofstream(folder / "my-jars.toml")
       << "[[jar]]\nname = \"Own jar\"\ntime100 = 21\nheat_speed = 0.5\ncool_speed = 0.2\n";
 
@@ -422,8 +425,8 @@ TEST_F(Package, ExamplesOfTheWindowManualPageRun) {
     for (std::sregex_iterator it(command.begin(), command.end(), option), end; it != end; ++it) {
       used.insert((*it)[1]);
     }
-    const std::string picture = command.substr(prefix.size() - 7, command.find(' ', prefix.size() - 7) -
-                                                                     (prefix.size() - 7));
+    const std::string picture = command.substr(
+        prefix.size() - 7, command.find(' ', prefix.size() - 7) - (prefix.size() - 7));
     const TShellRun result = RunShell(
         ShellLine({"env", "-C", folder.string(), "LC_ALL=C.UTF-8", "QT_QPA_PLATFORM=offscreen",
                    "XDG_CONFIG_HOME=" + (folder / "config").string(),
@@ -438,7 +441,8 @@ TEST_F(Package, ExamplesOfTheWindowManualPageRun) {
 
   const std::string page = Collapsed(rendered.Out);
   for (std::sregex_iterator it(page.begin(), page.end(), option), end; it != end; ++it) {
-    EXPECT_EQ(used.count((*it)[1]), 1U) << (*it)[1] << " is named by the page but run by no example";
+    EXPECT_EQ(used.count((*it)[1]), 1U)
+        << (*it)[1] << " is named by the page but run by no example";
   }
 }
 

@@ -26,9 +26,10 @@ struct ChildResult {
 
 // Runs `program` with `arguments` in `environment` (the test's own when
 // left out) for at most `limit`, and collects what it wrote.
-ChildResult RunChild(const QString& program, const QStringList& arguments,
-                     const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
-                     std::chrono::milliseconds limit = std::chrono::seconds(60));
+ChildResult RunChild(
+    const QString& program, const QStringList& arguments,
+    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+    std::chrono::milliseconds limit = std::chrono::seconds(60));
 
 // What the child wrote, one entry per line, without the last line break.
 QByteArrayList OutputLines(const QByteArray& out);

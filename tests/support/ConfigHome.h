@@ -12,7 +12,7 @@
 namespace jarheat::test {
 
 class TConfigHome {
-public:
+ public:
   explicit TConfigHome(const std::filesystem::path& folder) {
     if (const char* old = std::getenv("XDG_CONFIG_HOME")) {
       old_ = old;
@@ -29,7 +29,7 @@ public:
   TConfigHome(const TConfigHome&) = delete;
   TConfigHome& operator=(const TConfigHome&) = delete;
 
-private:
+ private:
   std::optional<std::string> old_;
 };
 

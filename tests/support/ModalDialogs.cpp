@@ -27,9 +27,7 @@ DialogAnswer DialogAnswer::Key(Qt::Key key, Qt::KeyboardModifiers modifiers) {
   return answer;
 }
 
-DialogAnswer DialogAnswer::CloseBox() {
-  return DialogAnswer{};
-}
+DialogAnswer DialogAnswer::CloseBox() { return DialogAnswer{}; }
 
 ModalDialogs::ModalDialogs(std::chrono::milliseconds patience) : patience_(patience) {
   timer_.setInterval(std::chrono::milliseconds(10));
@@ -44,9 +42,7 @@ ModalDialogs::~ModalDialogs() {
   }
 }
 
-void ModalDialogs::Expect(const DialogAnswer& answer) {
-  expected_.push_back(answer);
-}
+void ModalDialogs::Expect(const DialogAnswer& answer) { expected_.push_back(answer); }
 
 void ModalDialogs::Poll() {
   QWidget* dialog = QApplication::activeModalWidget();
@@ -114,11 +110,12 @@ DialogSnapshot ModalDialogs::Snap(QWidget* dialog) {
     snap.textFormat = box->textFormat();
     snap.icon = box->icon();
     QList<QAbstractButton*> buttons = box->buttons();
-    std::stable_sort(buttons.begin(), buttons.end(), [box](const QAbstractButton* a, const QAbstractButton* b) {
-      const QPoint pa = a->mapTo(box, QPoint(0, 0));
-      const QPoint pb = b->mapTo(box, QPoint(0, 0));
-      return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
-    });
+    std::stable_sort(buttons.begin(), buttons.end(),
+                     [box](const QAbstractButton* a, const QAbstractButton* b) {
+                       const QPoint pa = a->mapTo(box, QPoint(0, 0));
+                       const QPoint pb = b->mapTo(box, QPoint(0, 0));
+                       return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+                     });
     for (const QAbstractButton* button : buttons) {
       snap.buttons << button->text();
     }

@@ -62,7 +62,7 @@ struct DialogSnapshot {
 };
 
 class ModalDialogs : public QObject {
-public:
+ public:
   // `patience`: how long an answered dialog may stay open before it is
   // closed by force and the test fails.
   explicit ModalDialogs(std::chrono::milliseconds patience = std::chrono::seconds(10));
@@ -81,7 +81,7 @@ public:
   // Answers still waiting for their dialog.
   std::size_t Pending() const { return expected_.size(); }
 
-private:
+ private:
   void Poll();
   void Answer(QWidget* dialog, const DialogAnswer& answer);
   static DialogSnapshot Snap(QWidget* dialog);

@@ -13,13 +13,9 @@
 
 namespace jarheat::testing {
 
-void Say(const QString& line) {
-  std::fputs((line + u'\n').toUtf8().constData(), stdout);
-}
+void Say(const QString& line) { std::fputs((line + u'\n').toUtf8().constData(), stdout); }
 
-QString Int(long long value) {
-  return QString::fromStdString(text::FormatInt(value));
-}
+QString Int(long long value) { return QString::fromStdString(text::FormatInt(value)); }
 
 void CloseSoon(QWidget* form) {
   QTimer::singleShot(0, form, [form] {

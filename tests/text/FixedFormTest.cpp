@@ -26,15 +26,15 @@ TEST(FormatFixed, Table) {
       {1.4849999999999992, 2, "1.49"},  // the tail 4999...92 counts as a half
       {1.6676999999999984, 2, "1.67"},
       {41.96446, 2, "41.96"},
-      {103.25, 1, "103.3"},             // an exact half goes up
-      {104.55, 1, "104.6"},             // held just below 104.55
-      {122.05, 1, "122.1"},             // held just below 122.05
+      {103.25, 1, "103.3"},  // an exact half goes up
+      {104.55, 1, "104.6"},  // held just below 104.55
+      {122.05, 1, "122.1"},  // held just below 122.05
       {109.472, 1, "109.5"},
-      {99.96, 1, "100.0"},              // carry into a new integer digit
+      {99.96, 1, "100.0"},  // carry into a new integer digit
       {120.0, 1, "120.0"},
       {0.0, 2, "0.00"},
       {-0.0, 2, "0.00"},
-      {-0.001, 2, "0.00"},              // no minus on an all-zero text
+      {-0.001, 2, "0.00"},  // no minus on an all-zero text
       {-0.005, 2, "-0.01"},
       {-1.25, 1, "-1.3"},
       {0.05, 2, "0.05"},
@@ -42,7 +42,7 @@ TEST(FormatFixed, Table) {
       {2.5, 0, "3"},
       {12.3, 0, "12"},
       {-0.4, 0, "0"},
-      {1.005, 2, "1.01"},               // 1.00499999999999989...: tail 4999...9
+      {1.005, 2, "1.01"},  // 1.00499999999999989...: tail 4999...9
       // 0.124998 is held as 0.1249979999999999999799...: its 17 digits
       // carry into zeros, which are no digits, so the tail is 4998.
       {0.124998, 2, "0.13"},
@@ -78,10 +78,18 @@ TEST(FormatFixed, AgreesWithTheReferenceOnRandomValues) {
   for (int i = 0; i < 4000; ++i) {
     double v = 0;
     switch (i % 4) {
-      case 0: v = static_cast<double>(hundredths(random)) / 1000.0; break;  // near halves
-      case 1: v = range(random); break;
-      case 2: v = 100.0 + static_cast<double>(i % 700) * 0.256; break;     // ramp temperatures
-      default: v = std::bit_cast<double>(random() >> 2); break;             // any magnitude below 2^256
+      case 0:
+        v = static_cast<double>(hundredths(random)) / 1000.0;
+        break;  // near halves
+      case 1:
+        v = range(random);
+        break;
+      case 2:
+        v = 100.0 + static_cast<double>(i % 700) * 0.256;
+        break;  // ramp temperatures
+      default:
+        v = std::bit_cast<double>(random() >> 2);
+        break;  // any magnitude below 2^256
     }
     if (!std::isfinite(v) || std::fabs(v) > 1e40) {
       v = static_cast<double>(i) / 7.0;

@@ -79,7 +79,9 @@ TEST(FormatGeneral, SecondRoundingIsHalfUpOnTheSeventeenDigits) {
 TEST(FormatGeneral, UsesTheGivenDecimalSymbol) {
   EXPECT_EQ(FormatGeneral(123.14666666666667, 15, ","), "123,146666666667");
   EXPECT_EQ(FormatGeneral(-2.5e-7, 15, ","), "-2,5E-7");
-  EXPECT_EQ(FormatGeneral(0.5, 15, "\xD9\xAB"), "0\xD9\xAB" "5");  // Arabic decimal separator
+  EXPECT_EQ(FormatGeneral(0.5, 15, "\xD9\xAB"),
+            "0\xD9\xAB"
+            "5");  // Arabic decimal separator
   EXPECT_EQ(FormatGeneral(37.0, 15, ","), "37");
 }
 
@@ -139,15 +141,17 @@ TEST(FormatInt, PlainDigits) {
 // same double back, under any decimal symbol.
 TEST(FormatShortest, ReadsBackExactlyAndTakesTheSymbol) {
   const std::pair<double, const char*> cases[] = {
-      {0.0, "0"},       {-0.0, "0"},         {0.1, "0.1"},     {-2.5, "-2.5"},
-      {100000, "1e+05"}, {1e21, "1e+21"},     {123.456, "123.456"},
-      {5e-324, "5e-324"}, {1.0 / 3, "0.3333333333333333"},
+      {0.0, "0"},           {-0.0, "0"},        {0.1, "0.1"},
+      {-2.5, "-2.5"},       {100000, "1e+05"},  {1e21, "1e+21"},
+      {123.456, "123.456"}, {5e-324, "5e-324"}, {1.0 / 3, "0.3333333333333333"},
   };
   for (const auto& [value, text] : cases) {
     EXPECT_EQ(jarheat::text::FormatShortest(value, "."), text) << text;
   }
   EXPECT_EQ(jarheat::text::FormatShortest(0.1, ","), "0,1");
-  EXPECT_EQ(jarheat::text::FormatShortest(-123.456, "\xD9\xAB"), "-123\xD9\xAB" "456");
+  EXPECT_EQ(jarheat::text::FormatShortest(-123.456, "\xD9\xAB"),
+            "-123\xD9\xAB"
+            "456");
   EXPECT_EQ(jarheat::text::FormatShortest(1e21, ","), "1e+21");
 
   std::mt19937_64 random(20261222);

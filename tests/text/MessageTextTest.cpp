@@ -42,9 +42,11 @@ TEST(Utf8, PrefixOfCodePointsCountsABrokenByteAsOne) {
       {"abc", 5, 3},
       {"Банка", 2, 4},
       {"\xF0\x9F\x8D\x85!", 1, 4},
-      {"\xFF\xFE" "a", 2, 2},
-      {"\xD0", 1, 1},          // cut off: one byte
-      {"a\xE2\x82", 2, 2},     // a cut-off sequence is a byte at a time
+      {"\xFF\xFE"
+       "a",
+       2, 2},
+      {"\xD0", 1, 1},       // cut off: one byte
+      {"a\xE2\x82", 2, 2},  // a cut-off sequence is a byte at a time
   };
   for (const auto& c : cases) {
     EXPECT_EQ(jarheat::text::Utf8PrefixLength(c.Text, c.CodePoints), c.Bytes)
@@ -55,10 +57,17 @@ TEST(Utf8, PrefixOfCodePointsCountsABrokenByteAsOne) {
 // The edges of C0, DEL and C1, one well-formed sequence each.
 TEST(Utf8, ControlCharactersAreC0DelAndC1) {
   const std::pair<std::string, bool> cases[] = {
-      {std::string(1, '\0'), true}, {"\t", true},       {"\x1F", true},
-      {" ", false},                  {"~", false},        {"\x7F", true},
-      {"\xC2\x80", true},            {"\xC2\x9F", true},  {"\xC2\xA0", false},
-      {"\xC3\x80", false},           {"\xE2\x80\x8B", false},
+      {std::string(1, '\0'), true},
+      {"\t", true},
+      {"\x1F", true},
+      {" ", false},
+      {"~", false},
+      {"\x7F", true},
+      {"\xC2\x80", true},
+      {"\xC2\x9F", true},
+      {"\xC2\xA0", false},
+      {"\xC3\x80", false},
+      {"\xE2\x80\x8B", false},
   };
   for (const auto& [sequence, control] : cases) {
     EXPECT_EQ(jarheat::text::IsControlCharacter(sequence), control) << EscapeControls(sequence);
@@ -94,7 +103,10 @@ TEST(MessageText, QuoteCutsAfterTheLimitInCodePoints) {
   std::string kept;
   for (int i = 0; i < 64; ++i) kept += "ж";
   EXPECT_EQ(QuoteInput(cyrillic), "\"" + kept + "…\"");
-  EXPECT_EQ(QuoteInput("ab\x1b" "cd", 3), "\"ab\\x1b…\"");
+  EXPECT_EQ(QuoteInput("ab\x1b"
+                       "cd",
+                       3),
+            "\"ab\\x1b…\"");
 }
 
 }  // namespace

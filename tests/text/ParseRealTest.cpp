@@ -29,8 +29,10 @@ TEST(TryParseReal, Table) {
       {"1e3", ".", true, 1000},
       {"2,5E-1", ",", true, 0.25},
       {"0003", ".", true, 3},
-      {"1\xD9\xAB" "5", "\xD9\xAB", true, 1.5},  // a two-byte decimal symbol
-      {"12.5", ",", false, 0},   // only the given symbol separates decimals
+      {"1\xD9\xAB"
+       "5",
+       "\xD9\xAB", true, 1.5},  // a two-byte decimal symbol
+      {"12.5", ",", false, 0},  // only the given symbol separates decimals
       {"12,5", ".", false, 0},
       {"", ".", false, 0},
       {" ", ".", false, 0},
@@ -63,20 +65,12 @@ TEST(IsRealOutOfRange, Table) {
     const char* symbol;
     bool outOfRange;
   } cases[] = {
-      {"1e400", ".", true},
-      {"-1E400", ".", true},
-      {" +1e309 ", ".", true},
-      {"1,5e400", ",", true},
-      {"1e-400", ".", true},
-      {"1e308", ".", false},
+      {"1e400", ".", true},    {"-1E400", ".", true},    {" +1e309 ", ".", true},
+      {"1,5e400", ",", true},  {"1e-400", ".", true},    {"1e308", ".", false},
       {"4e-320", ".", false},  // below the normal range, still a double
-      {"0e999", ".", false},
-      {"0,0e-999", ",", false},
-      {"60", ".", false},
+      {"0e999", ".", false},   {"0,0e-999", ",", false}, {"60", ".", false},
       {"1.5e400", ",", false},  // not of the form: "." is not the symbol
-      {"1e400x", ".", false},
-      {"e400", ".", false},
-      {"", ".", false},
+      {"1e400x", ".", false},  {"e400", ".", false},     {"", ".", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(jarheat::text::IsRealOutOfRange(c.text, c.symbol), c.outOfRange)

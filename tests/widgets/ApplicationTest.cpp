@@ -37,7 +37,6 @@ ChildResult RunProbe(const QStringList& arguments,
                   std::chrono::seconds(30));
 }
 
-
 const QByteArray kDialogText =
     "probe failure.||Press OK to ignore and risk data corruption.|Press Abort to kill the program.";
 
@@ -51,9 +50,9 @@ TEST(TApplication, ClosingTheMainFormEndsTheProgramWithExitCodeZero) {
 TEST(TApplication, OkInTheErrorDialogReturnsToTheEventLoop) {
   const ChildResult result = RunProbe({QStringLiteral("raise"), QStringLiteral("&OK")});
   ExpectCleanExit(result);
-  EXPECT_EQ(OutputLines(result.out), (QByteArrayList{"raising", "dialog title=widget_probe",
-                                               "dialog text=" + kDialogText, "handler returned",
-                                               "loop continued", "run returned 0"}));
+  EXPECT_EQ(OutputLines(result.out),
+            (QByteArrayList{"raising", "dialog title=widget_probe", "dialog text=" + kDialogText,
+                            "handler returned", "loop continued", "run returned 0"}));
 }
 
 TEST(TApplication, AbortEndsTheProgramAtOnceWithExitCodeZero) {

@@ -160,8 +160,9 @@ TEST(ChoiceOf, OnlyTheAbortButtonAborts) {
         button->click();
       }
     }
-    const ExceptionChoice expected =
-        QLatin1String(text) == QLatin1String("Abort") ? ExceptionChoice::Abort : ExceptionChoice::Ignore;
+    const ExceptionChoice expected = QLatin1String(text) == QLatin1String("Abort")
+                                         ? ExceptionChoice::Abort
+                                         : ExceptionChoice::Ignore;
     EXPECT_EQ(ChoiceOf(*dialog), expected) << "button \"" << text << "\"";
   }
 }
@@ -241,9 +242,8 @@ TEST(MakeExceptionDialog, ALongWordWrapsWithinTheScreenAndNothingIsCut) {
   const QString nul = QStringLiteral("12") + QChar(0) + QStringLiteral("34");
   for (const QString& input : {QString(300, u'9'), QString(2000, u'1'), nul}) {
     SCOPED_TRACE(input.size());
-    const QString message = ExceptionMessage(Caught([&] {
-      jarheat::text::StrToInt(input.toStdString());
-    }));
+    const QString message =
+        ExceptionMessage(Caught([&] { jarheat::text::StrToInt(input.toStdString()); }));
     ASSERT_EQ(message, u'"' + input + QStringLiteral("\" is an invalid integer"));
 
     QWidget owner;

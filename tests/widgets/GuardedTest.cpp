@@ -26,13 +26,11 @@ using jarheat::widgets::Guarded;
 static_assert(std::is_nothrow_invocable_v<decltype(Guarded([] { throw 1; }))>,
               "a guarded handler never lets an exception out");
 
-void Fail(const char* message) {
-  throw std::runtime_error(message);
-}
+void Fail(const char* message) { throw std::runtime_error(message); }
 
 // A small main window whose button runs a handler that fails half-way.
 class GuardedWindow : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     auto* layout = new QVBoxLayout(&window);
     edit = new QLineEdit(QStringLiteral("typed"), &window);
@@ -131,7 +129,8 @@ TEST(Guarded, PassesTheSignalsArgumentsWhenTheHandlerTakesThem) {
   QSpinBox box;
   int received = -1;
   int plainCalls = 0;
-  QObject::connect(&box, &QSpinBox::valueChanged, &box, Guarded([&](int value) { received = value; }));
+  QObject::connect(&box, &QSpinBox::valueChanged, &box,
+                   Guarded([&](int value) { received = value; }));
   QObject::connect(&box, &QSpinBox::valueChanged, &box, Guarded([&] { ++plainCalls; }));
   box.setValue(7);
   EXPECT_EQ(received, 7);

@@ -11,7 +11,7 @@ namespace {
 using jarheat::widgets::TLabel;
 
 class LabelTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     label.resize(215, 21);
     label.show();
@@ -58,8 +58,6 @@ TEST_F(LabelTest, ADoubleClickCountsOnce) {
   EXPECT_EQ(clicks.count(), 2);
 }
 
-TEST_F(LabelTest, TakesNoFocus) {
-  EXPECT_EQ(label.focusPolicy(), Qt::NoFocus);
-}
+TEST_F(LabelTest, TakesNoFocus) { EXPECT_EQ(label.focusPolicy(), Qt::NoFocus); }
 
 }  // namespace

@@ -24,7 +24,8 @@ TEST(ModalDialogs, AnUnexpectedDialogFailsAndIsClosed) {
   EXPECT_NONFATAL_FAILURE(
       {
         ModalDialogs dialogs;
-        QMessageBox box(QMessageBox::Information, QStringLiteral("Surprise"), QStringLiteral("boo"));
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Surprise"),
+                        QStringLiteral("boo"));
         box.exec();
       },
       "unexpected modal dialog \"Surprise\"");
@@ -35,7 +36,8 @@ TEST(ModalDialogs, ADialogThatStaysOpenIsClosedByForce) {
       {
         ModalDialogs dialogs(std::chrono::milliseconds(100));
         dialogs.Expect(DialogAnswer::Key(Qt::Key_F1));
-        QMessageBox box(QMessageBox::Information, QStringLiteral("Stubborn"), QStringLiteral("text"));
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Stubborn"),
+                        QStringLiteral("text"));
         box.exec();
       },
       "stayed open");
@@ -75,7 +77,8 @@ TEST(ModalDialogs, AnswersDialogsInTurn) {
   ASSERT_EQ(dialogs.Seen().size(), 2u);
   EXPECT_EQ(dialogs.Seen()[0].title, QStringLiteral("First"));
   EXPECT_EQ(dialogs.Seen()[1].icon, QMessageBox::Warning);
-  EXPECT_EQ(dialogs.Seen()[1].buttons, (QStringList{QStringLiteral("OK"), QStringLiteral("Cancel")}));
+  EXPECT_EQ(dialogs.Seen()[1].buttons,
+            (QStringList{QStringLiteral("OK"), QStringLiteral("Cancel")}));
   EXPECT_FALSE(dialogs.Seen()[1].image.isNull());
   EXPECT_EQ(dialogs.Pending(), 0u);
 }

@@ -17,15 +17,15 @@ namespace {
 class Browser : public QObject {
   Q_OBJECT
 
-public:
+ public:
   std::vector<QUrl> opened;
 
-public slots:
+ public slots:
   void Open(const QUrl& url) { opened.push_back(url); }
 };
 
 class OpenURLTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     for (const char* scheme : {"https", "http", "file", "mailto"}) {
       QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &browser, "Open");

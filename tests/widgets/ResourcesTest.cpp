@@ -54,7 +54,8 @@ struct IcoEntry {
 std::optional<std::vector<IcoEntry>> IcoDirectory(const QByteArray& file) {
   const auto* data = reinterpret_cast<const uchar*>(file.constData());
   const auto length = static_cast<std::size_t>(file.size());
-  if (length < 6 || qFromLittleEndian<quint16>(data) != 0 || qFromLittleEndian<quint16>(data + 2) != 1) {
+  if (length < 6 || qFromLittleEndian<quint16>(data) != 0 ||
+      qFromLittleEndian<quint16>(data + 2) != 1) {
     return std::nullopt;
   }
   const std::size_t count = qFromLittleEndian<quint16>(data + 4);
@@ -135,7 +136,8 @@ TEST(Resources, TheManifestAsksForWhatTheProgramNeeds) {
     } else if (name == QLatin1String("dpiAware")) {
       dpiAware = xml.readElementText();
     } else if (name == QLatin1String("assemblyIdentity") &&
-               attributes.value(QLatin1String("name")) == QLatin1String("Microsoft.Windows.Common-Controls")) {
+               attributes.value(QLatin1String("name")) ==
+                   QLatin1String("Microsoft.Windows.Common-Controls")) {
       controlsVersion = attributes.value(QLatin1String("version")).toString();
     }
   }
@@ -189,7 +191,8 @@ TEST(Resources, TheDesktopEntryStartsTheProgramWithItsIcon) {
   EXPECT_EQ(keys.value(QStringLiteral("Exec")), QStringLiteral("jarheat"));
   // The icon is installed as share/icons/hicolor/NxN/apps/<id>.png.
   EXPECT_EQ(keys.value(QStringLiteral("Icon")), appId);
-  EXPECT_TRUE(keys.value(QStringLiteral("Categories")).split(u';').contains(QStringLiteral("Utility")));
+  EXPECT_TRUE(
+      keys.value(QStringLiteral("Categories")).split(u';').contains(QStringLiteral("Utility")));
 }
 
 // Each theme size is a picture of exactly that size, with transparency: a

@@ -28,10 +28,10 @@ using jarheat::widgets::TSpinEdit;
 
 // A window that counts the keys its children leave to it.
 class Window : public QWidget {
-public:
+ public:
   int enterKeys = 0;
 
-protected:
+ protected:
   void keyPressEvent(QKeyEvent* event) override {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
       ++enterKeys;
@@ -43,7 +43,7 @@ protected:
 // The holding-time field as the window sets it up: 0 to 600, steps of 5,
 // 60 at start; and a button to move the focus to.
 class SpinEditTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     auto* layout = new QHBoxLayout(&window);
     spin = new TSpinEdit(&window);

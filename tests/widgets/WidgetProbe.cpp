@@ -17,9 +17,9 @@
 #include "platform/widgets/Guarded.h"
 #include "tests/support/ProbeReport.h"
 
-#include <QCoreApplication>
 #include <QAbstractButton>
 #include <QAction>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -45,7 +45,7 @@ using jarheat::widgets::TApplication;
 
 // An object whose event handler fails, outside any guard.
 class FailingReceiver : public QObject {
-public:
+ public:
   using QObject::QObject;
 
   bool event(QEvent* event) override {

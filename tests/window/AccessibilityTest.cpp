@@ -114,22 +114,21 @@ TEST_F(AccessibilityTest, TheBandAndTheResultsAreToldInWords) {
     int Minutes;
     const char* Band;
   };
-  for (const TCase& c : {TCase{0, "120", 60, "красная зона: меньше 1.5"},
-                         TCase{1, "120", 60, "зелёная зона: 2 и больше"},
-                         TCase{0, "120", 90, nullptr}}) {
+  for (const TCase& c :
+       {TCase{0, "120", 60, "красная зона: меньше 1.5"},
+        TCase{1, "120", 60, "зелёная зона: 2 и больше"}, TCase{0, "120", 90, nullptr}}) {
     SCOPED_TRACE(std::to_string(c.Jar) + " " + c.Temperature + " " + std::to_string(c.Minutes));
     CalculateWith(c.Jar, QString::fromLatin1(c.Temperature), c.Minutes);
     const QString band = Described(Result(11))->text(QAccessible::Description);
     if (c.Band != nullptr) {
       EXPECT_EQ(band, QString::fromUtf8(c.Band));
     }
-    const QString expected = Control<QLabel>("Label5")->text() + u' ' + Result(11)->text() +
-                             QStringLiteral(" (") + band + QStringLiteral("); ") +
-                             Control<QLabel>("Label6")->text() + u' ' + Result(12)->text() +
-                             QStringLiteral("; ") + Control<QLabel>("Label7")->text() + u' ' +
-                             Result(13)->text() + QStringLiteral("; ") +
-                             Control<QLabel>("Label8")->text() + u' ' + Result(14)->text() +
-                             QStringLiteral("; ") + Result(11)->toolTip();
+    const QString expected =
+        Control<QLabel>("Label5")->text() + u' ' + Result(11)->text() + QStringLiteral(" (") +
+        band + QStringLiteral("); ") + Control<QLabel>("Label6")->text() + u' ' +
+        Result(12)->text() + QStringLiteral("; ") + Control<QLabel>("Label7")->text() + u' ' +
+        Result(13)->text() + QStringLiteral("; ") + Control<QLabel>("Label8")->text() + u' ' +
+        Result(14)->text() + QStringLiteral("; ") + Result(11)->toolTip();
     EXPECT_EQ(Described(chart)->text(QAccessible::Description), expected);
   }
 }

@@ -25,7 +25,7 @@ constexpr QRgb kOrange = qRgb(216, 125, 16);
 constexpr QRgb kGreen = qRgb(24, 177, 44);
 
 class CalculateTest : public WindowTest {
-protected:
+ protected:
   // The efficiency is painted in `colour`, and in no other band's colour.
   void ExpectPaintedIn(QRgb colour) {
     const QImage image = Result(11)->grab().toImage();
@@ -72,8 +72,7 @@ struct TCalcCase {
 
 void PrintTo(const TCalcCase& c, std::ostream* out) { *out << c.Name; }
 
-class CalculateCaseTest : public CalculateTest,
-                          public ::testing::WithParamInterface<TCalcCase> {};
+class CalculateCaseTest : public CalculateTest, public ::testing::WithParamInterface<TCalcCase> {};
 
 TEST_P(CalculateCaseTest, ShowsTheCalculationOfTheScreensValues) {
   const TCalcCase& c = GetParam();
@@ -115,8 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "0 мин."},
         TCalcCase{"HeaterOffAt22", 0, "120", 120, 22, nullptr, std::nullopt, "-1 мин."},
         TCalcCase{"HeaterOffAt23", 0, "120", 120, 23, nullptr, std::nullopt, "0 мин."},
-        TCalcCase{"MaxTemp103_25", 1, "110", 110, 22, nullptr, std::nullopt, nullptr,
-                  "103.3 °C"},
+        TCalcCase{"MaxTemp103_25", 1, "110", 110, 22, nullptr, std::nullopt, nullptr, "103.3 °C"},
         TCalcCase{"MaxTempJustBelow104_55", 1, "110", 110, 24, nullptr, std::nullopt, nullptr,
                   "104.6 °C"},
         TCalcCase{"MaxTempJustBelow122_05", 3, "125", 125, 89, nullptr, std::nullopt, nullptr,
@@ -125,31 +123,29 @@ INSTANTIATE_TEST_SUITE_P(
                   "120.0 °C", "0 мин."},
         TCalcCase{"RampEndsAtSwitchOff", 3, "125", 125, 90, nullptr, std::nullopt, nullptr,
                   "122.5 °C", "0 мин."},
-        TCalcCase{"OneMinuteHolding", 3, "125", 125, 91, nullptr, std::nullopt, nullptr,
-                  "125.0 °C", "1 мин."},
-        TCalcCase{"Entry0At125For600", 0, "125", 125, 600, "41.96", kGreen, "727 мин.",
-                  "125.0 °C", "489 мин.", 733}),
+        TCalcCase{"OneMinuteHolding", 3, "125", 125, 91, nullptr, std::nullopt, nullptr, "125.0 °C",
+                  "1 мин."},
+        TCalcCase{"Entry0At125For600", 0, "125", 125, 600, "41.96", kGreen, "727 мин.", "125.0 °C",
+                  "489 мин.", 733}),
     ByName());
 
 // Texts that the strict conversion reads as 120.
-INSTANTIATE_TEST_SUITE_P(
-    TemperatureTexts, CalculateCaseTest,
-    ::testing::Values(
-        TCalcCase{"LeadingSpaces", 0, "  120", 120, 60, "1.01", kRed, "100 мин.", "109.5 °C",
-                  "0 мин.", 104},
-        TCalcCase{"LeadingTab", 0, "\t120", 120, 60, "1.01", kRed, "100 мин.", "109.5 °C",
-                  "0 мин.", 104},
-        TCalcCase{"TabAndSpace", 0, " \t 120", 120, 60, "1.01"},
-        TCalcCase{"PlusSign", 0, "+120", 120, 60, "1.01"},
-        TCalcCase{"LeadingZero", 0, "0120", 120, 60, "1.01"},
-        TCalcCase{"Dollar", 0, "$78", 120, 60, "1.01"},
-        TCalcCase{"SmallX", 0, "x78", 120, 60, "1.01"},
-        TCalcCase{"CapitalX", 0, "X78", 120, 60, "1.01"},
-        TCalcCase{"ZeroX", 0, "0x78", 120, 60, "1.01"},
-        TCalcCase{"ZeroCapitalX", 0, "0X78", 120, 60, "1.01"},
-        TCalcCase{"Binary", 0, "%1111000", 120, 60, "1.01"},
-        TCalcCase{"Octal", 0, "&170", 120, 60, "1.01"}),
-    ByName());
+INSTANTIATE_TEST_SUITE_P(TemperatureTexts, CalculateCaseTest,
+                         ::testing::Values(TCalcCase{"LeadingSpaces", 0, "  120", 120, 60, "1.01",
+                                                     kRed, "100 мин.", "109.5 °C", "0 мин.", 104},
+                                           TCalcCase{"LeadingTab", 0, "\t120", 120, 60, "1.01",
+                                                     kRed, "100 мин.", "109.5 °C", "0 мин.", 104},
+                                           TCalcCase{"TabAndSpace", 0, " \t 120", 120, 60, "1.01"},
+                                           TCalcCase{"PlusSign", 0, "+120", 120, 60, "1.01"},
+                                           TCalcCase{"LeadingZero", 0, "0120", 120, 60, "1.01"},
+                                           TCalcCase{"Dollar", 0, "$78", 120, 60, "1.01"},
+                                           TCalcCase{"SmallX", 0, "x78", 120, 60, "1.01"},
+                                           TCalcCase{"CapitalX", 0, "X78", 120, 60, "1.01"},
+                                           TCalcCase{"ZeroX", 0, "0x78", 120, 60, "1.01"},
+                                           TCalcCase{"ZeroCapitalX", 0, "0X78", 120, 60, "1.01"},
+                                           TCalcCase{"Binary", 0, "%1111000", 120, 60, "1.01"},
+                                           TCalcCase{"Octal", 0, "&170", 120, 60, "1.01"}),
+                         ByName());
 
 TEST_F(CalculateTest, PickingFromTheTemperatureListCalculatesWithThatEntry) {
   QComboBox* temperature = Temperature();

@@ -20,10 +20,10 @@ namespace jarheat::windowtest {
 namespace {
 
 using jarheat::testing::ChildResult;
-using jarheat::testing::ExpectCleanExit;
-using jarheat::testing::OutputLines;
 using jarheat::testing::DialogAnswer;
 using jarheat::testing::DialogSnapshot;
+using jarheat::testing::ExpectCleanExit;
+using jarheat::testing::OutputLines;
 using jarheat::testing::RunChild;
 using ::testing::UnorderedElementsAre;
 
@@ -65,7 +65,7 @@ QString OutOfTableMessage(std::int32_t keepTemp, std::int32_t keepTime) {
 }
 
 class ErrorPathTest : public WindowTest {
-protected:
+ protected:
   void ExpectTheErrorDialog(const DialogSnapshot& dialog, const QString& message) {
     EXPECT_EQ(dialog.className, QStringLiteral("QMessageBox"));
     // The program sets no title: it is the executable's name.
@@ -76,7 +76,8 @@ protected:
         << dialog.text.toStdString();
     EXPECT_EQ(dialog.textFormat, Qt::PlainText);
     EXPECT_EQ(dialog.icon, QMessageBox::Critical);
-    EXPECT_THAT(dialog.buttons, UnorderedElementsAre(QStringLiteral("&OK"), QStringLiteral("Abort")));
+    EXPECT_THAT(dialog.buttons,
+                UnorderedElementsAre(QStringLiteral("&OK"), QStringLiteral("Abort")));
     EXPECT_EQ(dialog.defaultButton, QStringLiteral("&OK"));
     EXPECT_EQ(dialog.escapeButton, QStringLiteral("&OK"));
     EXPECT_EQ(dialog.parent, &Form());
@@ -146,11 +147,11 @@ INSTANTIATE_TEST_SUITE_P(
                   InvalidInteger(QChar(0) + QStringLiteral("120"))}),
     ByName());
 
-INSTANTIATE_TEST_SUITE_P(
-    OutsideTheTables, BadInputTest,
-    ::testing::Values(TBadInput{"Above", "130", 600, OutOfTableMessage(130, 600)},
-                      TBadInput{"Below", "90", 60, OutOfTableMessage(90, 60)}),
-    ByName());
+INSTANTIATE_TEST_SUITE_P(OutsideTheTables, BadInputTest,
+                         ::testing::Values(TBadInput{"Above", "130", 600,
+                                                     OutOfTableMessage(130, 600)},
+                                           TBadInput{"Below", "90", 60, OutOfTableMessage(90, 60)}),
+                         ByName());
 
 struct TAnswer {
   const char* Name;
@@ -224,7 +225,6 @@ ChildResult RunProbe(const QStringList& arguments) {
   return RunProbe(arguments, ProbeEnvironment(QStringLiteral("C.UTF-8")));
 }
 
-
 QByteArray Utf8(const QString& text) { return text.toUtf8(); }
 
 const QByteArray kAbcDialogText =
@@ -236,21 +236,20 @@ TEST(WindowProcessTest, AbortEndsTheProgramAtOnceWithExitCodeZero) {
   ExpectCleanExit(result);
   // Nothing after the dialog ran: neither the rest of the click nor the
   // end of the message loop.
-  EXPECT_EQ(OutputLines(result.out), (QByteArrayList{"clicking", "dialog title=jarheat", kAbcDialogText,
-                                               "dialog over the window"}));
+  EXPECT_EQ(OutputLines(result.out), (QByteArrayList{"clicking", "dialog title=jarheat",
+                                                     kAbcDialogText, "dialog over the window"}));
 }
 
 TEST(WindowProcessTest, OkInTheRealProgramReturnsToAWorkingWindow) {
   const ChildResult result = RunProbe({QStringLiteral("ok"), QStringLiteral("abc")});
   ExpectCleanExit(result);
   EXPECT_EQ(OutputLines(result.out),
-            (QByteArrayList{"clicking", "dialog title=jarheat", kAbcDialogText,
-                            "dialog over the window", "handler returned",
-                            Utf8(QStringLiteral("results 0.0|0 мин.|нет|0 мин.")),
-                            "trace 1 lines, last Memo1",
-                            Utf8(QStringLiteral("results 1.01|100 мин.|109.5 °C|0 мин.")),
-                            "trace 104 lines, last cool time spent = 123.146666666667",
-                            "run returned 0"}));
+            (QByteArrayList{
+                "clicking", "dialog title=jarheat", kAbcDialogText, "dialog over the window",
+                "handler returned", Utf8(QStringLiteral("results 0.0|0 мин.|нет|0 мин.")),
+                "trace 1 lines, last Memo1",
+                Utf8(QStringLiteral("results 1.01|100 мин.|109.5 °C|0 мин.")),
+                "trace 104 lines, last cool time spent = 123.146666666667", "run returned 0"}));
 }
 
 struct TRegion {
@@ -272,14 +271,13 @@ TEST(WindowProcessTest, TheUsersRegionalSettingsGiveTheDecimalSymbol) {
     const ChildResult result =
         RunProbe({QStringLiteral("results")}, ProbeEnvironment(QString::fromLatin1(region.Locale)));
     ExpectCleanExit(result);
-    EXPECT_EQ(OutputLines(result.out),
-              (QByteArrayList{Utf8(QStringLiteral("results ") + QString::fromLatin1(region.Efficiency) +
-                                   QStringLiteral("|100 мин.|") +
-                                   QString::fromLatin1(region.MaxTemp) +
-                                   QStringLiteral(" °C|0 мин.")),
-                              QByteArray("trace 104 lines, last cool time spent = ") +
-                                  region.LastTrace,
-                              "run returned 0"}));
+    EXPECT_EQ(
+        OutputLines(result.out),
+        (QByteArrayList{Utf8(QStringLiteral("results ") + QString::fromLatin1(region.Efficiency) +
+                             QStringLiteral("|100 мин.|") + QString::fromLatin1(region.MaxTemp) +
+                             QStringLiteral(" °C|0 мин.")),
+                        QByteArray("trace 104 lines, last cool time spent = ") + region.LastTrace,
+                        "run returned 0"}));
   }
 }
 

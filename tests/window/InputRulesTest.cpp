@@ -30,7 +30,7 @@ namespace {
 using jarheat::widgets::TSpinEdit;
 
 class InputRulesTest : public WindowTest {
-protected:
+ protected:
   // Where the start state shows before any calculation.
   void ExpectNothingCalculated() {
     EXPECT_EQ(Result(11)->text(), QStringLiteral("0.0"));
@@ -83,14 +83,14 @@ TEST_P(TypedMinutesTest, TheFieldShowsAndTheCalculationUsesTheHeldWholeNumber) {
   ExpectShows(Expect(0, 120, typed.Used));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, TypedMinutesTest,
-    ::testing::Values(TTyped{"Above600", "700", "700", 600}, TTyped{"Negative", "-5", "-5", 0},
-                      TTyped{"PlusSign", "+45", "+45", 45},
-                      // Letters, commas and full stops never reach the field.
-                      TTyped{"RefusedCharacters", "1a,2.3 b", "123", 123},
-                      TTyped{"OnlyRefusedCharacters", "x.,", "60", 60}),
-    ByName());
+INSTANTIATE_TEST_SUITE_P(Keys, TypedMinutesTest,
+                         ::testing::Values(TTyped{"Above600", "700", "700", 600},
+                                           TTyped{"Negative", "-5", "-5", 0},
+                                           TTyped{"PlusSign", "+45", "+45", 45},
+                                           // Letters, commas and full stops never reach the field.
+                                           TTyped{"RefusedCharacters", "1a,2.3 b", "123", 123},
+                                           TTyped{"OnlyRefusedCharacters", "x.,", "60", 60}),
+                         ByName());
 
 TEST_F(InputRulesTest, AnEmptiedFieldGetsItsLastValueBackAndItIsUsed) {
   Focus(Minutes());
@@ -120,10 +120,18 @@ TEST_P(StepMinutesTest, StepsByFiveWithinTheLimits) {
   const TStep& step = GetParam();
   TypeMinutes(QString::fromLatin1(step.Start));
   switch (step.By) {
-    case TStepBy::UpKey: QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up); break;
-    case TStepBy::DownKey: QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down); break;
-    case TStepBy::UpArrow: ClickArrow(true); break;
-    case TStepBy::DownArrow: ClickArrow(false); break;
+    case TStepBy::UpKey:
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+      break;
+    case TStepBy::DownKey:
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+      break;
+    case TStepBy::UpArrow:
+      ClickArrow(true);
+      break;
+    case TStepBy::DownArrow:
+      ClickArrow(false);
+      break;
   }
   EXPECT_EQ(MinutesText(), QString::number(step.Expected));
   ClickCalculate();
@@ -131,17 +139,16 @@ TEST_P(StepMinutesTest, StepsByFiveWithinTheLimits) {
   ExpectShows(Expect(0, 120, step.Expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, StepMinutesTest,
-    ::testing::Values(TStep{"UpKeyAt600", "600", TStepBy::UpKey, 600},
-                      TStep{"UpArrowAt600", "600", TStepBy::UpArrow, 600},
-                      TStep{"DownKeyAt3", "3", TStepBy::DownKey, 0},
-                      TStep{"DownArrowAt3", "3", TStepBy::DownArrow, 0},
-                      // Steps are not aligned to multiples of five.
-                      TStep{"UpKeyFrom62", "62", TStepBy::UpKey, 67},
-                      TStep{"DownArrowFrom62", "62", TStepBy::DownArrow, 57},
-                      TStep{"UpArrowFrom598", "598", TStepBy::UpArrow, 600}),
-    ByName());
+INSTANTIATE_TEST_SUITE_P(Steps, StepMinutesTest,
+                         ::testing::Values(TStep{"UpKeyAt600", "600", TStepBy::UpKey, 600},
+                                           TStep{"UpArrowAt600", "600", TStepBy::UpArrow, 600},
+                                           TStep{"DownKeyAt3", "3", TStepBy::DownKey, 0},
+                                           TStep{"DownArrowAt3", "3", TStepBy::DownArrow, 0},
+                                           // Steps are not aligned to multiples of five.
+                                           TStep{"UpKeyFrom62", "62", TStepBy::UpKey, 67},
+                                           TStep{"DownArrowFrom62", "62", TStepBy::DownArrow, 57},
+                                           TStep{"UpArrowFrom598", "598", TStepBy::UpArrow, 600}),
+                         ByName());
 
 struct TPasted {
   const char* Name;
@@ -293,13 +300,13 @@ TEST_F(InputRulesTest, EnterOnTheFocusedButtonCalculates) {
 class UrlCatcher : public QObject {
   Q_OBJECT
 
-public:
+ public:
   UrlCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "Open"); }
   ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
 
   std::vector<QUrl> Opened;
 
-public slots:
+ public slots:
   void Open(const QUrl& url) { Opened.push_back(url); }
 };
 

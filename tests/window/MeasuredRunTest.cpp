@@ -67,7 +67,7 @@ std::vector<std::pair<double, double>> XY(const chart::TLineSeries& series) {
 }
 
 class MeasuredRunTest : public WindowTest {
-protected:
+ protected:
   void SetUp() override {
     config_.emplace(folder_.File("config"));
     WindowTest::SetUp();
@@ -171,8 +171,8 @@ TEST_F(MeasuredRunTest, ADroppedLogIsDrawnAfterTheTwoCurvesWithTheAutoclaveDashe
   EXPECT_EQ(XY(chart.Series(2))[4], (std::pair<double, double>{30, 100}));
   EXPECT_EQ(XY(chart.Series(3))[4], (std::pair<double, double>{30, 121}));
   // The measured colour stands apart from the curves and the bands.
-  for (const QRgb other : {qRgb(255, 0, 0), qRgb(0, 0, 255), Unit1::kRedBand,
-                           Unit1::kOrangeBand, Unit1::kGreenBand}) {
+  for (const QRgb other :
+       {qRgb(255, 0, 0), qRgb(0, 0, 255), Unit1::kRedBand, Unit1::kOrangeBand, Unit1::kGreenBand}) {
     const QColor a(Unit1::kMeasuredColour);
     const QColor b(other);
     EXPECT_GT(std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
@@ -186,9 +186,9 @@ TEST_F(MeasuredRunTest, ADroppedLogIsDrawnAfterTheTwoCurvesWithTheAutoclaveDashe
   const chart::TChartLayout l = chart.CurrentLayout();
   ASSERT_EQ(l.LegendEntries.size(), 4u);
   EXPECT_EQ(l.LegendEntries[2].Entry.Top, l.LegendEntries[0].Entry.Top);  // one row
-  EXPECT_EQ(picture.pixel(l.LegendEntries[2].SampleLeft + 10, l.LegendEntries[2].SampleY) |
-                0xff000000u,
-            Unit1::kMeasuredColour);
+  EXPECT_EQ(
+      picture.pixel(l.LegendEntries[2].SampleLeft + 10, l.LegendEntries[2].SampleY) | 0xff000000u,
+      Unit1::kMeasuredColour);
   EXPECT_EQ(picture.pixel(static_cast<int>(l.X.Pixel(45)), static_cast<int>(l.Y.Pixel(106))) |
                 0xff000000u,
             Unit1::kMeasuredColour);
@@ -281,8 +281,8 @@ TEST_F(MeasuredRunTest, ALogThatCannotBeReadIsReportedAndChangesNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    const QString file = c.Content ? Write(c.File, *c.Content)
-                                   : QString::fromStdString(folder_.File(c.File));
+    const QString file =
+        c.Content ? Write(c.File, *c.Content) : QString::fromStdString(folder_.File(c.File));
     Dialogs().Expect(DialogAnswer::Key(Qt::Key_Return));
     const std::size_t seen = Dialogs().Seen().size();
     Drop(&Form(), file);
@@ -340,11 +340,11 @@ TEST_F(MeasuredRunTest, AStillRightClickOpensTheMenuWithItsEntries) {
     texts << action->text();
     enabled.push_back(action->isEnabled());
   }
-  EXPECT_EQ(texts, (QStringList{QStringLiteral("Сохранить график…"),
-                                QStringLiteral("Копировать данные"), QStringLiteral("Вернуть вид"),
-                                QStringLiteral("Открыть измерения…"),
-                                QStringLiteral("Сохранить как профиль банки…"),
-                                QStringLiteral("Убрать измерения")}));
+  EXPECT_EQ(texts,
+            (QStringList{QStringLiteral("Сохранить график…"), QStringLiteral("Копировать данные"),
+                         QStringLiteral("Вернуть вид"), QStringLiteral("Открыть измерения…"),
+                         QStringLiteral("Сохранить как профиль банки…"),
+                         QStringLiteral("Убрать измерения")}));
   // Panned, no log.
   EXPECT_EQ(enabled, (std::vector<bool>{true, true, true, true, false, false}));
   Run().Menu().hide();
@@ -370,7 +370,8 @@ TEST_F(MeasuredRunTest, CopyDataPutsTheCurvesOnTheClipboard) {
   const QStringList lines = QGuiApplication::clipboard()->text().split(u'\n');
   // The header, the two calculated curves, 18 samples of each measured
   // curve, and the end of the last line.
-  const std::size_t points = Chart()->Series(0).Points().size() + Chart()->Series(1).Points().size();
+  const std::size_t points =
+      Chart()->Series(0).Points().size() + Chart()->Series(1).Points().size();
   ASSERT_EQ(static_cast<std::size_t>(lines.size()), 1 + points + 2 * 18 + 1);
   EXPECT_EQ(lines[0], QStringLiteral("Кривая,\"Время, мин\",\"Температура, °C\""));
   EXPECT_EQ(lines[1], QStringLiteral("Нагрев,23,100"));
@@ -411,7 +412,8 @@ TEST_F(MeasuredRunTest, SaveChartWritesThePictureAsPngOrSvg) {
   Dialogs().Expect(DialogAnswer::Key(Qt::Key_Return));
   Action("SavePictureAction")->trigger();
   ASSERT_EQ(Dialogs().Seen().size(), 2u);
-  EXPECT_TRUE(Dialogs().Seen()[1].text.contains(pictureAnswer_)) << Dialogs().Seen()[1].text.toStdString();
+  EXPECT_TRUE(Dialogs().Seen()[1].text.contains(pictureAnswer_))
+      << Dialogs().Seen()[1].text.toStdString();
   EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "gone"));
 }
 
@@ -446,7 +448,8 @@ TEST_F(MeasuredRunTest, AProfileFittedToTheLogIsAddedToTheOwnJarsAndSelected) {
   Dialogs().Expect(DialogAnswer::Key(Qt::Key_Return));
   Action("SaveProfileAction")->trigger();
   ASSERT_EQ(Dialogs().Seen().size(), 1u);
-  EXPECT_TRUE(Dialogs().Seen()[0].text.contains(QStringLiteral("name"))) << Dialogs().Seen()[0].text.toStdString();
+  EXPECT_TRUE(Dialogs().Seen()[0].text.contains(QStringLiteral("name")))
+      << Dialogs().Seen()[0].text.toStdString();
   EXPECT_EQ(jarheat::test::FileBytes(jarFile), bytes);
   EXPECT_EQ(Jars()->currentIndex(), 4);
 }

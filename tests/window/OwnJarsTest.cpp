@@ -4,13 +4,13 @@
 // going on; names too wide for the selector cut in the closed box but whole
 // in the list and the tooltips; the list read again on request.
 
-#include "tests/support/ConfigHome.h"
 #include "calc/ACalc.h"
 #include "calc/ResultText.h"
 #include "jars/OwnJars.h"
 #include "platform/text/DecimalSymbol.h"
 #include "tests/files/FileTesting.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ConfigHome.h"
 #include "tests/support/ModalDialogs.h"
 #include "window/StartOptions.h"
 #include "window/Unit1.h"
@@ -39,10 +39,10 @@ void PrintTo(const QString& text, std::ostream* out);
 namespace jarheat::windowtest {
 namespace {
 
-using jarheat::testing::DialogAnswer;
-using jarheat::testing::ModalDialogs;
 using jarheat::test::PutFile;
 using jarheat::test::TTestFolder;
+using jarheat::testing::DialogAnswer;
+using jarheat::testing::ModalDialogs;
 
 const std::string kTwoJars =
     "[[jar]]\n"
@@ -76,7 +76,7 @@ QStringList BuiltInNames() {
 using jarheat::test::TConfigHome;
 
 class OwnJarsTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     jarheat::text::SetCurrentDecimalSymbol(".");
     Unit1::Models = {};
@@ -123,7 +123,7 @@ protected:
   // shows them.
   static QStringList ExpectedResults(const ACalc::TModel& model, int keepTemp, int keepTime) {
     class TNoCurve final : public ACalc::TCurveSeries {
-    public:
+     public:
       void Clear() override {}
       int AddXY(double, double, std::string_view, ACalc::TColor) override { return 0; }
     } heat, cool;
@@ -134,8 +134,7 @@ protected:
             QString::fromStdString(texts.Label13), QString::fromStdString(texts.Label14)};
   }
   static QStringList Results(const Unit1::TForm1& form) {
-    return {form.Label11->text(), form.Label12->text(), form.Label13->text(),
-            form.Label14->text()};
+    return {form.Label11->text(), form.Label12->text(), form.Label13->text(), form.Label14->text()};
   }
 
   TTestFolder folder_;
@@ -153,9 +152,9 @@ TEST_F(OwnJarsTest, TheFilesJarsFollowTheBuiltInEntriesAndAreCalculatedWith) {
     bool ExplicitFile;
   };
   const QStringList own{QStringLiteral("Банка 0,5 л на пару"), QStringLiteral("Бутылка 1 л")};
-  for (const TCase& c : {TCase{"the default file", true, false},
-                         TCase{"a file named by --jars", false, true},
-                         TCase{"--jars wins over the default file", true, true}}) {
+  for (const TCase& c :
+       {TCase{"the default file", true, false}, TCase{"a file named by --jars", false, true},
+        TCase{"--jars wins over the default file", true, true}}) {
     SCOPED_TRACE(c.What);
     std::optional<std::string> explicitFile;
     if (c.DefaultFile) {
@@ -194,11 +193,12 @@ TEST_F(OwnJarsTest, ABrokenFileIsReportedOnceAndTheBuiltInEntriesGoOn) {
     const char* What;
     std::string Content;  // none: the file does not exist
     bool Exists;
-    QString Expected;     // what the warning says after the file's path
+    QString Expected;  // what the warning says after the file's path
   };
   const TCase cases[] = {
-      {"a speed out of range", kTwoJars + "\n[[jar]]\nname = \"x\"\ntime100 = 1\n"
-                                          "heat_speed = 99\ncool_speed = 1\n",
+      {"a speed out of range",
+       kTwoJars + "\n[[jar]]\nname = \"x\"\ntime100 = 1\n"
+                  "heat_speed = 99\ncool_speed = 1\n",
        true, QStringLiteral(":16: heat_speed")},
       {"a misspelt key", "[[jar]]\nname = \"x\"\ntime100 = 1\nheat_sped = 1\ncool_speed = 1\n",
        true, QStringLiteral(":4: ")},
@@ -207,8 +207,8 @@ TEST_F(OwnJarsTest, ABrokenFileIsReportedOnceAndTheBuiltInEntriesGoOn) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
-    const std::string file = c.Exists ? PutJarFile("broken.toml", c.Content)
-                                      : folder_.File("missing.toml");
+    const std::string file =
+        c.Exists ? PutJarFile("broken.toml", c.Content) : folder_.File("missing.toml");
     dialogs_->Expect(DialogAnswer::Key(Qt::Key_Return));
     Unit1::TForm1& form = Open(file);
     ASSERT_TRUE(QTest::qWaitFor([this] { return dialogs_->Pending() == 0; }));
@@ -219,8 +219,8 @@ TEST_F(OwnJarsTest, ABrokenFileIsReportedOnceAndTheBuiltInEntriesGoOn) {
     EXPECT_EQ(dialog.parent, &form);
     // Long words, such as the path, may carry invisible break opportunities.
     const QString text = QString(dialog.text).remove(QChar(0x200B));
-    EXPECT_TRUE(text.startsWith(
-        QStringLiteral("Свои банки не загружены, в списке только встроенные:\n\n")))
+    EXPECT_TRUE(
+        text.startsWith(QStringLiteral("Свои банки не загружены, в списке только встроенные:\n\n")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QString::fromStdString(file) + c.Expected)) << text.toStdString();
     EXPECT_EQ(Entries(*form.ComboBox2), BuiltInNames());
@@ -236,7 +236,7 @@ TEST_F(OwnJarsTest, ABrokenFileIsReportedOnceAndTheBuiltInEntriesGoOn) {
     QTest::qWait(20);
     EXPECT_EQ(dialogs_->Seen().size(), 1u);
     Close();
-      }
+  }
 }
 
 // Without an own-jar file the selector is the plain one it always was.
@@ -268,9 +268,10 @@ TEST_F(OwnJarsTest, ANameWiderThanTheSelectorIsCutInTheBoxAndWholeInTheListAndTo
       "Банка 0,5 л с широким горлом, на пару, в большом автоклаве на даче у бабушки");
   const QString shortName = QStringLiteral("Моя банка");
   const std::string file = PutJarFile(
-      "long.toml", "[[jar]]\nname = \"" + longName.toStdString() +
-                       "\"\ntime100 = 21\nheat_speed = 0.5\ncool_speed = 0.2\n\n[[jar]]\nname = \"" +
-                       shortName.toStdString() + "\"\ntime100 = 21\nheat_speed = 0.5\ncool_speed = 0.2\n");
+      "long.toml",
+      "[[jar]]\nname = \"" + longName.toStdString() +
+          "\"\ntime100 = 21\nheat_speed = 0.5\ncool_speed = 0.2\n\n[[jar]]\nname = \"" +
+          shortName.toStdString() + "\"\ntime100 = 21\nheat_speed = 0.5\ncool_speed = 0.2\n");
   Unit1::TForm1& form = Open(file);
   QComboBox& box = *form.ComboBox2;
   ASSERT_EQ(box.count(), 6);
@@ -278,8 +279,10 @@ TEST_F(OwnJarsTest, ANameWiderThanTheSelectorIsCutInTheBoxAndWholeInTheListAndTo
   QStyleOptionComboBox option;
   option.initFrom(&box);
   const int room =
-      box.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &box)
-          .width() - 2;
+      box.style()
+          ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &box)
+          .width() -
+      2;
   ASSERT_GT(metrics.horizontalAdvance(longName), room);
 
   // Closed: the name cut with "…" at the right, drawn as a plain box draws

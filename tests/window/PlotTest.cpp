@@ -37,7 +37,7 @@ constexpr std::string_view kOwnJars =
 using jarheat::test::TConfigHome;
 
 class PlotTest : public WindowTest {
-protected:
+ protected:
   void SetUp() override {
     std::filesystem::create_directories(folder_.Path() / "config" / "jarheat");
     jarheat::test::PutFile(folder_.Path() / "config" / "jarheat" / "jars.toml", kOwnJars);
@@ -58,7 +58,8 @@ protected:
       environment.remove(QString::fromLatin1(name));
     }
     environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(folder_.File("config")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                       QString::fromStdString(folder_.File("config")));
     return jarheat::testing::RunChild(QStringLiteral(JARHEAT_PROGRAM), arguments, environment);
   }
 
@@ -78,7 +79,11 @@ TEST_F(PlotTest, ThePictureIsTheChartTheWindowShowsForTheSameInputs) {
     bool Log;
   } cases[] = {
       {"the start-up inputs", {}, 0, "120", 60, false},
-      {"inputs and a log", {"--temp", "121", "--time=45", "--jar", "2", "--log", ""}, 2, "121", 45,
+      {"inputs and a log",
+       {"--temp", "121", "--time=45", "--jar", "2", "--log", ""},
+       2,
+       "121",
+       45,
        true},
       {"an own jar by its name", {"--jar", "Моя банка", "--temp", "115"}, 4, "115", 60, false},
   };
@@ -109,7 +114,8 @@ TEST_F(PlotTest, ThePictureIsTheChartTheWindowShowsForTheSameInputs) {
 
 TEST_F(PlotTest, AnSvgFileHoldsTheChartAsTheWindowDrawsIt) {
   const QString file = InFolder("chart.svg");
-  const auto result = Plot({QStringLiteral("--plot"), file, QStringLiteral("--log"), InFolder("run.csv")});
+  const auto result =
+      Plot({QStringLiteral("--plot"), file, QStringLiteral("--log"), InFolder("run.csv")});
   ASSERT_TRUE(result.finished);
   ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
   ClickCalculate();
@@ -132,7 +138,9 @@ TEST_F(PlotTest, WrongOptionsAndInputsAreReportedAndWriteNothing) {
       {"no file name", {"--plot"}, 2, "--plot: a value must follow"},
       {"given twice", {"--plot", png, "--plot", png}, 2, "--plot: given more than once"},
       {"a temperature that is no number", {"--plot", png, "--temp", "12x"}, 2, "--temp: "},
-      {"minutes beyond the field", {"--plot", png, "--time", "601"}, 2,
+      {"minutes beyond the field",
+       {"--plot", png, "--time", "601"},
+       2,
        "--time: 601: must be whole minutes from 0 to 600"},
       {"minutes that are no number", {"--plot", png, "--time", "-5"}, 2, "--time: -5"},
       {"no such jar number", {"--plot", png, "--jar", "5"}, 2, "--jar: 5: no such jar"},
@@ -141,7 +149,9 @@ TEST_F(PlotTest, WrongOptionsAndInputsAreReportedAndWriteNothing) {
       {"a missing log", {"--plot", png, "--log", InFolder("none.csv")}, 2, "none.csv"},
       {"a broken jar file", {"--plot", png, "--jars", InFolder("bad.toml")}, 2, "bad.toml:"},
       {"a folder that cannot be made", {"--plot", InFolder("bad.csv/out.png")}, 1, "bad.csv"},
-      {"a folder that is not there", {"--plot", InFolder("gone/out.png")}, 1,
+      {"a folder that is not there",
+       {"--plot", InFolder("gone/out.png")},
+       1,
        "gone/out.png: cannot create: there is no folder "},
   };
   for (const auto& c : cases) {
@@ -149,7 +159,8 @@ TEST_F(PlotTest, WrongOptionsAndInputsAreReportedAndWriteNothing) {
     const auto result = Plot(c.Arguments);
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.exitCode, c.Code);
-    EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.Says).toUtf8())) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.Says).toUtf8()))
+        << result.err.toStdString();
     EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "out.png"));
     EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "gone"));
   }
@@ -168,11 +179,10 @@ TEST(PlotOptionsTest, PlotOptionsAreReadInEitherFormAndOnlyWithPlot) {
                             QStringLiteral("--plot"), QStringLiteral("p.png")});
   ASSERT_TRUE(named);
   EXPECT_EQ(named->File, "p.png");
-  const auto options = parse({QStringLiteral("--plot=a.svg"), QStringLiteral("--temp"),
-                              QStringLiteral("110"), QStringLiteral("--time=30"),
-                              QStringLiteral("--jar=Банка"), QStringLiteral("--log"),
-                              QStringLiteral("r.csv"), QStringLiteral("--jars"),
-                              QStringLiteral("j.toml")});
+  const auto options =
+      parse({QStringLiteral("--plot=a.svg"), QStringLiteral("--temp"), QStringLiteral("110"),
+             QStringLiteral("--time=30"), QStringLiteral("--jar=Банка"), QStringLiteral("--log"),
+             QStringLiteral("r.csv"), QStringLiteral("--jars"), QStringLiteral("j.toml")});
   ASSERT_TRUE(options);
   EXPECT_EQ(options->File, "a.svg");
   EXPECT_EQ(options->Temperature, "110");

@@ -33,17 +33,27 @@ TEST(FValueText, FiguresWithTwoDecimalsInTheUsersSymbol) {
     const char* Text;
   };
   const TCase cases[] = {
-      {{2.8, 1.03, 1.76}, {}, ",",
+      {{2.8, 1.03, 1.76},
+       {},
+       ",",
        "F0 (121,1 °C, z 10 °C): 2,80 мин. — при нагреве 1,03, при охлаждении 1,76"},
-      {{2.8, 1.03, 1.76}, {}, ".",
+      {{2.8, 1.03, 1.76},
+       {},
+       ".",
        "F0 (121.1 °C, z 10 °C): 2.80 мин. — при нагреве 1.03, при охлаждении 1.76"},
       // Rounded, not cut; nothing at all is 0,00.
-      {{0.0, 0.0, 0.0}, {}, ",",
+      {{0.0, 0.0, 0.0},
+       {},
+       ",",
        "F0 (121,1 °C, z 10 °C): 0,00 мин. — при нагреве 0,00, при охлаждении 0,00"},
-      {{12.3456, 0.005, 12.3406}, {}, ",",
+      {{12.3456, 0.005, 12.3406},
+       {},
+       ",",
        "F0 (121,1 °C, z 10 °C): 12,35 мин. — при нагреве 0,01, при охлаждении 12,34"},
       // Another reference temperature and z in their shortest form.
-      {{1.0, 0.25, 0.75}, {100.0, 8.5}, ",",
+      {{1.0, 0.25, 0.75},
+       {100.0, 8.5},
+       ",",
        "F0 (100 °C, z 8,5 °C): 1,00 мин. — при нагреве 0,25, при охлаждении 0,75"},
   };
   for (const TCase& c : cases) {
@@ -115,7 +125,7 @@ ACalc::TBand BandOf(QRgb colour) {
 }
 
 class ResultDetailsTest : public WindowTest {
-protected:
+ protected:
   QString CopyWithFocusOn(QWidget* widget) {
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     Focus(widget);
@@ -207,15 +217,16 @@ TEST_F(ResultDetailsTest, CtrlCInATextFieldCopiesItsSelectionAsAlways) {
 
 TEST_F(ResultDetailsTest, BeforeAnyCalculationTheReportHasTheFieldsAndTheStartResults) {
   const QString report = CopyWithFocusOn(Calculate());
-  EXPECT_TRUE(report.startsWith(QStringLiteral(
-      "Прогревник 1.0: расчёт\n"
-      "Температура выдержки в автоклаве: 120 °C\n"
-      "Выдержка до отключения нагрева: 60 минут\n"
-      "Банка: ") + Jars()->itemText(0) + QStringLiteral(
-      "\n\nЭффективность стерилизации: 0.0 (расчёта ещё не было)\n"
-      "Время при Т>100°C в банке: 0 мин.\n"
-      "Банка достигла температуры: нет\n"
-      "Банка провела при Т выдержки: 0 мин.\n")))
+  EXPECT_TRUE(
+      report.startsWith(QStringLiteral("Прогревник 1.0: расчёт\n"
+                                       "Температура выдержки в автоклаве: 120 °C\n"
+                                       "Выдержка до отключения нагрева: 60 минут\n"
+                                       "Банка: ") +
+                        Jars()->itemText(0) +
+                        QStringLiteral("\n\nЭффективность стерилизации: 0.0 (расчёта ещё не было)\n"
+                                       "Время при Т>100°C в банке: 0 мин.\n"
+                                       "Банка достигла температуры: нет\n"
+                                       "Банка провела при Т выдержки: 0 мин.\n")))
       << report.toStdString();
   EXPECT_TRUE(report.endsWith(QStringLiteral("Ход расчёта:\n"))) << report.toStdString();
 }

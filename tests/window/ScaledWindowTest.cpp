@@ -52,7 +52,7 @@ QRect InPicture(const QRect& rect, double scale) {
 }
 
 class ScaledWindowTest : public WindowTest {
-protected:
+ protected:
   QRect PlaceOf(const QWidget* control) {
     return QRect(control->mapTo(&Form(), QPoint(0, 0)), control->size());
   }
@@ -70,9 +70,9 @@ protected:
         continue;
       }
       EXPECT_TRUE(place.contains(pixel))
-          << control->objectName().toStdString() << "'s colour at " << pixel.x() << ","
-          << pixel.y() << ", outside " << place.x() << "," << place.y() << " " << place.width()
-          << "x" << place.height();
+          << control->objectName().toStdString() << "'s colour at " << pixel.x() << "," << pixel.y()
+          << ", outside " << place.x() << "," << place.y() << " " << place.width() << "x"
+          << place.height();
       ++inside;
     }
     EXPECT_GT(inside, 0) << "nothing of " << control->objectName().toStdString()
@@ -82,8 +82,8 @@ protected:
   void Save(const QImage& image, const QString& name) {
     const QDir dir(QStringLiteral(JARHEAT_WINDOW_PICTURE_DIR));
     ASSERT_TRUE(dir.mkpath(QStringLiteral(".")));
-    EXPECT_TRUE(image.save(dir.filePath(name + u'-' + ScaleName(ExpectedScale()) +
-                                        QStringLiteral(".png"))));
+    EXPECT_TRUE(image.save(
+        dir.filePath(name + u'-' + ScaleName(ExpectedScale()) + QStringLiteral(".png"))));
   }
 };
 

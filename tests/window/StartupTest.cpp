@@ -35,10 +35,10 @@ constexpr QPoint kBoxClientCorner(2, 18);
 
 struct TPlace {
   const char* Name;
-  const char* Kind;       // class name
-  const char* Box;        // the group box it sits in, or null
-  int Left, Top;          // in its box's client area, or in the window's
-  int Width, Height;      // 0: sized to its text
+  const char* Kind;   // class name
+  const char* Box;    // the group box it sits in, or null
+  int Left, Top;      // in its box's client area, or in the window's
+  int Width, Height;  // 0: sized to its text
 };
 
 // Every control of the window, at 96 pixels per inch.
@@ -137,9 +137,8 @@ TEST_F(WindowLayoutTest, ControlsStayInsideTheirBoxesAndLabelsClearOfOtherContro
   for (QWidget* control : visible) {
     SCOPED_TRACE(control->objectName().toStdString());
     const QWidget* parent = control->parentWidget();
-    const QRect room = parent == &Form()
-                           ? Form().rect()
-                           : QRect(kBoxClientCorner, parent->size() - QSize(4, 20));
+    const QRect room =
+        parent == &Form() ? Form().rect() : QRect(kBoxClientCorner, parent->size() - QSize(4, 20));
     EXPECT_TRUE(room.contains(control->geometry()))
         << "at " << control->geometry().x() << "," << control->geometry().y() << " size "
         << control->width() << "x" << control->height();
@@ -190,11 +189,11 @@ TEST_F(WindowLayoutTest, FontsHaveTheirPixelHeightsAndTheDefaultFace) {
   };
   const int normal = jarheat::widgets::kDefaultFontPixels;
   const TFontCase cases[] = {
-      {"Label5", 16},  {"Label6", 16},    {"Label7", 16},      {"Label8", 16},
-      {"Label9", 16},  {"Label11", 21},   {"Label12", 16},     {"Label13", 16},
-      {"Label14", 16}, {"Label1", normal}, {"Label2", normal}, {"Label3", normal},
-      {"Label4", normal}, {"Label10", normal}, {"GroupBox1", normal}, {"GroupBox2", normal},
-      {"GroupBox3", normal}, {"GroupBox4", normal}, {"Button1", normal}, {"ComboBox1", normal},
+      {"Label5", 16},        {"Label6", 16},        {"Label7", 16},        {"Label8", 16},
+      {"Label9", 16},        {"Label11", 21},       {"Label12", 16},       {"Label13", 16},
+      {"Label14", 16},       {"Label1", normal},    {"Label2", normal},    {"Label3", normal},
+      {"Label4", normal},    {"Label10", normal},   {"GroupBox1", normal}, {"GroupBox2", normal},
+      {"GroupBox3", normal}, {"GroupBox4", normal}, {"Button1", normal},   {"ComboBox1", normal},
       {"ComboBox2", normal}, {"SpinEdit1", normal}, {"Chart1", normal},
   };
   const QString face = jarheat::widgets::DefaultFont().family();

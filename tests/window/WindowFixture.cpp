@@ -21,16 +21,14 @@
 #include <ostream>
 #include <string_view>
 
-void PrintTo(const QString& text, std::ostream* out) {
-  *out << '"' << text.toStdString() << '"';
-}
+void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace jarheat::windowtest {
 namespace {
 
 // A curve that keeps what the calculation appends, for the expected picture.
 class TCollectingSeries final : public ACalc::TCurveSeries {
-public:
+ public:
   void Clear() override { Points.clear(); }
   int AddXY(double x, double y, std::string_view label, ACalc::TColor color) override {
     Points.push_back(TPoint{x, y, std::string(label), color});
@@ -99,9 +97,15 @@ TExpected Expect(std::size_t entry, std::int32_t keepTemp, std::int32_t keepTime
   expected.Label13 = FromUtf8(texts.Label13);
   expected.Label14 = FromUtf8(texts.Label14);
   switch (ACalc::EfficiencyBand(result.Efficiency)) {
-    case ACalc::TBand::Red: expected.Colour = qRgb(225, 0, 0); break;
-    case ACalc::TBand::Orange: expected.Colour = qRgb(216, 125, 16); break;
-    case ACalc::TBand::Green: expected.Colour = qRgb(24, 177, 44); break;
+    case ACalc::TBand::Red:
+      expected.Colour = qRgb(225, 0, 0);
+      break;
+    case ACalc::TBand::Orange:
+      expected.Colour = qRgb(216, 125, 16);
+      break;
+    case ACalc::TBand::Green:
+      expected.Colour = qRgb(24, 177, 44);
+      break;
   }
   for (const std::string& line : result.Log) {
     expected.Trace << FromUtf8(line);
@@ -217,9 +221,7 @@ void WindowTest::ChooseJar(int index) {
   ASSERT_EQ(Jars()->currentIndex(), index);
 }
 
-void WindowTest::ClickCalculate() {
-  QTest::mouseClick(Calculate(), Qt::LeftButton);
-}
+void WindowTest::ClickCalculate() { QTest::mouseClick(Calculate(), Qt::LeftButton); }
 
 void WindowTest::CalculateWith(int jar, const QString& temperature, int minutes) {
   ChooseJar(jar);
@@ -228,9 +230,7 @@ void WindowTest::CalculateWith(int jar, const QString& temperature, int minutes)
   ClickCalculate();
 }
 
-QStringList WindowTest::MemoLines() {
-  return Memo()->Lines();
-}
+QStringList WindowTest::MemoLines() { return Memo()->Lines(); }
 
 TShown WindowTest::Shown() {
   TShown shown;

@@ -37,7 +37,7 @@ void PrintTo(const QString& text, std::ostream* out);
 namespace jarheat::widgets {
 class TMemo;
 class TSpinEdit;
-}
+}  // namespace jarheat::widgets
 namespace jarheat::chart {
 class TChart;
 }
@@ -100,7 +100,7 @@ struct ByName {
 };
 
 class WindowTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override;
   void TearDown() override;
 
@@ -148,7 +148,7 @@ protected:
   // Checks that the window shows `expected` in full.
   void ExpectShows(const TExpected& expected);
 
-private:
+ private:
   std::unique_ptr<Unit1::TForm1> form_;
   std::unique_ptr<jarheat::testing::ModalDialogs> dialogs_;
 };

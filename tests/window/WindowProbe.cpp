@@ -46,9 +46,7 @@ void SayResults(const TForm1& form) {
       (trace.isEmpty() ? QString() : trace.back()));
 }
 
-void Click(TForm1* form) {
-  QTest::mouseClick(form->Button1, Qt::LeftButton);
-}
+void Click(TForm1* form) { QTest::mouseClick(form->Button1, Qt::LeftButton); }
 
 }  // namespace
 

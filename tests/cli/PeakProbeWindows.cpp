@@ -5,9 +5,9 @@
 //
 // The peak is read while the program runs, every millisecond: once it has
 // ended, wine no longer reports its counters.
+#include <windows.h>
 #include <psapi.h>
 #include <shellapi.h>
-#include <windows.h>
 
 #include <cstdio>
 #include <string>

@@ -33,33 +33,6 @@ using jarheat::text::FormatFixed;
 using jarheat::text::FormatGeneral;
 using jarheat::text::FormatInt;
 
-constexpr std::array<TLogOptionRule, 17> kLogOptions = {{
-    {"--log", "FILE",
-     "Read a temperature log of a real run (\"-\": standard input) and report what it achieved"},
-    {"--columns", "TIME,JAR[,AUTOCLAVE]",
-     "Columns of the log by 1-based number or header name (default: the first ones)"},
-    {"--time-unit", "min|s", "Unit of numeric times in the log (default min)"},
-    {"--start", "TIME", "Time of the heater's switch-on, in the form of the log's times"},
-    {"--unit", "C|F", "Temperatures of the log and of every temperature option (default C)"},
-    {"--skip-bad-lines", "", "Skip and report log lines that cannot be read"},
-    {"--fit", "", "Fit this program's jar profile (time100, speeds) to the log"},
-    {"--save-jar", "NAME", "Add the fitted profile to the own-jar file under NAME"},
-    {"--retort-temp", "T",
-     "Autoclave holding temperature for Ball's factors (default: from the log)"},
-    {"--cooling-medium", "T", "Temperature of the cooling water or air: Ball's fc and jc"},
-    {"--fit-heating", "FROM:TO", "Minutes of the heating line of Ball's factors"},
-    {"--fit-cooling", "FROM:TO", "Minutes of the cooling line of Ball's factors"},
-    {"--tref", "T", "Reference temperature of the F-value (default 121.1 °C, 250 °F)", true},
-    {"--z", "Z", "z-value of the F-value (default 10 °C, 18 °F)", true},
-    {"--jars", "FILE", "Own-jar file (default: the usual place in the configuration folder)", true},
-    {"--csv", "FILE", "Write the samples with their lethal rate and running F-value as CSV", true},
-    {"--json", "", "Write JSON instead of text", true},
-}};
-
-// The calculation's options, which make no sense beside --log.
-constexpr std::array<std::string_view, 8> kCalculationOptions = {
-    "--temp", "--time", "--jar", "--batch", "--list-jars", "--solve", "--solve-f", "--trace"};
-
 // A bad option, file or line: the message is complete.
 class ECommandError : public std::runtime_error {
  public:
@@ -288,65 +261,6 @@ std::string ReportText(const TLogReport& report, bool withSkipped, std::string_v
 }
 
 }  // namespace
-
-std::span<const TLogOptionRule> LogOptions() { return kLogOptions; }
-
-bool SetLogOption(TLogCommand& command, std::string_view name, std::string_view value) {
-  const std::pair<std::string_view, std::optional<std::string> TLogCommand::*> texts[] = {
-      {"--log", &TLogCommand::Log},
-      {"--columns", &TLogCommand::Columns},
-      {"--time-unit", &TLogCommand::TimeUnit},
-      {"--start", &TLogCommand::Start},
-      {"--unit", &TLogCommand::Unit},
-      {"--retort-temp", &TLogCommand::RetortTemp},
-      {"--cooling-medium", &TLogCommand::CoolingMedium},
-      {"--fit-heating", &TLogCommand::FitHeating},
-      {"--fit-cooling", &TLogCommand::FitCooling},
-      {"--save-jar", &TLogCommand::SaveJar},
-      {"--tref", &TLogCommand::Tref},
-      {"--z", &TLogCommand::Z},
-      {"--jars", &TLogCommand::Jars},
-      {"--csv", &TLogCommand::Csv},
-  };
-  for (const auto& [option, field] : texts) {
-    if (option == name) {
-      command.*field = std::string(value);
-      return true;
-    }
-  }
-  const std::pair<std::string_view, bool TLogCommand::*> flags[] = {
-      {"--skip-bad-lines", &TLogCommand::SkipBadLines},
-      {"--fit", &TLogCommand::Fit},
-      {"--json", &TLogCommand::Json},
-  };
-  for (const auto& [option, field] : flags) {
-    if (option == name) {
-      command.*field = true;
-      return true;
-    }
-  }
-  return false;
-}
-
-std::optional<std::string> LogOptionConflict(std::span<const std::string_view> givenNames) {
-  const auto given = [givenNames](std::string_view name) {
-    return std::find(givenNames.begin(), givenNames.end(), name) != givenNames.end();
-  };
-  if (!given("--log")) {
-    for (const TLogOptionRule& rule : kLogOptions) {
-      if (!rule.Shared && rule.Name != "--log" && given(rule.Name)) {
-        return std::string(rule.Name) + " requires --log";
-      }
-    }
-    return std::nullopt;
-  }
-  for (const std::string_view name : kCalculationOptions) {
-    if (given(name)) {
-      return "--log excludes " + std::string(name);
-    }
-  }
-  return std::nullopt;
-}
 
 int RunLogCommand(const TLogCommand& command, std::string_view decimalSymbol, std::istream& in,
                   std::ostream& out, std::ostream& err) {

@@ -111,6 +111,8 @@ TEST_P(LogCommandJson, HasTheKeysOfWhatWasAsked) {
   EXPECT_EQ(run.Out.find('\n'), run.Out.size() - 1) << "one line";
   const Json report = Json::parse(run.Out);
   EXPECT_EQ(Keys(report), c.Keys);
+  // Byte for byte what the JSON library writes for the same object.
+  EXPECT_EQ(report.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n", run.Out);
   if (!c.BallKeys.empty()) {
     EXPECT_EQ(Keys(report.at("ball")), c.BallKeys);
   }

@@ -28,6 +28,7 @@
 #include "cli/ErrorReport.h"
 #include "cli/JsonWriter.h"
 #include "cli/LogCommand.h"
+#include "cli/Options.h"
 #include "cli/Solve.h"
 #include "cli/System.h"
 #include "logs/LogAnalysis.h"
@@ -54,61 +55,6 @@ constexpr std::array<std::string_view, 4> kCaptions = {
     "Эффективность стерилизации:", "Время при Т>100°C в банке:", "Банка достигла температуры:",
     "Банка провела при Т выдержки:"};
 
-// The options of the calculations. Every one is matched whole (see
-// Arguments.h).
-constexpr std::array<TOptionRule, 18> kOptions = {{
-    {"--temp", TArgKind::Value},
-    {"--time", TArgKind::Value},
-    {"--jar", TArgKind::Value, /*Repeatable=*/true},
-    {"--decimal-symbol", TArgKind::Value},
-    {"--tref", TArgKind::Value},
-    {"--z", TArgKind::Value},
-    {"--trace", TArgKind::Flag},
-    {"--json", TArgKind::Flag},
-    {"--batch", TArgKind::Flag},
-    {"--list-jars", TArgKind::Flag},
-    {"--solve", TArgKind::OptionalValue},
-    {"--solve-f", TArgKind::Value},
-    {"--help", TArgKind::Flag},
-    {"-h", TArgKind::Flag},
-    {"--version", TArgKind::Flag},
-    {"--threads", TArgKind::Value},
-    {"--jars", TArgKind::Value},
-    {"--csv", TArgKind::Value},
-}};
-constexpr std::array<std::string_view, 3> kStopAt = {"--help", "-h", "--version"};
-
-// The calculations' options and those of the log command that they do not
-// share.
-const std::vector<TOptionRule>& AllOptions() {
-  static const std::vector<TOptionRule> options = [] {
-    std::vector<TOptionRule> all(kOptions.begin(), kOptions.end());
-    for (const TLogOptionRule& log : LogOptions()) {
-      const bool known = std::any_of(all.begin(), all.end(), [&log](const TOptionRule& rule) {
-        return rule.Name == log.Name;
-      });
-      if (!known) {
-        all.push_back({log.Name, log.ValueName.empty() ? TArgKind::Flag : TArgKind::Value});
-      }
-    }
-    return all;
-  }();
-  return options;
-}
-
-// Options that make no sense together: the first excludes each of the rest.
-struct TExclusion {
-  std::string_view Option;
-  std::array<std::string_view, 7> Others;
-};
-constexpr std::array<TExclusion, 5> kExclusions = {{
-    {"--batch", {"--temp", "--time", "--jar"}},
-    {"--list-jars", {"--temp", "--time", "--jar", "--trace", "--batch", "--tref", "--z"}},
-    {"--solve", {"--time", "--trace", "--batch", "--list-jars", "--solve-f"}},
-    {"--solve-f", {"--time", "--trace", "--batch", "--list-jars"}},
-    {"--csv", {"--batch", "--list-jars", "--solve", "--solve-f"}},
-}};
-
 constexpr std::string_view kHelpHead = R"(Usage: jarheat-cli [OPTIONS]
 
 Sterilisation of jars in an autoclave: the minute-by-minute calculation of
@@ -116,78 +62,25 @@ the window «Прогревник», on the command line. Without options it mak
 window's start-up calculation (120 °C, heater off at minute 60, jar 0).
 
 Options:
-  --temp TEXT          Holding temperature, °C (default 120).
-                         jarheat-cli --temp 115
-  --time MINUTES       Minute at which the heater is switched off, 0 to 600
-                       (default 60).
-                         jarheat-cli --time 90
-  --jar JAR            Jar profile: its index (digits only) or its exact
-                       name, as --list-jars shows them (default 0). Given
-                       more than once, the jars are one mixed load: each is
-                       calculated in turn, and --solve or --solve-f find the
-                       minute that is enough for all of them.
-                         jarheat-cli --jar 2
-                         jarheat-cli --jar 0 --jar "Банка 1 л" --solve-f 3
-  --tref T             Reference temperature of the F-value, °C (default
-                       121.1).
-                         jarheat-cli --tref 115
-  --z Z                z-value of the F-value, °C, above 0 (default 10).
-                         jarheat-cli --tref 115 --z 8.5
-  --solve [TARGET]     Find the smallest switch-off minute, 0 to 600, whose
-                       efficiency reaches TARGET (default 2, the green band).
-                         jarheat-cli --temp 118 --solve 2.5
-  --solve-f MINUTES    Find the smallest switch-off minute, 0 to 600, whose
-                       F-value reaches MINUTES.
-                         jarheat-cli --jar 2 --solve-f 3
-  --csv FILE           Also write the curve points of the calculation to FILE
-                       as CSV: a header line, then one line per point with
-                       the jar, the curve (heat or cool), the minute and the
-                       jar's temperature; fields separated by "," (by ";"
-                       when the decimal symbol is ","). FILE is replaced in
-                       one step.
-                         jarheat-cli --time 90 --csv curve.csv
-  --trace              Add the calculation's trace.
-                         jarheat-cli --trace
-  --json               Write JSON instead of text.
-                         jarheat-cli --json --time 75
-  --batch              Read "TEMP TIME JAR" lines from standard input, write
-                       JSON Lines.
-                         printf '120 60 0\n115 90 2\n' | jarheat-cli --batch
-  --threads N          Threads a batch is calculated on, 1 to 256 (default:
-                       one per core the program may use).
-                         jarheat-cli --batch --threads 1 < in.txt
-  --list-jars          List the jar profiles.
-                         jarheat-cli --list-jars --json
-  --jars FILE          Read your own jar profiles from FILE instead of
-                       $XDG_CONFIG_HOME/jarheat/jars.toml (by default
-                       ~/.config/jarheat/jars.toml, read when it exists).
-                         jarheat-cli --jars my-jars.toml --list-jars
-  --decimal-symbol C   Decimal symbol of the texts (default: from the
-                       locale).
-                         jarheat-cli --decimal-symbol ,
-  -h, --help           Show this text and exit.
-                         jarheat-cli --help
-  --version            Show the version and exit.
-                         jarheat-cli --version
 )";
 
-constexpr std::string_view kHelpLog = R"(
+constexpr std::string_view kHelpMatching = R"(
 Every option is matched whole and takes its value as "--temp 115" or
 "--temp=115"; "--temp=" gives the empty text.
 
 A measured run (--log FILE and the options after --version):
-  Reports what a real run achieved: its F-value, the minutes above 100 °C,
-  the peak and the autoclave's holding; --fit fits this program's jar
-  profile to it. The log holds one sample a line: the time, the jar
-  temperature and, optionally, the autoclave temperature, separated by ";",
-  a tab or ","; "#" starts a comment; a header line is allowed. Times are
-  minutes, seconds with --time-unit s, HH:MM[:SS] or YYYY-MM-DD HH:MM[:SS],
-  counted from the heater's switch-on (--start, else the first sample).
-  --tref, --z, --json, --csv and --jars apply to it as well; the options of
-  a calculation (--temp, --time, --jar, --batch, --list-jars, --solve,
-  --solve-f, --trace) do not go with --log.
-    jarheat-cli --log run.csv --fit --cooling-medium 20 --json
 )";
+
+constexpr std::string_view kHelpLog =
+    "Reports what a real run achieved: its F-value, the minutes above 100 °C, the peak and the "
+    "autoclave's holding; --fit fits this program's jar profile to it. The log holds one sample "
+    "a line: the time, the jar temperature and, optionally, the autoclave temperature, "
+    "separated by \";\", a tab or \",\"; \"#\" starts a comment; a header line is allowed. Times "
+    "are minutes, seconds with --time-unit s, HH:MM[:SS] or YYYY-MM-DD HH:MM[:SS], counted from "
+    "the heater's switch-on (--start, else the first sample).";
+
+constexpr std::string_view kHelpLogExample =
+    "jarheat-cli --log run.csv --fit --cooling-medium 20 --json";
 
 constexpr std::string_view kHelpTail =
     R"(
@@ -250,51 +143,17 @@ Exit status:
      output, except the batch lines written before a failure.
 )";
 
-// The whole --help text: the log command's options listed from its own
-// table, so that they never go missing here.
+// The whole --help text; the options and what goes with --log come from
+// the table of options.
 std::string HelpText() {
   std::string help(kHelpHead);
-  for (const TLogOptionRule& log : LogOptions()) {
-    if (log.Shared) {
-      continue;  // listed above
-    }
-    // The names, then the text from the 24th column (on a line of its own
-    // when the names reach that far).
-    const std::size_t start = help.size();
-    help.append("  ").append(log.Name);
-    if (!log.ValueName.empty()) {
-      help.append(" ").append(log.ValueName);
-    }
-    const std::size_t width = help.size() - start;
-    if (width >= 23) {
-      help.append("\n").append(23, ' ');
-    } else {
-      help.append(23 - width, ' ');
-    }
-    // Words wrapped within 79 columns.
-    std::string_view words = log.Help;
-    std::size_t column = 23;
-    bool first = true;
-    while (!words.empty()) {
-      const std::size_t space = words.find(' ');
-      const std::string_view word = words.substr(0, space);
-      words = space == std::string_view::npos ? std::string_view() : words.substr(space + 1);
-      if (!first && column + 1 + word.size() > 78) {
-        help.append("\n").append(23, ' ');
-        column = 23;
-        first = true;
-      }
-      if (!first) {
-        help += ' ';
-        ++column;
-      }
-      help.append(word);
-      column += word.size();
-      first = false;
-    }
-    help += ".\n";
-  }
-  help += kHelpLog;
+  help += OptionListText();
+  help += kHelpMatching;
+  help += WrappedText(std::string(kHelpLog) + " " + OptionNames(TScope::Shared, " and ") +
+                          " apply to it as well; the options of a calculation (" +
+                          OptionNames(TScope::Calculation, ", ") + ") do not go with --log.",
+                      2);
+  help.append("    $ ").append(kHelpLogExample).append("\n");
   help += kHelpTail;
   return help;
 }
@@ -657,38 +516,12 @@ int WriteAll(std::ostream& out, std::ostream& err, std::string_view text, int st
   return status;
 }
 
-void CheckExclusions(const TArguments& arguments) {
-  // A measured run is no calculation.
-  if (arguments.Has("--log")) {
-    for (const std::string_view option : {"--temp", "--time", "--jar", "--batch", "--list-jars",
-                                          "--solve", "--solve-f", "--trace"}) {
-      if (arguments.Has(option)) {
-        throw EArgumentError(std::string(option) + " excludes --log");
-      }
-    }
-  }
-  for (const TExclusion& exclusion : kExclusions) {
-    if (!arguments.Has(exclusion.Option)) {
-      continue;
-    }
-    for (const std::string_view other : exclusion.Others) {
-      if (!other.empty() && arguments.Has(other)) {
-        throw EArgumentError(std::string(exclusion.Option) + " excludes " + std::string(other));
-      }
-    }
-  }
-}
-
 // jarheat-cli --log FILE: the log command reads its options itself.
 int RunLog(const TArguments& arguments, const std::string& symbol, std::istream& in,
            std::ostream& out, std::ostream& err, const CliEnvironment& environment) {
   TLogCommand command;
   command.JarEnvironment = environment.Jars;
-  for (const TLogOptionRule& log : LogOptions()) {
-    if (arguments.Has(log.Name)) {
-      SetLogOption(command, log.Name, arguments.Value(log.Name));
-    }
-  }
+  SetLogOptions(command, arguments);
   return RunLogCommand(command, symbol, in, out, err);
 }
 
@@ -848,16 +681,15 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
            std::ostream& err, const CliEnvironment& environment) {
   TArguments arguments;
   try {
-    arguments = ParseArguments(argc, argv, AllOptions(), kStopAt);
+    arguments = ParseArguments(argc, argv, ReaderRules(), ReaderStops());
     if (arguments.Has("--help") || arguments.Has("-h")) {
       return WriteAll(out, err, HelpText(), kExitOk);
     }
     if (arguments.Has("--version")) {
       return WriteAll(out, err, std::string(kProgram) + " " + JARHEAT_VERSION + "\n", kExitOk);
     }
-    CheckExclusions(arguments);
-    if (const std::optional<std::string> conflict = LogOptionConflict(arguments.Order())) {
-      throw EArgumentError(*conflict);  // a log option without --log
+    if (const std::optional<std::string> conflict = OptionConflict(arguments.Order())) {
+      throw EArgumentError(*conflict);
     }
   } catch (const EArgumentError& error) {
     ReportError(err, error.what());

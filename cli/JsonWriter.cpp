@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -140,10 +141,14 @@ char* WriteJsonReal(char* at, double value) {
     std::memcpy(at, ".0", 2);
     return at + 2;
   }
-  // The JSON library's own conversion, so that every number reads as it
-  // did when the library wrote whole objects: it reads back exactly, in the
-  // library's layout (1.0, 1e+16, 0.0001).
-  return nlohmann::detail::to_chars(at, at + kMaxJsonRealChars, value);
+  // The JSON library's own text, through its public interface: every
+  // number reads as it did when the library wrote whole objects, in the
+  // library's layout (1.0, 1e+16, 0.0001). About one double in a thousand
+  // gets other digits from it than from std::to_chars (one more, or another
+  // last one), so no other conversion can stand in for it.
+  const std::string text = nlohmann::json(value).dump();
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
 }
 
 char* WriteJsonInt(char* at, std::int64_t value) {

@@ -1,9 +1,9 @@
 #pragma once
 
-// JSON written straight into a text buffer, for output that is made in
-// large amounts (a batch of a million lines): no object tree, no
-// allocation beyond the buffer's own. The text is byte for byte what the
-// JSON library wrote for the same values when it built whole objects.
+// The one JSON writer of the command line: JSON written straight into a
+// text buffer, for output that is made in large amounts (a batch of a
+// million lines), with no object tree. The text is byte for byte what the
+// JSON library writes for the same values.
 
 #include <cstddef>
 #include <cstdint>

@@ -6,7 +6,6 @@
 #include <exception>
 #include <istream>
 #include <new>
-#include <nlohmann/json.hpp>
 #include <ostream>
 #include <stdexcept>
 #include <utility>
@@ -15,6 +14,7 @@
 #include "cli/Calculation.h"
 #include "cli/Cli.h"
 #include "cli/ErrorReport.h"
+#include "cli/JsonWriter.h"
 #include "logs/LogAnalysis.h"
 #include "logs/LogReader.h"
 #include "platform/files/Files.h"
@@ -24,7 +24,6 @@
 namespace jarheat::cli {
 namespace {
 
-using Json = nlohmann::ordered_json;
 using jarheat::logs::ELogError;
 using jarheat::logs::TLog;
 using jarheat::logs::TLogReport;
@@ -32,33 +31,6 @@ using jarheat::logs::TTempUnit;
 using jarheat::text::FormatFixed;
 using jarheat::text::FormatGeneral;
 using jarheat::text::FormatInt;
-
-constexpr std::array<TLogOptionRule, 17> kLogOptions = {{
-    {"--log", "FILE",
-     "Read a temperature log of a real run (\"-\": standard input) and report what it achieved"},
-    {"--columns", "TIME,JAR[,AUTOCLAVE]",
-     "Columns of the log by 1-based number or header name (default: the first ones)"},
-    {"--time-unit", "min|s", "Unit of numeric times in the log (default min)"},
-    {"--start", "TIME", "Time of the heater's switch-on, in the form of the log's times"},
-    {"--unit", "C|F", "Temperatures of the log and of every temperature option (default C)"},
-    {"--skip-bad-lines", "", "Skip and report log lines that cannot be read"},
-    {"--fit", "", "Fit this program's jar profile (time100, speeds) to the log"},
-    {"--save-jar", "NAME", "Add the fitted profile to the own-jar file under NAME"},
-    {"--retort-temp", "T",
-     "Autoclave holding temperature for Ball's factors (default: from the log)"},
-    {"--cooling-medium", "T", "Temperature of the cooling water or air: Ball's fc and jc"},
-    {"--fit-heating", "FROM:TO", "Minutes of the heating line of Ball's factors"},
-    {"--fit-cooling", "FROM:TO", "Minutes of the cooling line of Ball's factors"},
-    {"--tref", "T", "Reference temperature of the F-value (default 121.1 °C, 250 °F)", true},
-    {"--z", "Z", "z-value of the F-value (default 10 °C, 18 °F)", true},
-    {"--jars", "FILE", "Own-jar file (default: the usual place in the configuration folder)", true},
-    {"--csv", "FILE", "Write the samples with their lethal rate and running F-value as CSV", true},
-    {"--json", "", "Write JSON instead of text", true},
-}};
-
-// The calculation's options, which make no sense beside --log.
-constexpr std::array<std::string_view, 8> kCalculationOptions = {
-    "--temp", "--time", "--jar", "--batch", "--list-jars", "--solve", "--solve-f", "--trace"};
 
 // A bad option, file or line: the message is complete.
 class ECommandError : public std::runtime_error {
@@ -150,67 +122,97 @@ std::string Degrees(TTempUnit unit) {
 
 std::string UnitName(TTempUnit unit) { return unit == TTempUnit::Fahrenheit ? "F" : "C"; }
 
-Json RangeJson(const logs::TMinuteRange& range) { return Json::array({range.From, range.To}); }
+void AppendRange(TJsonWriter& json, std::string_view key, const logs::TMinuteRange& range) {
+  json.Key(key).BeginArray().Real(range.From).Real(range.To).EndArray();
+}
 
-Json ReportJson(const TLogReport& report, bool withSkipped, std::string_view decimalSymbol) {
-  Json object = Json::object();
-  object["samples"] = report.Samples;
-  object["f_value"] = report.FValue;
-  object["f_heating"] = report.FHeating;
-  object["f_cooling"] = report.FCooling;
-  object["tref"] = report.Tref;
-  object["z"] = report.Z;
-  object["unit"] = UnitName(report.Unit);
-  object["time_over_100"] = report.TimeOver100;
-  object["max_temp"] = report.MaxTemp;
-  object["max_temp_minute"] = report.MaxTempMinute;
+std::int64_t Count(std::size_t count) { return static_cast<std::int64_t>(count); }
+
+std::string ReportJson(const TLogReport& report, bool withSkipped, std::string_view decimalSymbol) {
+  std::string out;
+  TJsonWriter json(out);
+  json.BeginObject()
+      .Key("samples")
+      .Int(Count(report.Samples))
+      .Key("f_value")
+      .Real(report.FValue)
+      .Key("f_heating")
+      .Real(report.FHeating)
+      .Key("f_cooling")
+      .Real(report.FCooling)
+      .Key("tref")
+      .Real(report.Tref)
+      .Key("z")
+      .Real(report.Z)
+      .Key("unit")
+      .String(UnitName(report.Unit))
+      .Key("time_over_100")
+      .Real(report.TimeOver100)
+      .Key("max_temp")
+      .Real(report.MaxTemp)
+      .Key("max_temp_minute")
+      .Real(report.MaxTempMinute);
   if (report.TimeAtHolding) {
-    object["time_at_holding"] = *report.TimeAtHolding;
+    json.Key("time_at_holding").Real(*report.TimeAtHolding);
   }
   if (withSkipped) {
-    Json skipped = Json::object();
-    skipped["count"] = report.SkippedCount;
-    skipped["lines"] = report.SkippedLines;
-    object["skipped_lines"] = std::move(skipped);
+    json.Key("skipped_lines").BeginObject().Key("count").Int(Count(report.SkippedCount));
+    json.Key("lines").BeginArray();
+    for (const std::size_t line : report.SkippedLines) {
+      json.Int(Count(line));
+    }
+    json.EndArray().EndObject();
   }
   if (report.Fit) {
     const logs::TFitReport& fit = *report.Fit;
-    Json f = Json::object();
-    f["time100"] = fit.Time100;
-    f["heat_speed"] = fit.HeatSpeed;
-    f["cool_speed"] = fit.CoolSpeed;
-    f["rms_heating"] = fit.RmsHeating;
-    f["rms_cooling"] = fit.RmsCooling;
-    f["f_value_model"] = fit.FValueModel;
-    f["warning"] =
-        fit.Warning ? Json(logs::FitWarningText(fit, report.FValue, decimalSymbol)) : Json(nullptr);
-    object["fit"] = std::move(f);
+    json.Key("fit")
+        .BeginObject()
+        .Key("time100")
+        .Int(fit.Time100)
+        .Key("heat_speed")
+        .Real(fit.HeatSpeed)
+        .Key("cool_speed")
+        .Real(fit.CoolSpeed)
+        .Key("rms_heating")
+        .Real(fit.RmsHeating)
+        .Key("rms_cooling")
+        .Real(fit.RmsCooling)
+        .Key("f_value_model")
+        .Real(fit.FValueModel)
+        .Key("warning");
+    if (fit.Warning) {
+      json.String(logs::FitWarningText(fit, report.FValue, decimalSymbol));
+    } else {
+      json.Null();
+    }
+    json.EndObject();
   }
   if (report.Ball) {
     const logs::TBallReport& ball = *report.Ball;
-    Json b = Json::object();
-    b["fh"] = ball.Fh;
-    b["jh"] = ball.Jh;
+    json.Key("ball").BeginObject().Key("fh").Real(ball.Fh).Key("jh").Real(ball.Jh);
     if (ball.Fc) {
-      b["fc"] = *ball.Fc;
-      b["jc"] = *ball.Jc;
+      json.Key("fc").Real(*ball.Fc).Key("jc").Real(*ball.Jc);
     }
-    b["come_up"] = ball.ComeUp;
-    b["heating_off"] = ball.HeatingOff;
-    b["retort_temp"] = ball.RetortTemp;
-    b["heating_range"] = RangeJson(ball.HeatingRange);
+    json.Key("come_up")
+        .Real(ball.ComeUp)
+        .Key("heating_off")
+        .Real(ball.HeatingOff)
+        .Key("retort_temp")
+        .Real(ball.RetortTemp);
+    AppendRange(json, "heating_range", ball.HeatingRange);
     if (ball.CoolingRange) {
-      b["cooling_range"] = RangeJson(*ball.CoolingRange);
+      AppendRange(json, "cooling_range", *ball.CoolingRange);
     }
-    b["r2_heating"] = ball.R2Heating;
+    json.Key("r2_heating").Real(ball.R2Heating);
     if (ball.R2Cooling) {
-      b["r2_cooling"] = *ball.R2Cooling;
+      json.Key("r2_cooling").Real(*ball.R2Cooling);
     }
-    object["ball"] = std::move(b);
+    json.EndObject();
   } else if (!report.BallRefusal.empty()) {
-    object["ball"] = nullptr;
+    json.Key("ball").Null();
   }
-  return object;
+  json.EndObject();
+  return out;
 }
 
 // The F-value line in the form of a calculation's: "F0 (121,1 °C, z 10 °C)"
@@ -289,65 +291,6 @@ std::string ReportText(const TLogReport& report, bool withSkipped, std::string_v
 
 }  // namespace
 
-std::span<const TLogOptionRule> LogOptions() { return kLogOptions; }
-
-bool SetLogOption(TLogCommand& command, std::string_view name, std::string_view value) {
-  const std::pair<std::string_view, std::optional<std::string> TLogCommand::*> texts[] = {
-      {"--log", &TLogCommand::Log},
-      {"--columns", &TLogCommand::Columns},
-      {"--time-unit", &TLogCommand::TimeUnit},
-      {"--start", &TLogCommand::Start},
-      {"--unit", &TLogCommand::Unit},
-      {"--retort-temp", &TLogCommand::RetortTemp},
-      {"--cooling-medium", &TLogCommand::CoolingMedium},
-      {"--fit-heating", &TLogCommand::FitHeating},
-      {"--fit-cooling", &TLogCommand::FitCooling},
-      {"--save-jar", &TLogCommand::SaveJar},
-      {"--tref", &TLogCommand::Tref},
-      {"--z", &TLogCommand::Z},
-      {"--jars", &TLogCommand::Jars},
-      {"--csv", &TLogCommand::Csv},
-  };
-  for (const auto& [option, field] : texts) {
-    if (option == name) {
-      command.*field = std::string(value);
-      return true;
-    }
-  }
-  const std::pair<std::string_view, bool TLogCommand::*> flags[] = {
-      {"--skip-bad-lines", &TLogCommand::SkipBadLines},
-      {"--fit", &TLogCommand::Fit},
-      {"--json", &TLogCommand::Json},
-  };
-  for (const auto& [option, field] : flags) {
-    if (option == name) {
-      command.*field = true;
-      return true;
-    }
-  }
-  return false;
-}
-
-std::optional<std::string> LogOptionConflict(std::span<const std::string_view> givenNames) {
-  const auto given = [givenNames](std::string_view name) {
-    return std::find(givenNames.begin(), givenNames.end(), name) != givenNames.end();
-  };
-  if (!given("--log")) {
-    for (const TLogOptionRule& rule : kLogOptions) {
-      if (!rule.Shared && rule.Name != "--log" && given(rule.Name)) {
-        return std::string(rule.Name) + " requires --log";
-      }
-    }
-    return std::nullopt;
-  }
-  for (const std::string_view name : kCalculationOptions) {
-    if (given(name)) {
-      return "--log excludes " + std::string(name);
-    }
-  }
-  return std::nullopt;
-}
-
 int RunLogCommand(const TLogCommand& command, std::string_view decimalSymbol, std::istream& in,
                   std::ostream& out, std::ostream& err) {
   std::string output;
@@ -364,9 +307,7 @@ int RunLogCommand(const TLogCommand& command, std::string_view decimalSymbol, st
     const TLog log = logs::ReadLog(bytes, path, parsed.Read);
     const TLogReport report = logs::AnalyseLog(log, parsed.Analysis);
     const bool withSkipped = command.SkipBadLines;
-    output = command.Json ? ReportJson(report, withSkipped, decimalSymbol)
-                                    .dump(-1, ' ', false, Json::error_handler_t::replace) +
-                                '\n'
+    output = command.Json ? ReportJson(report, withSkipped, decimalSymbol) + '\n'
                           : ReportText(report, withSkipped, decimalSymbol);
     std::string csv;
     if (command.Csv) {

@@ -5,13 +5,12 @@
 // of this program fitted to it (--fit, --save-jar NAME) and Ball's factors,
 // as text or JSON, and its samples as CSV (--csv FILE).
 //
-// The command does not depend on how the command line is read: a reader
-// fills a TLogCommand with SetLogOption and hands it to RunLogCommand once
-// "--log" was given.
+// The command does not depend on how the command line is read: the reader
+// fills a TLogCommand (the table of options, Options.h, names the field of
+// each option) and hands it to RunLogCommand once "--log" was given.
 
 #include <iosfwd>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -45,31 +44,6 @@ struct TLogCommand {
   // Left empty, there is no default file.
   jarheat::jars::TJarEnvironment JarEnvironment;
 };
-
-struct TLogOptionRule {
-  std::string_view Name;
-  std::string_view ValueName;  // empty for a flag
-  std::string_view Help;
-  // An option that other commands of the command line have too.
-  bool Shared = false;
-};
-
-// The options of the log command, in the order --help lists them.
-std::span<const TLogOptionRule> LogOptions();
-
-// Sets the option `name` (a name of LogOptions()) of `command`: a value
-// option to `value`, a flag to true (`value` unused). False for any other
-// name.
-bool SetLogOption(TLogCommand& command, std::string_view name, std::string_view value);
-
-// For the reader of the command line: the message for options that do not go together, given the
-// names of the options on the command line (in any order, repeats allowed): "--fit requires --log"
-// for an option of the log command other than a shared one without --log,
-// "--log excludes --temp" for a calculation option beside --log (--temp,
-// --time, --jar, --batch, --list-jars, --solve, --solve-f, --trace).
-// Nothing when they go together. The reader then sets every log option
-// given with SetLogOption and, when --log is among them, runs the command.
-std::optional<std::string> LogOptionConflict(std::span<const std::string_view> givenNames);
 
 // Runs the command; returns the exit code of jarheat-cli (Cli.h). Text
 // output uses `decimalSymbol`, and so does the CSV. On success the report

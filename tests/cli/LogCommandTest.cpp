@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli/Cli.h"
+#include "cli/Options.h"
 #include "jars/OwnJars.h"
 #include "logs/LogAnalysis.h"
 #include "platform/text/MessageText.h"
@@ -110,6 +111,8 @@ TEST_P(LogCommandJson, HasTheKeysOfWhatWasAsked) {
   EXPECT_EQ(run.Out.find('\n'), run.Out.size() - 1) << "one line";
   const Json report = Json::parse(run.Out);
   EXPECT_EQ(Keys(report), c.Keys);
+  // Byte for byte what the JSON library writes for the same object.
+  EXPECT_EQ(report.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n", run.Out);
   if (!c.BallKeys.empty()) {
     EXPECT_EQ(Keys(report.at("ball")), c.BallKeys);
   }
@@ -359,7 +362,7 @@ TEST(LogCommand, CsvFileHoldsTheSamples) {
   EXPECT_FALSE(std::filesystem::exists(other));
 }
 
-TEST(LogOptionConflict, NamesTheOptionsThatDoNotGoTogether) {
+TEST(OptionConflict, NamesTheOptionsThatDoNotGoTogether) {
   using TNames = std::vector<std::string_view>;
   const struct {
     TNames Given;
@@ -368,23 +371,50 @@ TEST(LogOptionConflict, NamesTheOptionsThatDoNotGoTogether) {
       {{}, std::nullopt},
       {{"--temp", "--time", "--json", "--tref", "--csv"}, std::nullopt},
       {{"--log", "--fit", "--json", "--tref", "--jars", "--csv", "--save-jar"}, std::nullopt},
+      {{"--log", "--threads", "--decimal-symbol"}, std::nullopt},
       {{"--columns"}, "--columns requires --log"},
       {{"--json", "--skip-bad-lines"}, "--skip-bad-lines requires --log"},
       {{"--fit-cooling", "--temp"}, "--fit-cooling requires --log"},
-      {{"--batch", "--log"}, "--log excludes --batch"},
-      {{"--log", "--fit", "--solve-f"}, "--log excludes --solve-f"},
-      {{"--log", "--trace"}, "--log excludes --trace"},
+      // Beside --log, the calculation's option is named first.
+      {{"--batch", "--log"}, "--batch excludes --log"},
+      {{"--log", "--fit", "--solve-f"}, "--solve-f excludes --log"},
+      {{"--log", "--trace"}, "--trace excludes --log"},
+      {{"--trace", "--list-jars", "--log"}, "--list-jars excludes --log"},
+      // Of two faults, the same one whatever the order given.
+      {{"--solve", "--jar", "--batch"}, "--batch excludes --jar"},
+      {{"--batch", "--jar", "--solve"}, "--batch excludes --jar"},
+      {{"--csv", "--solve-f", "--time"}, "--solve-f excludes --time"},
+      {{"--fit", "--batch", "--temp"}, "--batch excludes --temp"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(LogOptionConflict(c.Given), c.Message);
+    EXPECT_EQ(OptionConflict(c.Given), c.Message) << testing::PrintToString(c.Given);
   }
-  // Every name of the table is one SetLogOption knows.
-  for (const TLogOptionRule& rule : LogOptions()) {
+}
+
+TEST(OptionTable, EveryOptionOfALogSetsAFieldOfTheCommand) {
+  for (const TOption& option : Options()) {
     TLogCommand command;
-    EXPECT_TRUE(SetLogOption(command, rule.Name, "x")) << rule.Name;
+    const bool sets = SetLogOption(command, option.Name, "x");
+    if (option.Scope == TScope::Log) {
+      EXPECT_TRUE(sets) << option.Name << " would be read and then ignored";
+    }
+    if (option.Scope == TScope::Calculation) {
+      EXPECT_FALSE(sets) << option.Name;
+    }
+    // The field matches the kind of option: a flag sets a truth.
+    if (option.LogFlag != nullptr) {
+      EXPECT_TRUE(option.ValueName.empty()) << option.Name;
+    }
+    if (option.LogText != nullptr) {
+      EXPECT_FALSE(option.ValueName.empty()) << option.Name;
+    }
   }
   TLogCommand command;
   EXPECT_FALSE(SetLogOption(command, "--temp", "120"));
+  EXPECT_TRUE(SetLogOption(command, "--save-jar", "Банка"));
+  EXPECT_EQ(command.SaveJar, "Банка");
+  EXPECT_TRUE(SetLogOption(command, "--fit", ""));
+  EXPECT_TRUE(command.Fit);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,15 +1,17 @@
-// The program's entry: the application object, the main window, the
-// message loop.
+// The program's entry: the application object, the options, then the main
+// window and its message loop, or a picture of its chart.
 #include "platform/widgets/Application.h"
 #include "window/PlotFile.h"
 #include "window/StartOptions.h"
 #include "window/Unit1.h"
 
+#include <QFile>
 #include <QIcon>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -29,34 +31,62 @@ bool DisplayMissing() {
 #endif
 }
 
+// Started from cron, ssh or su there is no XDG_RUNTIME_DIR, and Qt, which
+// looks there while it makes the application object, warns on standard
+// error and falls back to a shared folder under /tmp. The program keeps
+// nothing there, so a private empty folder, open to the user alone and
+// removed at the end, answers Qt without a word.
+std::unique_ptr<QTemporaryDir> PrivateRuntimeFolder() {
+#if defined(Q_OS_LINUX)
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime != nullptr && *runtime != '\0') return nullptr;
+  auto folder = std::make_unique<QTemporaryDir>();
+  if (!folder->isValid()) return nullptr;  // Qt's own fallback and its note
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder->path()));
+  return folder;
+#else
+  return nullptr;
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A picture for a file needs no screen.
-  if (Unit1::AsksForPlot(argc, argv) && DisplayMissing()) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+  const std::unique_ptr<QTemporaryDir> runtimeFolder = PrivateRuntimeFolder();
+  // Reading the options, --help, --version and a picture for a file need
+  // no screen: without one the application starts on the offscreen
+  // platform, and only a window is refused.
+  const bool displayMissing = DisplayMissing();
+  if (displayMissing) qputenv("QT_QPA_PLATFORM", "offscreen");
+  jarheat::widgets::TApplication Application(argc, argv);
+
+  Unit1::TStartOptions options;
+  try {
+    options = Unit1::ParseStartOptions(QCoreApplication::arguments());
+  } catch (const Unit1::EStartOptionError& error) {
+    std::fprintf(stderr, "jarheat: %s\nRun jarheat --help for the options.\n", error.what());
+    return 2;
   }
-  if (DisplayMissing()) {
+  if (options.Help) {
+    std::fputs(Unit1::StartOptionsHelp().c_str(), stdout);
+    return 0;
+  }
+  if (options.Version) {
+    std::fputs("jarheat " JARHEAT_VERSION "\n", stdout);
+    return 0;
+  }
+  if (displayMissing && !options.Plot) {
     std::fputs(
         "jarheat: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
         "jarheat-cli calculates without one.\n",
         stderr);
     return 1;
   }
-  jarheat::widgets::TApplication Application(argc, argv);
+
   Application.Initialize();
-  Unit1::TStartOptions options;
-  std::optional<Unit1::TPlotOptions> plot;
-  try {
-    options = Unit1::ParseStartOptions(QCoreApplication::arguments());
-    plot = Unit1::ParsePlotOptions(QCoreApplication::arguments());
-  } catch (const Unit1::EStartOptionError& error) {
-    std::fprintf(stderr, "jarheat: %s\n", error.what());
-    return 2;
-  }
-  if (plot) {
+  if (options.Plot) {
     std::string error;
-    const int code = Unit1::PlotToFile(*plot, options.JarFile, error);
+    const int code = Unit1::PlotToFile(*options.Plot, options.JarFile, error);
     if (code != 0) std::fprintf(stderr, "jarheat: %s\n", error.c_str());
     return code;
   }

@@ -1,20 +1,18 @@
 // jarheat --plot's options: any arguments give no picture request, a
-// well-formed one, or a refusal naming its option; never a crash. The input
-// is the arguments after the program's name, each ended by a NUL byte, read
-// as UTF-8.
+// well-formed one, or a refusal naming its option or argument; never a
+// crash. The input is the arguments after the program's name, each ended by
+// a NUL byte, read as UTF-8.
 #include "fuzz/FuzzArguments.h"
-#include "window/PlotFile.h"
 #include "window/StartOptions.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const QStringList arguments = ArgumentsFromFuzzInput(data, size);
   try {
-    const auto options = Unit1::ParsePlotOptions(arguments);
+    const auto options = Unit1::ParseStartOptions(arguments).Plot;
     if (options) {
       // Every value given is a value: never empty.
       if (options->File.empty()) std::abort();
@@ -24,12 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
   } catch (const Unit1::EStartOptionError& error) {
-    const std::string_view message = error.what();
-    bool named = false;
-    for (const std::string_view name : {"--plot:", "--temp:", "--time:", "--jar:", "--log:"}) {
-      named = named || message.substr(0, name.size()) == name;
-    }
-    if (!named) std::abort();  // every refusal names its option
+    if (!NamesAnArgument(error.what(), arguments)) std::abort();
   }
   return 0;
 }

@@ -1,14 +1,13 @@
 // jarheat's command line: any arguments either give a well-formed set of
-// options or are refused with an error naming the option; never a crash.
-// The input is the arguments after the program's name, each ended by a NUL
-// byte, read as UTF-8.
+// options or are refused with an error naming the option or the argument
+// as typed; never a crash. The input is the arguments after the program's
+// name, each ended by a NUL byte, read as UTF-8.
 #include "fuzz/FuzzArguments.h"
 #include "window/StartOptions.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const QStringList arguments = ArgumentsFromFuzzInput(data, size);
@@ -17,10 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (options.JarFile && options.JarFile->empty()) {
       std::abort();  // an empty file name must be refused
     }
-  } catch (const Unit1::EStartOptionError& error) {
-    if (std::string_view(error.what()).substr(0, 7) != "--jars:") {
-      std::abort();  // every refusal names its option
+    if (options.Plot && options.Process) std::abort();  // a picture has no second window
+    if ((options.Help || options.Version) && (options.JarFile || options.Plot)) {
+      std::abort();  // --help and --version end the program before anything else
     }
+  } catch (const Unit1::EStartOptionError& error) {
+    if (!NamesAnArgument(error.what(), arguments)) std::abort();
   }
   return 0;
 }

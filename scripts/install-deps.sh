@@ -10,6 +10,7 @@ ninja-build
 g++
 clang
 libclang-rt-14-dev
+llvm
 pkg-config
 qt6-base-dev
 libfontconfig-dev

@@ -5,93 +5,15 @@
 #include "platform/text/StrToInt.h"
 #include "platform/widgets/SpinEdit.h"
 #include "window/MeasuredRun.h"
-#include "window/StartOptions.h"
 #include "window/Unit1.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
 
-#include <cstring>
 #include <exception>
 #include <string_view>
 
 namespace Unit1 {
-
-namespace {
-
-// --name VALUE or --name=VALUE at `k`; moves `k` past the value.
-std::optional<std::string> ValueOf(const QStringList& arguments, qsizetype& k,
-                                   const QString& name) {
-  const QString& argument = arguments[k];
-  QString value;
-  if (argument == name) {
-    if (k + 1 >= arguments.size()) {
-      throw EStartOptionError(name.toStdString() + ": a value must follow");
-    }
-    value = arguments[++k];
-  } else if (argument.startsWith(name + u'=')) {
-    value = argument.mid(name.size() + 1);
-  } else {
-    return std::nullopt;
-  }
-  if (value.isEmpty()) throw EStartOptionError(name.toStdString() + ": the value is empty");
-  return value.toStdString();
-}
-
-}  // namespace
-
-std::optional<TPlotOptions> ParsePlotOptions(const QStringList& arguments) {
-  std::optional<std::string> file;
-  TPlotOptions options;
-  struct TOption {
-    QString Name;
-    std::optional<std::string>* Value;
-  };
-  const TOption known[] = {
-      {QStringLiteral("--plot"), &file},
-      {QStringLiteral("--temp"), &options.Temperature},
-      {QStringLiteral("--time"), &options.Minutes},
-      {QStringLiteral("--jar"), &options.Jar},
-      {QStringLiteral("--log"), &options.Log},
-  };
-  for (qsizetype k = 1; k < arguments.size(); ++k) {
-    // The word after --jars is its file name, whatever it looks like, as
-    // ParseStartOptions takes it.
-    if (arguments[k] == QStringLiteral("--jars")) {
-      ++k;
-      continue;
-    }
-    for (const TOption& option : known) {
-      std::optional<std::string> value = ValueOf(arguments, k, option.Name);
-      if (!value) continue;
-      if (*option.Value) {
-        throw EStartOptionError(option.Name.toStdString() + ": given more than once");
-      }
-      *option.Value = std::move(value);
-      break;
-    }
-  }
-  if (!file) {
-    for (const TOption& option : known) {
-      if (*option.Value) {
-        throw EStartOptionError(option.Name.toStdString() + ": only with --plot FILE");
-      }
-    }
-    return std::nullopt;
-  }
-  options.File = std::move(*file);
-  return options;
-}
-
-bool AsksForPlot(int argc, const char* const* argv) {
-  for (int k = 1; k < argc; ++k) {
-    if (argv[k] != nullptr &&
-        (std::strcmp(argv[k], "--plot") == 0 || std::strncmp(argv[k], "--plot=", 7) == 0)) {
-      return true;
-    }
-  }
-  return false;
-}
 
 int PlotToFile(const TPlotOptions& options, const std::optional<std::string>& jarFile,
                std::string& error) {

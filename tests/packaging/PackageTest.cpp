@@ -387,7 +387,8 @@ TEST_F(Package, ExamplesOfTheCliManualPageRun) {
 
 // The window's manual page is written by hand: each example that draws a
 // picture must still run with the packaged window (offscreen) and write its
-// picture, and between them they use every option the page names.
+// picture, each that prints must print, and between them they use every
+// option the page names.
 TEST_F(Package, ExamplesOfTheWindowManualPageRun) {
   const TShellRun rendered = RenderedPage("jarheat");
   ASSERT_EQ(rendered.ExitCode, 0) << rendered.Out;
@@ -416,15 +417,24 @@ TEST_F(Package, ExamplesOfTheWindowManualPageRun) {
   int run = 0;
   for (std::string line; std::getline(lines, line);) {
     const std::string prefix = "       jarheat --plot ";
-    if (line.rfind(prefix, 0) != 0) {
+    const bool prints = line == "       jarheat --help" || line == "       jarheat --version";
+    if (line.rfind(prefix, 0) != 0 && !prints) {
       continue;
     }
     const std::string command = line.substr(7);
     SCOPED_TRACE(command);
-    ++run;
     for (std::sregex_iterator it(command.begin(), command.end(), option), end; it != end; ++it) {
       used.insert((*it)[1]);
     }
+    if (prints) {
+      const TShellRun printed = RunShell(
+          ShellLine({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
+                     "PATH=" + File("usr/bin").string() + ":/usr/bin:/bin", "sh", "-c", command}));
+      EXPECT_EQ(printed.ExitCode, 0);
+      EXPECT_NE(printed.Out, "");
+      continue;
+    }
+    ++run;
     const std::string picture = command.substr(
         prefix.size() - 7, command.find(' ', prefix.size() - 7) - (prefix.size() - 7));
     const TShellRun result = RunShell(

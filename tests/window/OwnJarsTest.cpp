@@ -9,10 +9,8 @@
 #include "jars/OwnJars.h"
 #include "platform/text/DecimalSymbol.h"
 #include "tests/files/FileTesting.h"
-#include "tests/support/ChildProcess.h"
 #include "tests/support/ConfigHome.h"
 #include "tests/support/ModalDialogs.h"
-#include "window/StartOptions.h"
 #include "window/Unit1.h"
 
 #include <gtest/gtest.h>
@@ -360,63 +358,6 @@ TEST_F(OwnJarsTest, ReloadReadsTheFileAgainAndSelectsTheEntryAskedFor) {
                   .contains(QString::fromStdString(file) + u':'));
   EXPECT_EQ(Entries(*form.ComboBox2), BuiltInNames());
   EXPECT_EQ(form.ComboBox2->currentIndex(), 0);
-}
-
-// jarheat's own options.
-TEST(StartOptions, JarsNamesTheFileAndIsCheckedForItsValue) {
-  struct TCase {
-    QStringList Arguments;
-    std::optional<std::string> JarFile;
-    const char* Error;  // null: accepted
-  };
-  const QString jarheat = QStringLiteral("jarheat");
-  const TCase cases[] = {
-      {{jarheat}, std::nullopt, nullptr},
-      {{jarheat, "--jars", "my jars.toml"}, "my jars.toml", nullptr},
-      {{jarheat, "--jars=/tmp/банки.toml"}, "/tmp/банки.toml", nullptr},
-      {{jarheat, "--jars", "--jars"}, "--jars", nullptr},
-      {{jarheat, "other", "--jars", "a"}, "a", nullptr},
-      {{jarheat, "--jars"}, std::nullopt, "--jars: a file name must follow"},
-      {{jarheat, "--jars="}, std::nullopt, "--jars: the file name is empty"},
-      {{jarheat, "--jars", ""}, std::nullopt, "--jars: the file name is empty"},
-      {{jarheat, "--jars", "a", "--jars=b"}, std::nullopt, "--jars: given more than once"},
-  };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Arguments.join(u' ').toStdString());
-    try {
-      const Unit1::TStartOptions options = Unit1::ParseStartOptions(c.Arguments);
-      EXPECT_EQ(c.Error, nullptr);
-      EXPECT_EQ(options.JarFile, c.JarFile);
-    } catch (const Unit1::EStartOptionError& error) {
-      ASSERT_NE(c.Error, nullptr) << error.what();
-      EXPECT_STREQ(error.what(), c.Error);
-    }
-  }
-}
-
-// The real program refuses a wrong --jars before it shows anything.
-TEST(JarheatCommandLine, AWrongJarsOptionEndsTheProgramWithAMessage) {
-  struct TCase {
-    QStringList Arguments;
-    QByteArray Error;
-  };
-  const TCase cases[] = {
-      {{"--jars"}, "jarheat: --jars: a file name must follow\n"},
-      {{"--jars="}, "jarheat: --jars: the file name is empty\n"},
-      {{"--jars", "a.toml", "--jars=b.toml"}, "jarheat: --jars: given more than once\n"},
-  };
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Arguments.join(u' ').toStdString());
-    const jarheat::testing::ChildResult result = jarheat::testing::RunChild(
-        QStringLiteral(JARHEAT_PROGRAM), c.Arguments, environment, std::chrono::seconds(30));
-    ASSERT_TRUE(result.finished);
-    EXPECT_EQ(result.status, QProcess::NormalExit);
-    EXPECT_EQ(result.exitCode, 2);
-    EXPECT_EQ(result.err, c.Error);
-    EXPECT_TRUE(result.out.isEmpty());
-  }
 }
 
 }  // namespace

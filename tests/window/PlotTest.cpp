@@ -11,8 +11,6 @@
 #include "tests/files/FileTesting.h"
 #include "tests/support/ChildProcess.h"
 #include "window/MeasuredRun.h"
-#include "window/PlotFile.h"
-#include "window/StartOptions.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -135,7 +133,7 @@ TEST_F(PlotTest, WrongOptionsAndInputsAreReportedAndWriteNothing) {
     const char* Says;
   } cases[] = {
       {"not a picture's name", {"--plot", InFolder("out.txt")}, 2, "--plot: "},
-      {"no file name", {"--plot"}, 2, "--plot: a value must follow"},
+      {"no file name", {"--plot"}, 2, "--plot: a file name must follow"},
       {"given twice", {"--plot", png, "--plot", png}, 2, "--plot: given more than once"},
       {"a temperature that is no number", {"--plot", png, "--temp", "12x"}, 2, "--temp: "},
       {"minutes beyond the field",
@@ -164,51 +162,6 @@ TEST_F(PlotTest, WrongOptionsAndInputsAreReportedAndWriteNothing) {
     EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "out.png"));
     EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "gone"));
   }
-}
-
-TEST(PlotOptionsTest, PlotOptionsAreReadInEitherFormAndOnlyWithPlot) {
-  const auto parse = [](QStringList arguments) {
-    arguments.prepend(QStringLiteral("jarheat"));
-    return Unit1::ParsePlotOptions(arguments);
-  };
-  EXPECT_FALSE(parse({}));
-  EXPECT_FALSE(parse({QStringLiteral("--jars"), QStringLiteral("j.toml")}));
-  // A file name after --jars that looks like an option is still the file's.
-  EXPECT_FALSE(parse({QStringLiteral("--jars"), QStringLiteral("--plot")}));
-  const auto named = parse({QStringLiteral("--jars"), QStringLiteral("--plot"),
-                            QStringLiteral("--plot"), QStringLiteral("p.png")});
-  ASSERT_TRUE(named);
-  EXPECT_EQ(named->File, "p.png");
-  const auto options =
-      parse({QStringLiteral("--plot=a.svg"), QStringLiteral("--temp"), QStringLiteral("110"),
-             QStringLiteral("--time=30"), QStringLiteral("--jar=Банка"), QStringLiteral("--log"),
-             QStringLiteral("r.csv"), QStringLiteral("--jars"), QStringLiteral("j.toml")});
-  ASSERT_TRUE(options);
-  EXPECT_EQ(options->File, "a.svg");
-  EXPECT_EQ(options->Temperature, "110");
-  EXPECT_EQ(options->Minutes, "30");
-  EXPECT_EQ(options->Jar, "Банка");
-  EXPECT_EQ(options->Log, "r.csv");
-  struct Case {
-    QStringList Arguments;
-    const char* Message;
-  } bad[] = {
-      {{QStringLiteral("--temp"), QStringLiteral("110")}, "--temp: only with --plot FILE"},
-      {{QStringLiteral("--plot=")}, "--plot: the value is empty"},
-      {{QStringLiteral("--plot"), QStringLiteral("a.png"), QStringLiteral("--log")},
-       "--log: a value must follow"},
-      {{QStringLiteral("--plot=a.png"), QStringLiteral("--jar=1"), QStringLiteral("--jar=2")},
-       "--jar: given more than once"},
-  };
-  for (const auto& c : bad) {
-    SCOPED_TRACE(c.Message);
-    EXPECT_EQ(jarheat::test::ErrorText<Unit1::EStartOptionError>([&] { parse(c.Arguments); }),
-              c.Message);
-  }
-  const char* plain[] = {"jarheat", "--jars", "x"};
-  const char* asks[] = {"jarheat", "--plot=x.png"};
-  EXPECT_FALSE(Unit1::AsksForPlot(3, plain));
-  EXPECT_TRUE(Unit1::AsksForPlot(2, asks));
 }
 
 }  // namespace

@@ -260,8 +260,14 @@ TEST(CliHardening, BatchMemoryStaysBounded) {
     }
     TArgs probed = {peakFile, JARHEAT_CLI_PATH};
     probed.insert(probed.end(), args.begin(), args.end());
+    // Under AddressSanitizer freed memory waits in a quarantine of up to
+    // 256 MiB before it is reused, which a program making many small strings
+    // fills; that is the sanitizer's memory, not the program's. A small one
+    // keeps the peak the program's own; other builds ignore the variable.
+    std::vector<std::string> environment = kEnvironment;
+    environment.push_back("ASAN_OPTIONS=quarantine_size_mb=4");
     const TProcessResult run =
-        RunProgram(JARHEAT_PEAK_PROBE, probed, kEnvironment, "", false, "", path);
+        RunProgram(JARHEAT_PEAK_PROBE, probed, environment, "", false, "", path);
     EXPECT_LE(run.ExitCode, 1) << run.Err;
     long peak = -1;
     std::ifstream(peakFile) >> peak;

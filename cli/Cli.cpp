@@ -60,6 +60,9 @@ constexpr std::string_view kHelpHead = R"(Usage: jarheat-cli [OPTIONS]
 Sterilisation of jars in an autoclave: the minute-by-minute calculation of
 the window «Прогревник», on the command line. Without options it makes the
 window's start-up calculation (120 °C, heater off at minute 60, jar 0).
+The examples ("$ ") name the files of the folder examples/ of the source
+(/usr/share/doc/jarheat/examples in the Debian package): run them where a
+copy of it is.
 
 Options:
 )";
@@ -80,7 +83,7 @@ constexpr std::string_view kHelpLog =
     "the heater's switch-on (--start, else the first sample).";
 
 constexpr std::string_view kHelpLogExample =
-    "jarheat-cli --log run.csv --fit --cooling-medium 20 --json";
+    "jarheat-cli --log examples/long-run.csv --fit --cooling-medium 20 --json";
 
 constexpr std::string_view kHelpTail =
     R"(

@@ -87,8 +87,9 @@ void AppendOutcomeJson(std::string& out, const TOutcome& outcome, const TRunJson
   const ACalc::TCurvePoints cool = outcome.Cool.Points();
   const std::string_view tref = shared.Tref;
   const std::string_view z = shared.Z;
-  const std::array<const std::string*, 4> texts = {&outcome.Texts.Label11, &outcome.Texts.Label12,
-                                                   &outcome.Texts.Label13, &outcome.Texts.Label14};
+  const std::array<const std::string*, 4> texts = {
+      &outcome.Texts.Efficiency, &outcome.Texts.TimeOver100, &outcome.Texts.MaxTemp,
+      &outcome.Texts.KeepSpent};
   std::size_t room = 512 + 6 * kMaxJsonIntChars + 6 * kMaxJsonRealChars + tref.size() + z.size() +
                      (heat.size() + cool.size()) * (2 * kMaxJsonRealChars + 4);
   for (const std::string* text : texts) {

@@ -50,7 +50,7 @@ using jarheat::text::FormatInt;
 
 constexpr std::string_view kProgram = "jarheat-cli";
 
-// The window's captions of its four results, in the order of its labels.
+// The captions of the four results, as the window shows them.
 constexpr std::array<std::string_view, 4> kCaptions = {
     "Эффективность стерилизации:", "Время при Т>100°C в банке:", "Банка достигла температуры:",
     "Банка провела при Т выдержки:"};
@@ -284,8 +284,9 @@ std::string_view BandColour(ACalc::TBand band) {
 
 // The four result lines and the F-value line.
 std::string ResultLines(const TOutcome& outcome, const TRunSettings& settings, bool colour) {
-  const std::array<const std::string*, 4> texts = {&outcome.Texts.Label11, &outcome.Texts.Label12,
-                                                   &outcome.Texts.Label13, &outcome.Texts.Label14};
+  const std::array<const std::string*, 4> texts = {
+      &outcome.Texts.Efficiency, &outcome.Texts.TimeOver100, &outcome.Texts.MaxTemp,
+      &outcome.Texts.KeepSpent};
   std::string lines;
   for (std::size_t i = 0; i < texts.size(); ++i) {
     lines += kCaptions[i];

@@ -88,7 +88,7 @@ void ExpectCalculation(const Json& object, std::size_t jar, std::int32_t temp, s
   EXPECT_EQ(object.at("band").get<std::string>(),
             ACalc::BandName(ACalc::EfficiencyBand(expected.Result.Efficiency)));
   EXPECT_EQ(object.at("texts"),
-            Json::array({texts.Label11, texts.Label12, texts.Label13, texts.Label14}));
+            Json::array({texts.Efficiency, texts.TimeOver100, texts.MaxTemp, texts.KeepSpent}));
   EXPECT_EQ(PointsOf(object.at("heat")), expected.Heat);
   EXPECT_EQ(PointsOf(object.at("cool")), expected.Cool);
   if (withTrace) {

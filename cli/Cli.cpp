@@ -488,8 +488,11 @@ std::string LoadSolutionText(const TLoadSolution& load, const TSolveRequest& req
       text += FormatInt(*jar.Minute) + " мин. (" +
               FigureText(jar.AtMinute, request.Goal, settings) + ")\n";
     } else {
-      text += "не достигается (наибольшее " + FigureText(jar.Best, request.Goal, settings) +
-              " при " + FormatInt(jar.BestMinute) + " мин.)\n";
+      // "наибольшая эффективность", "наибольшее F0".
+      text += std::string("не достигается (") +
+              (request.Goal == TSolveGoal::Efficiency ? "наибольшая " : "наибольшее ") +
+              FigureText(jar.Best, request.Goal, settings) + " при " + FormatInt(jar.BestMinute) +
+              " мин.)\n";
     }
   }
   return text;

@@ -21,14 +21,12 @@ TBand EfficiencyBand(double efficiency) noexcept;
 // "red", "orange" or "green".
 std::string_view BandName(TBand band) noexcept;
 
-// The texts of Label11 to Label14: the efficiency with two decimals, the
-// minutes above 100 °C and " мин.", the highest temperature with one decimal
-// and " °C", the minutes at the holding temperature and " мин.".
+// The four results as every front end shows them.
 struct TResultTexts {
-  std::string Label11;
-  std::string Label12;
-  std::string Label13;
-  std::string Label14;
+  std::string Efficiency;   // with two decimals
+  std::string TimeOver100;  // the minutes above 100 °C and " мин."
+  std::string MaxTemp;      // the highest temperature with one decimal and " °C"
+  std::string KeepSpent;    // the minutes at the holding temperature and " мин."
 };
 
 TResultTexts ResultTexts(const TCalcResult& result, std::string_view decimalSymbol);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 
@@ -31,6 +32,16 @@ ACalc::TCalc CalcOf(const TInputs& inputs, const TRunSettings& settings) {
   return ACalc::CalcFor(settings.Jars.at(inputs.Jar).Model, inputs.Temp, inputs.Time);
 }
 
+// A reference temperature and z whose lethal rate overflows a double give an
+// infinite F-value, which no figure can show; it is refused, as a log with
+// the same options is.
+const ACalc::TFValue& Finite(const ACalc::TFValue& f) {
+  if (!std::isfinite(f.Total) || !std::isfinite(f.Heating) || !std::isfinite(f.Cooling)) {
+    throw TInputError("the F-value is beyond the range of numbers: check --tref and --z");
+  }
+  return f;
+}
+
 }  // namespace
 
 void Calculate(const TInputs& inputs, const TRunSettings& settings, bool traced,
@@ -42,7 +53,8 @@ void Calculate(const TInputs& inputs, const TRunSettings& settings, bool traced,
   } else {
     ACalc::SimulateUntraced(calc, outcome.Result, outcome.Heat, outcome.Cool);
   }
-  outcome.F = ACalc::FValue(outcome.Heat.Points(), outcome.Cool.Points(), settings.Lethality);
+  outcome.F =
+      Finite(ACalc::FValue(outcome.Heat.Points(), outcome.Cool.Points(), settings.Lethality));
   outcome.Texts = ACalc::ResultTexts(outcome.Result, settings.Symbol);
   outcome.Band = ACalc::EfficiencyBand(outcome.Result.Efficiency);
 }
@@ -53,7 +65,8 @@ TFigures CalculateFigures(const TInputs& inputs, const TRunSettings& settings) {
   TSmallCurve heat;
   TSmallCurve cool;
   ACalc::SimulateUntraced(calc, result, heat, cool);
-  return {result.Efficiency, ACalc::FValue(heat.Points(), cool.Points(), settings.Lethality)};
+  return {result.Efficiency,
+          Finite(ACalc::FValue(heat.Points(), cool.Points(), settings.Lethality))};
 }
 
 namespace {
@@ -87,8 +100,9 @@ void AppendOutcomeJson(std::string& out, const TOutcome& outcome, const TRunJson
   const ACalc::TCurvePoints cool = outcome.Cool.Points();
   const std::string_view tref = shared.Tref;
   const std::string_view z = shared.Z;
-  const std::array<const std::string*, 4> texts = {&outcome.Texts.Label11, &outcome.Texts.Label12,
-                                                   &outcome.Texts.Label13, &outcome.Texts.Label14};
+  const std::array<const std::string*, 4> texts = {
+      &outcome.Texts.Efficiency, &outcome.Texts.TimeOver100, &outcome.Texts.MaxTemp,
+      &outcome.Texts.KeepSpent};
   std::size_t room = 512 + 6 * kMaxJsonIntChars + 6 * kMaxJsonRealChars + tref.size() + z.size() +
                      (heat.size() + cool.size()) * (2 * kMaxJsonRealChars + 4);
   for (const std::string* text : texts) {

@@ -76,10 +76,12 @@ struct TOutcome {
 };
 
 // Calculates; `traced` fills the trace. Raises ACalc::ECalcError for a
-// calculation the tables or the jar do not allow.
+// calculation the tables or the jar do not allow, TInputError for an
+// F-value beyond the range of numbers (an extreme --tref or --z).
 void Calculate(const TInputs& inputs, const TRunSettings& settings, bool traced, TOutcome& outcome);
 
 // Only the figures a search over the minutes needs: no texts, no trace.
+// Raises as Calculate does.
 struct TFigures {
   double Efficiency = 0.0;
   ACalc::TFValue F;

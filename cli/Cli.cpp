@@ -50,7 +50,7 @@ using jarheat::text::FormatInt;
 
 constexpr std::string_view kProgram = "jarheat-cli";
 
-// The window's captions of its four results, in the order of its labels.
+// The captions of the four results, as the window shows them.
 constexpr std::array<std::string_view, 4> kCaptions = {
     "Эффективность стерилизации:", "Время при Т>100°C в банке:", "Банка достигла температуры:",
     "Банка провела при Т выдержки:"};
@@ -60,6 +60,9 @@ constexpr std::string_view kHelpHead = R"(Usage: jarheat-cli [OPTIONS]
 Sterilisation of jars in an autoclave: the minute-by-minute calculation of
 the window «Прогревник», on the command line. Without options it makes the
 window's start-up calculation (120 °C, heater off at minute 60, jar 0).
+The examples ("$ ") name the files of the folder examples/ of the source
+(/usr/share/doc/jarheat/examples in the Debian package): run them where a
+copy of it is.
 
 Options:
 )";
@@ -80,7 +83,7 @@ constexpr std::string_view kHelpLog =
     "the heater's switch-on (--start, else the first sample).";
 
 constexpr std::string_view kHelpLogExample =
-    "jarheat-cli --log run.csv --fit --cooling-medium 20 --json";
+    "jarheat-cli --log examples/long-run.csv --fit --cooling-medium 20 --json";
 
 constexpr std::string_view kHelpTail =
     R"(
@@ -281,8 +284,9 @@ std::string_view BandColour(ACalc::TBand band) {
 
 // The four result lines and the F-value line.
 std::string ResultLines(const TOutcome& outcome, const TRunSettings& settings, bool colour) {
-  const std::array<const std::string*, 4> texts = {&outcome.Texts.Label11, &outcome.Texts.Label12,
-                                                   &outcome.Texts.Label13, &outcome.Texts.Label14};
+  const std::array<const std::string*, 4> texts = {
+      &outcome.Texts.Efficiency, &outcome.Texts.TimeOver100, &outcome.Texts.MaxTemp,
+      &outcome.Texts.KeepSpent};
   std::string lines;
   for (std::size_t i = 0; i < texts.size(); ++i) {
     lines += kCaptions[i];
@@ -484,8 +488,11 @@ std::string LoadSolutionText(const TLoadSolution& load, const TSolveRequest& req
       text += FormatInt(*jar.Minute) + " мин. (" +
               FigureText(jar.AtMinute, request.Goal, settings) + ")\n";
     } else {
-      text += "не достигается (наибольшее " + FigureText(jar.Best, request.Goal, settings) +
-              " при " + FormatInt(jar.BestMinute) + " мин.)\n";
+      // "наибольшая эффективность", "наибольшее F0".
+      text += std::string("не достигается (") +
+              (request.Goal == TSolveGoal::Efficiency ? "наибольшая " : "наибольшее ") +
+              FigureText(jar.Best, request.Goal, settings) + " при " + FormatInt(jar.BestMinute) +
+              " мин.)\n";
     }
   }
   return text;

@@ -13,6 +13,9 @@
 #   ...FILE... or ...PATH  file names
 #   ...DIR...              folder names
 #   {A,B} or A|B           one of the words listed
+#   JAR                    the names of the jars the program lists when it is
+#                          asked "--list-jars --json" (with the --jars FILE
+#                          of the command line), asked as the value is typed
 #   anything else          a value of the user's own: nothing offered
 cmake_minimum_required(VERSION 3.25)
 
@@ -39,6 +42,7 @@ set(all "")
 set(file_options "")
 set(dir_options "")
 set(free_options "")
+set(jar_options "")
 set(choice_cases "")
 set(in_options FALSE)
 if(NOT help MATCHES "\n$")
@@ -94,6 +98,8 @@ while(NOT help STREQUAL "")
     list(APPEND file_options ${names})
   elseif(value MATCHES "DIR")
     list(APPEND dir_options ${names})
+  elseif(value STREQUAL "JAR")
+    list(APPEND jar_options ${names})
   elseif(value MATCHES "{([A-Za-z0-9_.,+-]+)}$")
     string(REPLACE "," " " words "${CMAKE_MATCH_1}")
     string(APPEND choice_cases "        ${pattern})\n            words='${words}' ;;\n")
@@ -131,6 +137,45 @@ if(NOT dir_options STREQUAL "")
             [[ -z \$prefix ]] || COMPREPLY=(\"\${COMPREPLY[@]/#/\$prefix}\")
             return ;;
 ")
+endif()
+if(NOT jar_options STREQUAL "")
+  list(JOIN jar_options "|" pattern)
+  # The program as typed, asked for its jars in JSON (one line; a name is
+  # the text of a "name" key, with \" and \\ its only escapes). bash quotes
+  # the spaces of a name when it inserts it, as for a file name.
+  set(arm [=[
+        @PATTERN@)
+            local program=${COMP_WORDS[0]} i word json name
+            local -a own=()
+            for (( i = 1; i < COMP_CWORD; i++ )); do
+                word=${COMP_WORDS[i]}
+                if [[ $word == --jars ]]; then
+                    word=${COMP_WORDS[i+1]}
+                    [[ $word == = ]] && word=${COMP_WORDS[i+2]}
+                elif [[ $word == --jars=* ]]; then
+                    word=${word#--jars=}
+                else
+                    continue
+                fi
+                word=${word#[\"\']}
+                word=${word%[\"\']}
+                own=(--jars "${word/#\~/$HOME}")
+            done
+            json=$("${program/#\~/$HOME}" "${own[@]}" --list-jars --json 2>/dev/null) || return
+            cur=${cur#[\"\']}
+            cur=${cur//\\/}
+            local re='"name":"(([^"\\]|\\.)*)"'
+            while [[ $json =~ $re ]]; do
+                json=${json#*"${BASH_REMATCH[0]}"}
+                name=${BASH_REMATCH[1]//\\\"/\"}
+                name=${name//\\\\/\\}
+                [[ $name == "$cur"* ]] && COMPREPLY+=("$prefix$name")
+            done
+            compopt -o filenames 2>/dev/null
+            return ;;
+]=])
+  string(REPLACE "@PATTERN@" "${pattern}" arm "${arm}")
+  string(APPEND arms "${arm}")
 endif()
 if(NOT free_options STREQUAL "")
   list(JOIN free_options "|" pattern)

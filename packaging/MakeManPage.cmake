@@ -87,6 +87,10 @@ if(options_at GREATER_EQUAL 0)
     set(page "${head}${tail}")
   endif()
 endif()
+# The help sets each example on a line of its own after "$ ", under the text
+# it belongs to; help2man keeps the line but roff would run it on from the
+# text before it.
+string(REGEX REPLACE "\n\\$ " "\n.br\n$ " page "${page}")
 # "Exit status:" as a sub-heading, or as the opening of a paragraph.
 string(REGEX REPLACE "\n\\.SS \"Exit status:\"\n" "\n.SH \"EXIT STATUS\"\n" page "${page}")
 string(REGEX REPLACE "\n\\.PP\nExit status: *\n?" "\n.SH \"EXIT STATUS\"\n" page "${page}")

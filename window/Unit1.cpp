@@ -35,7 +35,6 @@
 
 namespace Unit1 {
 
-std::vector<ACalc::TModel> Models;
 TForm1* Form1 = nullptr;
 
 namespace {
@@ -93,7 +92,6 @@ void SetUpChart(TChart& chart, jarheat::chart::TLineSeries*& heat,
   heat->SetLinePen(Qt::red, 3);
   cool->SetTitle(QStringLiteral("Охлаждение"));
   cool->SetLinePen(Qt::blue, 3);
-  chart.SetAllowZoom(false);
   chart.SetLegendVisible(true);
   chart.SetLegendColumnCount(2);
   chart.SetLegendFrameVisible(false);
@@ -295,11 +293,11 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
 
   const ACalc::TResultTexts texts =
       ACalc::ResultTexts(Result, jarheat::text::CurrentDecimalSymbol());
-  Label11->setText(QString::fromStdString(texts.Label11));
+  Label11->setText(QString::fromStdString(texts.Efficiency));
   SetFontColour(*Label11, BandColour(ACalc::EfficiencyBand(Result.Efficiency)));
-  Label12->setText(QString::fromStdString(texts.Label12));
-  Label13->setText(QString::fromStdString(texts.Label13));
-  Label14->setText(QString::fromStdString(texts.Label14));
+  Label12->setText(QString::fromStdString(texts.TimeOver100));
+  Label13->setText(QString::fromStdString(texts.MaxTemp));
+  Label14->setText(QString::fromStdString(texts.KeepSpent));
 
   m_lastInputs = std::move(inputs);
   m_band =

@@ -2,6 +2,21 @@
 
 // The main window: the three inputs, the Calculate command, the four
 // results, the hidden trace view and the temperature chart.
+//
+// Its controls keep the names the window has always given them (the
+// layout is resources/Unit1.ui; tests find them by these names):
+//   GroupBox1 "Параметры процесса": Label1 and ComboBox1, the holding
+//     temperature (Label3 "°C"); Label2 and SpinEdit1, the minute the
+//     heater is switched off (Label4 "минут")
+//   GroupBox2 "Исходные данные": ComboBox2, the jar profile; Button1
+//     "Рассчитать", which calculates
+//   GroupBox3 "Результаты": captions Label5 to Label8 over the results
+//     Label11 (the efficiency, coloured by its band), Label12 (the minutes
+//     above 100 °C), Label13 (the highest jar temperature) and Label14 (the
+//     minutes at the holding temperature)
+//   GroupBox4: Chart1, the jar's temperature curves (heatline, coolline)
+//   Label9, the link to the forum; Label10, "Расчёт по теоретическим
+//     профилям прогрева"; Memo1, the calculation's trace (hidden)
 
 #include "calc/ACalc.h"
 #include "window/ChartCurve.h"
@@ -26,11 +41,6 @@ namespace Unit1 {
 
 class TMeasuredRun;
 
-// The run-time copy of the jar catalogue, filled by FormCreate and read by
-// every calculation for the rest of the run: the built-in entries, then the
-// user's own jars in the order of their file.
-extern std::vector<ACalc::TModel> Models;
-
 // Font colours of Label11 by efficiency band, and its colour before the
 // first calculation.
 inline constexpr QRgb kRedBand = qRgb(225, 0, 0);
@@ -40,7 +50,8 @@ inline constexpr QRgb kGreenBand = qRgb(24, 177, 44);
 // Gives Chart1 its settings: the heating and then the cooling series (red
 // and blue, 3 pixels), a legend of two columns under the plot with no frame
 // or fill, round steps and nine-digit labels on the left axis, equal parts
-// and whole-number labels on the bottom axis, no zoom.
+// and whole-number labels on the bottom axis. (The chart has no zoom: a
+// left-button drag does nothing, a right-button drag pans.)
 void SetUpChart(jarheat::chart::TChart& chart, jarheat::chart::TLineSeries*& heat,
                 jarheat::chart::TLineSeries*& cool);
 
@@ -54,6 +65,11 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   explicit TForm1(QWidget* parent = nullptr);
   explicit TForm1(std::optional<std::string> jarFile, QWidget* parent = nullptr);
   ~TForm1() override;
+
+  // The run-time copy of the jar catalogue, filled with ComboBox2 and read
+  // by every calculation: the built-in entries, then the user's own jars in
+  // the order of their file.
+  std::vector<ACalc::TModel> Models;
 
   // The curves of Chart1, in its series order.
   jarheat::chart::TLineSeries* heatline = nullptr;

@@ -50,11 +50,6 @@ class TChart : public QWidget {
   TLineSeries& Series(std::size_t index);
   const TLineSeries& Series(std::size_t index) const;
 
-  // The chart has no zoom tool, so a left-button drag does nothing whatever
-  // this says; the setting is kept so that the window can state it.
-  void SetAllowZoom(bool allow) noexcept { m_allowZoom = allow; }
-  bool AllowZoom() const noexcept { return m_allowZoom; }
-
   // The legend always sits centred under the plot.
   void SetLegendVisible(bool visible);
   bool LegendVisible() const noexcept { return m_legendVisible; }
@@ -152,7 +147,6 @@ class TChart : public QWidget {
 
   std::vector<std::unique_ptr<TLineSeries>> m_series;
   std::optional<QColor> m_face;
-  bool m_allowZoom = true;
   bool m_legendVisible = false;
   int m_legendColumns = 1;
   bool m_legendFrame = true;

@@ -70,11 +70,11 @@ TEST(ResultTexts, FormatsTheFourLabels) {
     result.MaxTemp = c.MaxTemp;
     result.KeepSpent = c.KeepSpent;
     const ACalc::TResultTexts texts = ACalc::ResultTexts(result, c.Symbol);
-    SCOPED_TRACE(c.Texts.Label11 + " " + c.Texts.Label13);
-    EXPECT_EQ(texts.Label11, c.Texts.Label11);
-    EXPECT_EQ(texts.Label12, c.Texts.Label12);
-    EXPECT_EQ(texts.Label13, c.Texts.Label13);
-    EXPECT_EQ(texts.Label14, c.Texts.Label14);
+    SCOPED_TRACE(c.Texts.Efficiency + " " + c.Texts.MaxTemp);
+    EXPECT_EQ(texts.Efficiency, c.Texts.Efficiency);
+    EXPECT_EQ(texts.TimeOver100, c.Texts.TimeOver100);
+    EXPECT_EQ(texts.MaxTemp, c.Texts.MaxTemp);
+    EXPECT_EQ(texts.KeepSpent, c.Texts.KeepSpent);
   }
 }
 
@@ -82,8 +82,8 @@ TEST(ResultTexts, SuffixesAreExactBytes) {
   ACalc::TCalcResult result;
   const ACalc::TResultTexts texts = ACalc::ResultTexts(result, ".");
   // " мин." and " °C" (space, U+00B0, capital C).
-  EXPECT_EQ(texts.Label12, "0 \xD0\xBC\xD0\xB8\xD0\xBD.");
-  EXPECT_EQ(texts.Label13,
+  EXPECT_EQ(texts.TimeOver100, "0 \xD0\xBC\xD0\xB8\xD0\xBD.");
+  EXPECT_EQ(texts.MaxTemp,
             "100.0 \xC2\xB0"
             "C");
 }

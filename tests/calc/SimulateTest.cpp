@@ -254,10 +254,10 @@ TEST(Simulate, ResultLabels) {
     SCOPED_TRACE(testing::Message() << c.Entry << " " << c.KeepTemp << " " << c.KeepTime);
     const TRun run = RunEntry(c.Entry, c.KeepTemp, c.KeepTime);
     const ACalc::TResultTexts texts = ACalc::ResultTexts(run.Result, ".");
-    EXPECT_EQ(texts.Label11, c.Texts.Label11);
-    EXPECT_EQ(texts.Label12, c.Texts.Label12);
-    EXPECT_EQ(texts.Label13, c.Texts.Label13);
-    EXPECT_EQ(texts.Label14, c.Texts.Label14);
+    EXPECT_EQ(texts.Efficiency, c.Texts.Efficiency);
+    EXPECT_EQ(texts.TimeOver100, c.Texts.TimeOver100);
+    EXPECT_EQ(texts.MaxTemp, c.Texts.MaxTemp);
+    EXPECT_EQ(texts.KeepSpent, c.Texts.KeepSpent);
     EXPECT_EQ(ACalc::EfficiencyBand(run.Result.Efficiency), c.Band);
   }
 }
@@ -271,8 +271,8 @@ TEST(Simulate, DecimalSymbolReachesEveryReal) {
     EXPECT_EQ(line.find('.'), std::string::npos) << line;
   }
   const ACalc::TResultTexts texts = ACalc::ResultTexts(run.Result, ",");
-  EXPECT_EQ(texts.Label11, "1,01");
-  EXPECT_EQ(texts.Label13, "109,5 °C");
+  EXPECT_EQ(texts.Efficiency, "1,01");
+  EXPECT_EQ(texts.MaxTemp, "109,5 °C");
 }
 
 class ProcessDecimalSymbol : public testing::Test {

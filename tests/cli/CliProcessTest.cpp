@@ -88,7 +88,7 @@ void ExpectCalculation(const Json& object, std::size_t jar, std::int32_t temp, s
   EXPECT_EQ(object.at("band").get<std::string>(),
             ACalc::BandName(ACalc::EfficiencyBand(expected.Result.Efficiency)));
   EXPECT_EQ(object.at("texts"),
-            Json::array({texts.Label11, texts.Label12, texts.Label13, texts.Label14}));
+            Json::array({texts.Efficiency, texts.TimeOver100, texts.MaxTemp, texts.KeepSpent}));
   EXPECT_EQ(PointsOf(object.at("heat")), expected.Heat);
   EXPECT_EQ(PointsOf(object.at("cool")), expected.Cool);
   if (withTrace) {
@@ -579,6 +579,21 @@ TEST(CliProgram, MixedLoad) {
             "  банка 0: 62 мин. (F0 (121.1 °C, z 10 °C): 3.21 мин.)\n"
             "  банка 1: 36 мин. (F0 (121.1 °C, z 10 °C): 3.00 мин.)\n"
             "  банка 2: 76 мин. (F0 (121.1 °C, z 10 °C): 3.25 мин.)\n");
+
+  // A load whose jars never get there: each jar's best, in words that agree
+  // with the figure (the efficiency is feminine, the F-value neuter).
+  const TProcessResult neverText =
+      RunCliProgram({"--jar", "0", "--jar", "1", "--temp", "100", "--solve", "30"});
+  EXPECT_EQ(neverText.ExitCode, 1);
+  const std::vector<std::string> never = Lines(neverText.Out);
+  ASSERT_EQ(never.size(), 3u) << neverText.Out;
+  EXPECT_EQ(never[0], "Для банки 0 цель 30 не достигается при выдержке от 0 до 600 мин.");
+  EXPECT_EQ(never[1].rfind("  банка 0: не достигается (наибольшая эффективность ", 0), 0u)
+      << never[1];
+  const TProcessResult neverF =
+      RunCliProgram({"--jar", "0", "--jar", "1", "--temp", "100", "--solve-f", "1000"});
+  EXPECT_EQ(Lines(neverF.Out).at(2).rfind("  банка 1: не достигается (наибольшее F0 ", 0), 0u)
+      << neverF.Out;
 }
 
 TEST(CliProgram, CurvePointsAsCsv) {

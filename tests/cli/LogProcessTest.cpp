@@ -88,6 +88,40 @@ TEST(LogProgram, RefusesOptionsThatDoNotGoTogether) {
   }
 }
 
+// A --tref and --z whose lethal rate overflows a double: a calculation is
+// refused as a log is, with the same message, never an F-value of "Inf" or
+// null; a batch refuses each line it overflows and goes on.
+TEST(LogProgram, AnFValueBeyondNumbersIsRefusedByTheCalculationsAsByALog) {
+  TTestFolder config;
+  const std::string message = "the F-value is beyond the range of numbers: check --tref and --z";
+  const std::string hot = "0;20\n10;126\n20;126\n30;20\n";
+  const struct {
+    TArgs Args;
+    std::string Input;
+  } cases[] = {
+      {{"--log", "-", "--z", "0.01"}, hot},
+      {{"--log", "-", "--tref", "-1e300", "--json"}, hot},
+      {{"--temp", "126", "--time", "600", "--z", "0.01"}, ""},
+      {{"--temp", "126", "--time", "600", "--z", "0.01", "--json"}, ""},
+      {{"--tref", "-1e300", "--json"}, ""},
+      {{"--jar", "1", "--jar", "0", "--z", "0.01", "--temp", "126", "--time", "600"}, ""},
+      {{"--temp", "126", "--solve", "50", "--z", "0.01", "--json"}, ""},
+  };
+  for (const auto& c : cases) {
+    const TProcessResult run = RunLog(c.Args, config.Text(), c.Input);
+    EXPECT_EQ(run.ExitCode, 2) << c.Args.front();
+    EXPECT_EQ(run.Out, "");
+    EXPECT_NE(run.Err.find(message), std::string::npos) << run.Err;
+  }
+  const TProcessResult batch =
+      RunLog({"--batch", "--z", "0.01"}, config.Text(), "126 600 0\n120 60 0\n");
+  EXPECT_EQ(batch.ExitCode, 1);
+  const std::vector<std::string> lines = {batch.Out.substr(0, batch.Out.find('\n')),
+                                          batch.Out.substr(batch.Out.find('\n') + 1)};
+  EXPECT_EQ(Json::parse(lines[0]), Json::parse("{\"line\": 1, \"error\": \"" + message + "\"}"));
+  EXPECT_TRUE(Json::parse(lines[1]).at("f_value").is_number()) << batch.Out;
+}
+
 TEST(LogProgram, SavesTheProfileWhereXdgConfigHomeSays) {
   TTestFolder config;
   const TProcessResult run = RunLog({"--log", "-", "--save-jar", "my jar"}, config.Text());

@@ -40,6 +40,8 @@ std::string HelpText(bool withExamples) {
       "Options:\n"
       "  -h,--help                   Print this help message and exit\n"
       "  --temp TEXT                 Holding temperature\n"
+      "                              $ demo --temp 5\n"
+      "                              $ demo --temp 6\n"
       "\n"
       "Input texts:\n"
       "  --temp is read like a field: leading spaces,\n"
@@ -150,6 +152,18 @@ TEST_P(ManPage, KeepsAParagraphThatBeginsWithAnOptionNameAPlainParagraph) {
   EXPECT_NE(Source.find("\n.IP\n\\fB\\-\\-temp\\fR is read like a field", subheading),
             std::string::npos)
       << Source;
+}
+
+// An option's examples ("$ " lines under its text) each on a line of its
+// own, not run on from the text.
+TEST_P(ManPage, SetsEachExampleOfAnOptionOnALineOfItsOwn) {
+  const std::string options = Section("OPTIONS");
+  for (const char* example : {"$ demo --temp 5", "$ demo --temp 6"}) {
+    EXPECT_NE(options.find("\n       " + std::string(7, ' ') + example + "\n"), std::string::npos)
+        << example << " in:\n"
+        << Page;
+  }
+  EXPECT_NE(options.find("Holding temperature\n"), std::string::npos) << Page;
 }
 
 TEST_P(ManPage, IsDatedByTheReleaseNotByTheBuild) {

@@ -158,6 +158,11 @@ TEST_F(Package, HoldsEveryFileOfTheInstalledProgram) {
       {"usr/share/bash-completion/completions/jarheat-cli", 0644},
       {"usr/share/doc/jarheat/copyright", 0644},
       {"usr/share/doc/jarheat/changelog.Debian.gz", 0644},
+      {"usr/share/doc/jarheat/examples/jars.toml", 0644},
+      {"usr/share/doc/jarheat/examples/run.csv", 0644},
+      {"usr/share/doc/jarheat/examples/long-run.csv", 0644},
+      {"usr/share/doc/jarheat/examples/autoclave-dip.csv", 0644},
+      {"usr/share/doc/jarheat/examples/batch.txt", 0644},
       {"usr/share/lintian/overrides/jarheat", 0644},
   };
   for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
@@ -358,10 +363,9 @@ TEST_F(Package, ExamplesOfTheCliManualPageRun) {
   const fs::path& folder = scratch.Path();
   ASSERT_FALSE(folder.empty());
   fs::create_directories(folder / "config");
-  {
-    std::ofstream runs(folder / "runs.txt");
-    runs << "120 60 0\n115 75 2\n";
-  }
+  // The files the examples name, as the package installs them.
+  fs::copy(File("usr/share/doc/jarheat/examples"), folder / "examples",
+           fs::copy_options::recursive);
 
   std::istringstream lines(examples);
   std::string line;

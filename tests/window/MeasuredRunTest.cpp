@@ -440,8 +440,8 @@ TEST_F(MeasuredRunTest, AProfileFittedToTheLogIsAddedToTheOwnJarsAndSelected) {
   EXPECT_EQ(Jars()->count(), 5);
   EXPECT_EQ(Jars()->currentIndex(), 4);
   EXPECT_EQ(Jars()->currentText(), QStringLiteral("Банка из замера"));
-  ASSERT_EQ(Unit1::Models.size(), 5u);
-  EXPECT_EQ(Unit1::Models[4].Time100, 30);
+  ASSERT_EQ(Form().Models.size(), 5u);
+  EXPECT_EQ(Form().Models[4].Time100, 30);
 
   // A name that is taken: the file's rule is shown, nothing written.
   const std::string bytes = jarheat::test::FileBytes(jarFile);

@@ -75,10 +75,7 @@ using jarheat::test::TConfigHome;
 
 class OwnJarsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    jarheat::text::SetCurrentDecimalSymbol(".");
-    Unit1::Models = {};
-  }
+  void SetUp() override { jarheat::text::SetCurrentDecimalSymbol("."); }
   void TearDown() override { Close(); }
 
   // Closes the window and forgets the dialogs it showed.
@@ -128,8 +125,8 @@ class OwnJarsTest : public ::testing::Test {
     ACalc::TCalcResult result;
     ACalc::Simulate(ACalc::CalcFor(model, keepTemp, keepTime), result, heat, cool, ".");
     const ACalc::TResultTexts texts = ACalc::ResultTexts(result, ".");
-    return {QString::fromStdString(texts.Label11), QString::fromStdString(texts.Label12),
-            QString::fromStdString(texts.Label13), QString::fromStdString(texts.Label14)};
+    return {QString::fromStdString(texts.Efficiency), QString::fromStdString(texts.TimeOver100),
+            QString::fromStdString(texts.MaxTemp), QString::fromStdString(texts.KeepSpent)};
   }
   static QStringList Results(const Unit1::TForm1& form) {
     return {form.Label11->text(), form.Label12->text(), form.Label13->text(), form.Label14->text()};
@@ -170,15 +167,15 @@ TEST_F(OwnJarsTest, TheFilesJarsFollowTheBuiltInEntriesAndAreCalculatedWith) {
     Unit1::TForm1& form = Open(explicitFile);
     EXPECT_EQ(dialogs_->Seen().size(), 0u);
     EXPECT_EQ(Entries(*form.ComboBox2), BuiltInNames() + own);
-    ASSERT_EQ(Unit1::Models.size(), 6u);
-    EXPECT_EQ(Unit1::Models[5].Time100, 35);
-    EXPECT_EQ(Unit1::Models[5].HeatSpeed, 0.3);
-    EXPECT_EQ(Unit1::Models[5].CoolSpeed, 0.15);
+    ASSERT_EQ(form.Models.size(), 6u);
+    EXPECT_EQ(form.Models[5].Time100, 35);
+    EXPECT_EQ(form.Models[5].HeatSpeed, 0.3);
+    EXPECT_EQ(form.Models[5].CoolSpeed, 0.15);
     EXPECT_EQ(form.ComboBox2->currentIndex(), 0);
 
     form.ComboBox2->setCurrentIndex(5);
     QTest::mouseClick(form.Button1, Qt::LeftButton);
-    EXPECT_EQ(Results(form), ExpectedResults(Unit1::Models[5], 120, 60));
+    EXPECT_EQ(Results(form), ExpectedResults(form.Models[5], 120, 60));
     Close();
   }
 }
@@ -222,7 +219,7 @@ TEST_F(OwnJarsTest, ABrokenFileIsReportedOnceAndTheBuiltInEntriesGoOn) {
         << text.toStdString();
     EXPECT_TRUE(text.contains(QString::fromStdString(file) + c.Expected)) << text.toStdString();
     EXPECT_EQ(Entries(*form.ComboBox2), BuiltInNames());
-    EXPECT_EQ(Unit1::Models.size(), ACalc::kModelCount);
+    EXPECT_EQ(form.Models.size(), ACalc::kModelCount);
     EXPECT_TRUE(form.JarFileProblem().isEmpty());
 
     // The window works on with the built-in entries, and says it only once.
@@ -339,8 +336,8 @@ TEST_F(OwnJarsTest, ReloadReadsTheFileAgainAndSelectsTheEntryAskedFor) {
   EXPECT_EQ(form.ComboBox2->count(), 7);
   EXPECT_EQ(form.ComboBox2->currentIndex(), 6);
   EXPECT_EQ(form.ComboBox2->currentText(), QStringLiteral("Добавленная"));
-  ASSERT_EQ(Unit1::Models.size(), 7u);
-  EXPECT_EQ(Unit1::Models[6].Time100, 30);
+  ASSERT_EQ(form.Models.size(), 7u);
+  EXPECT_EQ(form.Models[6].Time100, 30);
   QTest::mouseClick(form.Button1, Qt::LeftButton);
   EXPECT_EQ(Results(form), ExpectedResults(added, 120, 60));
 

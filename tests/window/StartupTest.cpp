@@ -312,10 +312,10 @@ TEST_F(WindowStartTest, InputsStartWithTheirListsAndValues) {
 TEST_F(WindowStartTest, ModelsHoldTheCatalogueAfterCreation) {
   for (std::size_t k = 0; k < ACalc::kModelCount; ++k) {
     SCOPED_TRACE(k);
-    EXPECT_EQ(Unit1::Models[k].Name, ACalc::Catalogue[k].Name);
-    EXPECT_EQ(Unit1::Models[k].Time100, ACalc::Catalogue[k].Time100);
-    EXPECT_EQ(Unit1::Models[k].HeatSpeed, ACalc::Catalogue[k].HeatSpeed);
-    EXPECT_EQ(Unit1::Models[k].CoolSpeed, ACalc::Catalogue[k].CoolSpeed);
+    EXPECT_EQ(Form().Models[k].Name, ACalc::Catalogue[k].Name);
+    EXPECT_EQ(Form().Models[k].Time100, ACalc::Catalogue[k].Time100);
+    EXPECT_EQ(Form().Models[k].HeatSpeed, ACalc::Catalogue[k].HeatSpeed);
+    EXPECT_EQ(Form().Models[k].CoolSpeed, ACalc::Catalogue[k].CoolSpeed);
   }
 }
 

@@ -92,10 +92,10 @@ TExpected Expect(std::size_t entry, std::int32_t keepTemp, std::int32_t keepTime
 
   const ACalc::TResultTexts texts = ACalc::ResultTexts(result, decimalSymbol);
   TExpected expected;
-  expected.Label11 = FromUtf8(texts.Label11);
-  expected.Label12 = FromUtf8(texts.Label12);
-  expected.Label13 = FromUtf8(texts.Label13);
-  expected.Label14 = FromUtf8(texts.Label14);
+  expected.Label11 = FromUtf8(texts.Efficiency);
+  expected.Label12 = FromUtf8(texts.TimeOver100);
+  expected.Label13 = FromUtf8(texts.MaxTemp);
+  expected.Label14 = FromUtf8(texts.KeepSpent);
   switch (ACalc::EfficiencyBand(result.Efficiency)) {
     case ACalc::TBand::Red:
       expected.Colour = qRgb(225, 0, 0);
@@ -135,9 +135,6 @@ std::vector<QPoint> PixelsOf(const QImage& image, QRgb colour) {
 
 void WindowTest::SetUp() {
   jarheat::text::SetCurrentDecimalSymbol(".");
-  // Whatever an earlier window left in the catalogue copy is gone, so that
-  // what a test finds there was put there by this window.
-  Unit1::Models = {};
   dialogs_ = std::make_unique<jarheat::testing::ModalDialogs>();
   form_ = std::make_unique<Unit1::TForm1>();
   UseDecimalSymbol(".");

@@ -687,44 +687,54 @@ void UpdateFileLocked(const fs::path& path, std::size_t maxBytes, const TFileCha
   constexpr int kMostRounds = 100000;
   for (int round = 0; round < kMostRounds; ++round) {
     const TTarget target = OutputTarget(path, folders);
+    if (target.Facts.Kind == TKind::Missing && folders == TMissingFolders::Make) {
+      MakeFolders(path, target.Path.parent_path());
+    }
+#if !defined(_WIN32)
     if (target.Facts.Kind == TKind::Missing) {
-      if (folders == TMissingFolders::Make) {
-        MakeFolders(path, target.Path.parent_path());
-      }
       const std::string content = change(std::nullopt);
       if (WriteThroughTemporary(path, target.Path, content, nullptr)) {
         return;
       }
       continue;  // another writer made it first: change theirs
     }
+#endif
 
 #if defined(_WIN32)
-    const THandle file(OpenShared(target.Path, GENERIC_READ));
-    if (!file.Valid()) {
-      const DWORD error = GetLastError();
-      if (error == ERROR_FILE_NOT_FOUND) continue;
-      Fail(path, "cannot open", ErrnoOf(error));
+    // Windows cannot rename over a file that is open, the writer's own
+    // locked handle included, so the lock is taken on a file of its own
+    // beside the target, kept there (hidden) for the next writer: removing
+    // it would let two writers lock two different files.
+    const THandle lock(CreateFileW((target.Path.native() + L".lock").c_str(),
+                                   GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
+                                   FILE_ATTRIBUTE_HIDDEN, nullptr));
+    if (!lock.Valid()) {
+      Fail(path, "cannot create its lock file beside it", ErrnoOf(GetLastError()));
     }
-    // Far beyond any end, so that the lock keeps other writers out but
-    // never a reader of the content.
     OVERLAPPED place{};
-    place.Offset = 0xFFFFFFFEu;
-    place.OffsetHigh = 0x7FFFFFFFu;
-    if (!LockFileEx(file.Get(), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &place)) {
+    if (!LockFileEx(lock.Get(), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &place)) {
       Fail(path, "cannot lock", ErrnoOf(GetLastError()));
     }
-    const std::optional<TFileIdentity> locked = IdentityOfHandle(file.Get());
-    if (!locked || locked != IdentityOf(target.Path)) {
-      continue;  // replaced while this writer waited: the new file's turn
+    // Under the lock the file is what the last writer left.
+    const TFileFacts facts = Examine(path, target.Path);
+    std::optional<std::string> old;
+    if (facts.Kind != TKind::Missing) {
+      CheckReplaceable(path, target.Path, facts);
+      const THandle file(OpenShared(target.Path, GENERIC_READ));
+      if (!file.Valid()) {
+        Fail(path, "cannot open", ErrnoOf(GetLastError()));
+      }
+      old.emplace();
+      ReadAllOf(file.Get(), path, maxBytes, *old);
     }
-    TFileFacts facts = Examine(path, target.Path);
-    CheckReplaceable(path, target.Path, facts);
-    std::string old;
-    ReadAllOf(file.Get(), path, maxBytes, old);
     const std::string content = change(old);
-    WriteThroughTemporary(path, target.Path, content, &facts);
-    UnlockFileEx(file.Get(), 0, 1, 0, &place);
-    return;
+    const bool written = WriteThroughTemporary(path, target.Path, content,
+                                               facts.Kind != TKind::Missing ? &facts : nullptr);
+    UnlockFileEx(lock.Get(), 0, 1, 0, &place);
+    if (written) {
+      return;
+    }
+    continue;  // made meanwhile by a writer that takes no lock
 #else
     const TDescriptor fd(OpenForReading(target.Path));
     if (!fd.Valid()) {

@@ -91,7 +91,9 @@ using TFileChange = std::function<std::string(const std::optional<std::string>& 
 // Reads the file at `path` (at most `maxBytes`), hands its content to
 // `change` and replaces the file with the result as WriteFileAtomically
 // does, while holding an exclusive advisory lock on the file from the read
-// to the rename (flock on Linux, LockFileEx on Windows). Updates of one
+// to the rename (flock on Linux; on Windows LockFileEx on a hidden
+// "NAME.lock" beside it, since Windows cannot rename over a file that is
+// open, and that lock file stays for the next writer). Updates of one
 // file from any number of threads and processes therefore all land, one
 // after the other: a file replaced by another writer while this one waited
 // for the lock is read again, and when two create a new file at once the

@@ -90,7 +90,15 @@ std::string FolderListing(const fs::path& folder) {
   std::vector<std::string> names;
   std::error_code status;
   for (const auto& entry : fs::directory_iterator(folder, status)) {
-    names.push_back(entry.path().filename().string());
+    const std::string name = entry.path().filename().string();
+#if defined(_WIN32)
+    // The hidden lock file that Windows writers keep beside a file they
+    // update is no file of the user's.
+    if (name.ends_with(".lock")) {
+      continue;
+    }
+#endif
+    names.push_back(name);
   }
   std::sort(names.begin(), names.end());
   std::ostringstream out;

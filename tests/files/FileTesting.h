@@ -52,7 +52,8 @@ void PutFile(const std::filesystem::path& path, std::string_view content);
 // on Windows, which garbles Cyrillic names.)
 std::string FileBytes(const std::string& utf8Path);
 void PutFile(const std::string& utf8Path, std::string_view content);
-// The names of the entries of a folder, sorted.
+// The names of the entries of a folder, sorted (on Windows without the
+// lock files of UpdateFileLocked).
 std::string FolderListing(const std::filesystem::path& folder);
 
 #if !defined(_WIN32)

@@ -32,7 +32,7 @@ using jarheat::test::TTestFolder;
 #if defined(_WIN32)
 using TChild = intptr_t;
 TChild Start(const std::vector<std::string>& arguments) {
-  std::vector<std::wstring> wide;
+  std::vector<std::wstring> wide = {L"jar_append_probe"};
   for (const std::string& argument : arguments) {
     wide.push_back(L"\"" + jarheat::files::PathFromUtf8(argument).wstring() + L"\"");
   }

@@ -29,6 +29,7 @@
 #include "cli/JsonWriter.h"
 #include "cli/LogCommand.h"
 #include "cli/Options.h"
+#include "cli/Signals.h"
 #include "cli/Solve.h"
 #include "cli/System.h"
 #include "logs/LogAnalysis.h"
@@ -150,6 +151,9 @@ Exit status:
   2  Bad options or input, a broken own-jar file, a calculation that cannot
      be made, or a failed read or write. Nothing is written to standard
      output, except the batch lines written before a failure.
+  130, 143  Stopped by SIGINT or SIGTERM: a batch writes the lines it has
+     calculated, each whole, and standard error says how many; a log
+     writes nothing.
 )";
 
 // The whole --help text; the options and what goes with --log come from
@@ -574,6 +578,11 @@ int Run(const TArguments& arguments, std::istream& in, std::ostream& out, std::o
     if (result.WriteFailed || !out) {
       ReportError(err, "writing standard output failed");
       return kExitError;
+    }
+    if (result.StoppedBy != 0) {
+      err << kProgram << ": stopped by " << StopSignalName(result.StoppedBy) << " after "
+          << FormatInt(result.LinesWritten) << " lines, each written whole\n";
+      return StopExitCode(result.StoppedBy);
     }
     if (result.ReadFailed) {
       ReportError(err, "reading standard input failed after line " + FormatInt(result.LinesRead));

@@ -15,6 +15,7 @@
 #include "cli/Cli.h"
 #include "cli/ErrorReport.h"
 #include "cli/JsonWriter.h"
+#include "cli/Signals.h"
 #include "logs/LogAnalysis.h"
 #include "logs/LogReader.h"
 #include "platform/files/Files.h"
@@ -313,6 +314,13 @@ int RunLogCommand(const TLogCommand& command, std::string_view decimalSymbol, st
                     : files::ReadWholeFile(files::PathFromUtf8(path), logs::kMaxLogBytes);
     const TLog log = logs::ReadLog(bytes, path, parsed.Read);
     const TLogReport report = logs::AnalyseLog(log, parsed.Analysis);
+    if (const int signal = StopSignal()) {
+      // Before any file is changed: a stop leaves everything as it was.
+      err << "jarheat-cli: stopped by " << StopSignalName(signal) << " after reading "
+          << FormatInt(static_cast<std::int64_t>(log.Samples.size()))
+          << " samples of the log; no report was written and no file changed\n";
+      return StopExitCode(signal);
+    }
     const bool withSkipped = command.SkipBadLines;
     output = command.Json ? ReportJson(report, withSkipped, decimalSymbol) + '\n'
                           : ReportText(report, withSkipped, decimalSymbol);

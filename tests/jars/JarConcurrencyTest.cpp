@@ -87,7 +87,7 @@ TEST(AppendJar, ProcessesAppendingAtOnceAllLandUnderTheIndicesTheyWereTold) {
     std::vector<TChild> children;
     for (int p = 0; p < kProcesses; ++p) {
       children.push_back(
-          Start({file, "банка " + std::to_string(p), folder.File("report-" + std::to_string(p))}));
+          Start({file, "jar " + std::to_string(p), folder.File("report-" + std::to_string(p))}));
       ASSERT_NE(children.back(), -1) << "cannot start " << JARHEAT_APPEND_PROBE;
     }
     for (int p = 0; p < kProcesses; ++p) {
@@ -96,7 +96,7 @@ TEST(AppendJar, ProcessesAppendingAtOnceAllLandUnderTheIndicesTheyWereTold) {
     const jarheat::jars::TJarList list = jarheat::jars::ReadJarFile(file);
     ASSERT_EQ(list.Jars.size(), static_cast<std::size_t>(kProcesses)) << "round " << round;
     for (int p = 0; p < kProcesses; ++p) {
-      const std::string name = "банка " + std::to_string(p);
+      const std::string name = "jar " + std::to_string(p);
       const std::string report = FileBytes(folder.File("report-" + std::to_string(p)));
       ASSERT_FALSE(report.empty()) << name;
       const std::size_t index = std::stoul(report);

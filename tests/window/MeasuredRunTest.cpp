@@ -25,15 +25,18 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QStyle>
 #include <QSvgRenderer>
 #include <QTest>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -452,6 +455,45 @@ TEST_F(MeasuredRunTest, AProfileFittedToTheLogIsAddedToTheOwnJarsAndSelected) {
       << Dialogs().Seen()[0].text.toStdString();
   EXPECT_EQ(jarheat::test::FileBytes(jarFile), bytes);
   EXPECT_EQ(Jars()->currentIndex(), 4);
+}
+
+// The window's save and other programs' appends to the same file at the
+// same time: every jar lands, and the window selects the one it saved.
+TEST_F(MeasuredRunTest, SavingAProfileWhileOtherProcessesAppendLosesNoJar) {
+  ASSERT_TRUE(Run().Open(Write("run.csv", kRunLog)));
+  const std::filesystem::path jarFile = folder_.Path() / "config" / "jarheat" / "jars.toml";
+  const std::string file = jarheat::files::PathToUtf8(jarFile);
+  constexpr int kRounds = 8;
+  constexpr int kProcessesPerRound = 5;
+  std::vector<std::unique_ptr<QProcess>> writers;
+  std::vector<std::string> names;
+  for (int round = 0; round < kRounds; ++round) {
+    for (int p = 0; p < kProcessesPerRound; ++p) {
+      const std::string name = "process " + std::to_string(round) + "." + std::to_string(p);
+      names.push_back(name);
+      auto writer = std::make_unique<QProcess>();
+      writer->start(QStringLiteral(JARHEAT_APPEND_PROBE),
+                    {QString::fromStdString(file), QString::fromStdString(name),
+                     QString::fromStdString(folder_.File("report-" + name))});
+      writers.push_back(std::move(writer));
+    }
+    const QString name = QStringLiteral("окно %1").arg(round);
+    names.push_back(name.toStdString());
+    nameAnswer_ = name;
+    Action("SaveProfileAction")->trigger();
+    EXPECT_EQ(Jars()->currentText(), name);
+  }
+  for (const std::unique_ptr<QProcess>& writer : writers) {
+    ASSERT_TRUE(writer->waitForFinished(60000));
+    EXPECT_EQ(writer->exitCode(), 0) << writer->readAllStandardError().toStdString();
+  }
+  EXPECT_TRUE(Dialogs().Seen().empty());
+  const jarheat::jars::TJarList own = jarheat::jars::ReadJarFile(file);
+  std::vector<std::string> saved;
+  for (const jarheat::jars::TOwnJar& jar : own.Jars) saved.push_back(jar.Model.Name);
+  std::sort(saved.begin(), saved.end());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(saved, names);
 }
 
 TEST_F(MeasuredRunTest, ALogThatAllowsNoFitIsReported) {

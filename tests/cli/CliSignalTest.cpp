@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
@@ -32,10 +33,27 @@ struct TStopped {
   double Seconds = 0;  // from the signal to the end
 };
 
+// Whether process `pid` has a handler of its own for `signal`, from the
+// caught-signals mask of /proc/PID/status: a signal sent before the program
+// got that far would end it by the default action, which tells nothing
+// about the program's handling.
+bool CatchesSignal(pid_t pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("SigCgt:", 0) == 0) {
+      const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+      return ((mask >> (signal - 1)) & 1ULL) != 0;
+    }
+  }
+  return false;
+}
+
 // Runs jarheat-cli with `args`, standard input from `inputFile` (or a pipe
 // this test keeps open and never writes to, when empty), and sends
 // `signal` once `outputBeforeSignal` bytes of output have arrived (0: at
-// once, after `delayMs`).
+// once, after `delayMs` and once
+// the program catches `signal`).
 TStopped RunAndStop(const std::vector<std::string>& args, const std::string& inputFile, int signal,
                     std::size_t outputBeforeSignal, int delayMs) {
   int outPipe[2];
@@ -77,7 +95,8 @@ TStopped RunAndStop(const std::vector<std::string>& args, const std::string& inp
   char buffer[65536];
   while (outFd >= 0 || errFd >= 0) {
     if (!signalled && outputBeforeSignal == 0 &&
-        std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(delayMs)) {
+        std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(delayMs) &&
+        CatchesSignal(child, signal)) {
       send();
     }
     pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};

@@ -78,8 +78,8 @@ ACalc::TFValue LogFValue(std::span<const TSample> samples, const ACalc::TLethali
   return f;
 }
 
-double MinutesWithin(std::span<const TSample> samples, double low, double high,
-                     bool autoclave) noexcept {
+double MinutesWithin(std::span<const TSample> samples, double low, double high, bool autoclave,
+                     bool strict) noexcept {
   double minutes = 0.0;
   const auto temp = [autoclave](const TSample& s) { return autoclave ? s.Autoclave : s.Jar; };
   for (std::size_t i = 1; i < samples.size(); ++i) {
@@ -88,7 +88,7 @@ double MinutesWithin(std::span<const TSample> samples, double low, double high,
     const double a0 = temp(samples[i - 1]);
     const double a1 = temp(samples[i]);
     if (a0 == a1) {
-      if (a0 >= low && a0 <= high) {
+      if ((strict ? a0 > low : a0 >= low) && a0 <= high) {
         minutes += t1 - t0;
       }
       continue;
@@ -150,8 +150,9 @@ TLogReport AnalyseLog(const TLog& log, const TAnalysisOptions& options) {
   report.FValue = f.Total;
   report.FHeating = f.Heating;
   report.FCooling = f.Cooling;
+  // Above 100 °C strictly: a jar held at exactly 100 °C is not above it.
   report.TimeOver100 =
-      MinutesWithin(log.Samples, 100.0, std::numeric_limits<double>::infinity(), false);
+      MinutesWithin(log.Samples, 100.0, std::numeric_limits<double>::infinity(), false, true);
   report.MaxTemp = log.JarAsRead(peak);
   report.MaxTempMinute = log.Samples[peak].Minute;
   report.MaxTempLine = log.Samples[peak].Line;

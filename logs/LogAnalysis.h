@@ -107,9 +107,10 @@ ACalc::TFValue LogFValue(std::span<const TSample> samples, const ACalc::TLethali
                          std::size_t split) noexcept;
 
 // The minutes during which the linear interpolation of the jar (or, with
-// `autoclave`, the autoclave) temperature lies within [low, high] °C.
-double MinutesWithin(std::span<const TSample> samples, double low, double high,
-                     bool autoclave) noexcept;
+// `autoclave`, the autoclave) temperature lies within [low, high] °C, or
+// within (low, high] when `strict`.
+double MinutesWithin(std::span<const TSample> samples, double low, double high, bool autoclave,
+                     bool strict = false) noexcept;
 
 // The profile fitted to a log.
 struct TFitReport {

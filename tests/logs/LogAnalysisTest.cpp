@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -19,9 +21,18 @@
 namespace jarheat::logs {
 namespace {
 
+// The small logs here have no header: a third column is the autoclave.
+// Their steps are as coarse as a hand-made log's, so gaps are let through.
 TLog Read(const std::string& text, TTempUnit unit = TTempUnit::Celsius) {
   TReadOptions options;
   options.Unit = unit;
+  options.AllowGaps = true;
+  const std::string first = text.substr(0, text.find('\n'));
+  if (std::count(first.begin(), first.end(), first.find(';') != std::string::npos ? ';' : ',') ==
+          2 &&
+      !first.empty() && first[0] >= '0' && first[0] <= '9') {
+    options.Columns = ParseColumnsOption("1,2,3");
+  }
   return ReadLog(text, "run.csv", options);
 }
 
@@ -127,10 +138,11 @@ TEST(LogAnalysis, MinutesOver100AreInterpolated) {
     double Minutes;
   };
   const TCase cases[] = {
-      {"0,90\n10,110\n20,90\n", 10.0},                // crosses up at 5, down at 15
-      {"0,100\n4,100\n8,99.9\n", 4.0},                // exactly 100 counts
-      {"0,20\n1,40\n2,99.99\n", 0.0},                 // never there
-      {"0,95\n5,105\n6,105\n16,100\n17,20\n", 13.5},  // 2.5 + 1 + 10
+      {"0,90\n5,100\n10,110\n15,100\n20,90\n", 10.0},  // up at 5, down at 15
+      {"0,100\n4,100\n8,99.9\n", 0.0},                 // exactly 100 is not above
+      {"0,100\n4,100.5\n8,100\n", 8.0},                // above but at two instants
+      {"0,20\n1,40\n2,99.99\n", 0.0},                  // never there
+      {"0,95\n5,105\n6,105\n16,100\n17,20\n", 13.5},   // 2.5 + 1 + 10
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Text);

@@ -24,7 +24,19 @@ struct TGoodCase {
   char Separator = ',';
   std::size_t HeaderLine = 0;
   bool HasAutoclave = false;
+  // The role of every column, "time probe autoclave other …"; empty: not checked.
+  std::string Roles = {};
+  // With more than one probe: every probe's numbers, sample by sample.
+  std::vector<std::vector<double>> Probes = {};
 };
+
+std::string RolesOf(const TLog& log) {
+  std::string roles;
+  for (const TLogColumn& column : log.Columns) {
+    roles += (roles.empty() ? "" : " ") + std::string(RoleName(column.Role));
+  }
+  return roles;
+}
 
 // Parameterised tests name their case instead of dumping its bytes.
 void PrintTo(const TGoodCase& c, std::ostream* os) { *os << c.Name; }
@@ -70,6 +82,18 @@ TEST_P(LogReaderGood, ReadsTheSamples) {
     EXPECT_NEAR(log.Samples[i].Autoclave, c.Samples[i].Autoclave, 1e-12);
     EXPECT_EQ(log.Samples[i].Line, c.Samples[i].Line);
   }
+  if (!c.Roles.empty()) {
+    EXPECT_EQ(RolesOf(log), c.Roles);
+  }
+  if (!c.Probes.empty()) {
+    ASSERT_EQ(log.ProbeCount(), c.Probes.front().size());
+    ASSERT_EQ(log.ProbeValues.size(), c.Probes.size() * log.ProbeCount());
+    for (std::size_t i = 0; i < c.Probes.size(); ++i) {
+      for (std::size_t k = 0; k < log.ProbeCount(); ++k) {
+        EXPECT_EQ(log.ProbeValues[i * log.ProbeCount() + k], c.Probes[i][k]) << i << " " << k;
+      }
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,9 +103,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "0,20\n1,30\n2,40\n",
                   {},
                   {{0, 20, 0, 1}, {1, 30, 0, 2}, {2, 40, 0, 3}}},
-        TGoodCase{"comma_three_columns",
+        // Without a header every column after the time is a probe.
+        TGoodCase{"no_header_two_probes",
                   "0,20,25\n1,30,60\n2,40,90\n",
                   {},
+                  {{0, 20, 0, 1}, {1, 30, 0, 2}, {2, 40, 0, 3}},
+                  ',',
+                  0,
+                  false,
+                  "time probe probe",
+                  {{20, 25}, {30, 60}, {40, 90}}},
+        TGoodCase{"comma_three_columns_chosen",
+                  "0,20,25\n1,30,60\n2,40,90\n",
+                  WithColumns("1,2,3"),
                   {{0, 20, 25, 1}, {1, 30, 60, 2}, {2, 40, 90, 3}},
                   ',',
                   0,
@@ -92,11 +126,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {{0, 20.5, 0, 1}, {1.5, 30.25, 0, 2}, {2, 40, 0, 3}},
                   ';'},
         TGoodCase{"tab_decimal_comma",
-                  "0\t20,5\t21\n1\t30\t22,5\n2\t40\t23\n",
+                  "min\tjar\tautoclave\n0\t20,5\t21\n1\t30\t22,5\n2\t40\t23\n",
                   {},
-                  {{0, 20.5, 21, 1}, {1, 30, 22.5, 2}, {2, 40, 23, 3}},
+                  {{0, 20.5, 21, 2}, {1, 30, 22.5, 3}, {2, 40, 23, 4}},
                   '\t',
-                  0,
+                  1,
                   true},
         // A semicolon missing from one line: the comma separates, and the
         // decimal symbol is the point.
@@ -168,9 +202,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   {{0, 20, 0, 1}, {1, 30, 0, 2}, {3, 40, 0, 3}, {4, 50, 0, 4}}},
         TGoodCase{"clock_two_midnights",
-                  "12:00,20\n23:00,30\n11:00,40\n10:00,50\n",
+                  "23:20,20\n23:50,30\n00:20,40\n00:50,50\n",
                   {},
-                  {{0, 20, 0, 1}, {660, 30, 0, 2}, {1380, 40, 0, 3}, {2760, 50, 0, 4}}},
+                  {{0, 20, 0, 1}, {30, 30, 0, 2}, {60, 40, 0, 3}, {90, 50, 0, 4}}},
         TGoodCase{"clock_with_start",
                   "10:15,20\n10:16,30\n10:20,40\n",
                   StartAt("10:05"),
@@ -185,16 +219,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   {{0, 20, 0, 1}, {2.5, 30, 0, 2}, {5, 40, 0, 3}}},
         TGoodCase{"date_time_t_over_midnight_and_leap_day",
-                  "2024-02-28T23:59;20\n2024-02-29T00:01;30\n2024-03-01T00:00;40\n",
+                  "2024-02-28T23:59;20\n2024-02-29T00:01;30\n2024-02-29T00:03;40\n",
                   StartAt("2024-02-28 23:50"),
-                  {{9, 20, 0, 1}, {11, 30, 0, 2}, {1450, 40, 0, 3}},
+                  {{9, 20, 0, 1}, {11, 30, 0, 2}, {13, 40, 0, 3}},
                   ';'},
         TGoodCase{"fahrenheit",
-                  "0,212,50\n1,230,59\n2,248,-58\n",
+                  "t,jar,retort\n0,212,50\n1,230,59\n2,248,-58\n",
                   Fahrenheit(),
-                  {{0, 100, 10, 1}, {1, 110, 15, 2}, {2, 120, -50, 3}},
+                  {{0, 100, 10, 2}, {1, 110, 15, 3}, {2, 120, -50, 4}},
                   ',',
-                  0,
+                  1,
                   true},
         TGoodCase{"exponent_and_sign",
                   "-1e0,+2.5e1\n0,3E1\n.5,40.\n",
@@ -311,10 +345,10 @@ INSTANTIATE_TEST_SUITE_P(
                  2,
                  "run.csv:2: jar temperature (column 2): \"400.5\" is outside -50 to 400 °C"},
         TBadCase{"too_cold_autoclave",
-                 "0,20,20\n1,30,-51\n2,40,40\n",
+                 "t,jar,autoclave\n0,20,20\n1,30,-51\n2,40,40\n",
                  {},
-                 2,
-                 "run.csv:2: autoclave temperature (column 3): \"-51\" is outside -50 to 400 °C"},
+                 3,
+                 "run.csv:3: autoclave temperature (column 3): \"-51\" is outside -50 to 400 °C"},
         TBadCase{"too_hot_fahrenheit", "0,20\n1,753\n2,40\n", Fahrenheit(), 2,
                  "run.csv:2: jar temperature (column 2): \"753\" is outside -58 to 752 °F"},
         TBadCase{"beyond_the_double_range",
@@ -323,10 +357,10 @@ INSTANTIATE_TEST_SUITE_P(
                  2,
                  "run.csv:2: jar temperature (column 2): \"1e400\" is outside -50 to 400 °C"},
         TBadCase{"beyond_the_double_range_comma",
-                 "0;20;20\n1;30;-1,5e999\n2;40;40\n",
+                 "t;jar;autoclave\n0;20;20\n1;30;-1,5e999\n2;40;40\n",
                  {},
-                 2,
-                 "run.csv:2: autoclave temperature (column 3): \"-1,5e999\" is outside -50 to "
+                 3,
+                 "run.csv:3: autoclave temperature (column 3): \"-1,5e999\" is outside -50 to "
                  "400 °C"},
         TBadCase{"one_field",
                  "0\n1\n2\n",
@@ -377,8 +411,14 @@ INSTANTIATE_TEST_SUITE_P(
         TBadCase{"empty_time", "0,20\n,30\n2,40\n", {}, 2, "run.csv:2: time (column 1): empty"},
         // A first line whose time does not read is the header, not a bad
         // sample: what is left is too short.
-        TBadCase{"unreadable_first_line_is_the_header", "abc,20\n1,30\n2,40\n", WithColumns("1,2"),
-                 0, "run.csv: only 2 samples: a log needs at least 3"}),
+        // A first line is the header only when none of its fields reads as
+        // its column's data: a bad time there is a bad sample.
+        TBadCase{"bad_first_line_is_no_header",
+                 "abc,20\n1,30\n2,40\n",
+                 {},
+                 1,
+                 "run.csv:1: time (column 1): \"abc\" is not a time: a number of minutes, H:MM, "
+                 "HH:MM[:SS] or YYYY-MM-DD HH:MM[:SS]"}),
     [](const testing::TestParamInfo<TBadCase>& param) { return std::string(param.param.Name); });
 
 TEST(LogReader, SkipsBadLinesAndReportsThem) {

@@ -619,6 +619,13 @@ class TReader {
       if (fields >= 2 && kind != TKind::Text && kind != TKind::Empty) {
         break;
       }
+      if (fields >= 2 && Log.Separator == ',' && tableStart + 1 == chosen->First) {
+        // "time,jar" over "0,20,5": the header of a table whose commas are
+        // decimal symbols too, not a title.
+        Fail(Layout[chosen->First].Number,
+             Fields(chosen->Count) + " where line " + Num(Layout[tableStart].Number) + " has " +
+                 Num(fields) + ": a comma cannot be both the separator and the decimal symbol");
+      }
       ++tableStart;
     }
     LayoutCount = chosen->Count;
@@ -1143,7 +1150,10 @@ class TReader {
     }
   }
 
-  static std::string Real(double value) { return jarheat::text::FormatGeneral(value, 6, "."); }
+  static std::string Real(double value) {
+    return std::fabs(value) >= 1e6 ? FormatInt(static_cast<std::int64_t>(std::llround(value)))
+                                   : jarheat::text::FormatGeneral(value, 6, ".");
+  }
 
   void CheckStart(std::size_t number, std::string_view timeText, double minutesBefore) {
     if (minutesBefore < 0.0) {
@@ -1214,9 +1224,14 @@ class TReader {
         if (first) {
           day = Options.Start && micros < StartMicros ? 1 : 0;
           if (Options.Start) {
-            CheckStart(number, timeText,
-                       static_cast<double>(day * kMicrosPerDay + micros - StartMicros) /
-                           static_cast<double>(kMicrosPerMinute));
+            // A clock start half a day or more "before" is after the first
+            // sample on the same day.
+            double before = static_cast<double>(day * kMicrosPerDay + micros - StartMicros) /
+                            static_cast<double>(kMicrosPerMinute);
+            if (before >= 720.0) {
+              before -= 1440.0;
+            }
+            CheckStart(number, timeText, before);
           }
         } else if (micros < PreviousMicros) {
           // Past midnight, when that is a step a log takes.
@@ -1290,7 +1305,8 @@ class TReader {
     const TTempUnit unit = Log.Unit;
     Grow();
     const double jar = ProbeRow[0];
-    Log.Samples.push_back({minute, ToCelsius(jar, unit), ToCelsius(autoclave, unit), number});
+    Log.Samples.push_back({minute, ToCelsius(jar, unit),
+                           Log.HasAutoclave() ? ToCelsius(autoclave, unit) : 0.0, number});
     if (unit == TTempUnit::Fahrenheit) {
       Log.AsRead.emplace_back(jar, autoclave);
     }

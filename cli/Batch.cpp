@@ -6,6 +6,7 @@
 #include <exception>
 #include <thread>
 
+#include "cli/Signals.h"
 #include "platform/text/NumberText.h"
 
 namespace jarheat::cli {
@@ -107,6 +108,7 @@ class TWork {
       RunSlice(Chunk, Slices_[0], settings, trace);
       return;
     }
+    const TStopSignalsHeldBack held;
     for (std::size_t i = 0; i < Active_; ++i) {
       Threads_.emplace_back(
           [this, i, &settings, trace] { RunSlice(Chunk, Slices_[i], settings, trace); });
@@ -135,6 +137,9 @@ class TWork {
       }
     }
     out.flush();
+    if (out) {
+      result.LinesWritten += static_cast<std::int64_t>(Chunk.Lines.size());
+    }
     return static_cast<bool>(out);
   }
 
@@ -342,6 +347,13 @@ TBatchResult RunBatch(std::istream& in, std::ostream& out, const TRunSettings& s
   }
   while (!works[now].Chunk.Lines.empty()) {
     TWork& next = works[1 - now];
+    if (const int signal = StopSignal()) {
+      // What is calculated is written; nothing more is read.
+      works[now].Join();
+      result.WriteFailed = !works[now].Write(out, result);
+      result.StoppedBy = signal;
+      break;
+    }
     // With input at hand the next chunk is read while this one is
     // calculated, and calculated while this one is written. Otherwise the
     // read may wait for the next line: this chunk is answered first.
@@ -365,6 +377,11 @@ TBatchResult RunBatch(std::istream& in, std::ostream& out, const TRunSettings& s
       break;
     }
     now = 1 - now;
+  }
+  if (result.StoppedBy == 0 && StopSignal() != 0 && !result.WriteFailed) {
+    // The signal came with the end of the input it gave: every line read
+    // was written, but the run did not end by itself.
+    result.StoppedBy = StopSignal();
   }
   result.ReadFailed = reader.Failed();
   result.LinesRead = reader.LinesRead();

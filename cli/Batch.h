@@ -86,11 +86,16 @@ struct TBatchResult {
   bool ReadFailed = false;
   bool WriteFailed = false;
   std::int64_t LinesRead = 0;
+  // The output lines written, each whole.
+  std::int64_t LinesWritten = 0;
+  // The signal that stopped the run (see Signals.h), or 0.
+  int StoppedBy = 0;
 };
 
 // Runs the batch on `threads` threads (1: all on the calling one; a trace
 // always runs on one, a line at a time, as its output can be large). Stops
-// at the first failed write.
+// at the first failed write, and after a stop signal once the lines
+// calculated by then are written.
 TBatchResult RunBatch(std::istream& in, std::ostream& out, const TRunSettings& settings, bool trace,
                       unsigned threads);
 

@@ -5,9 +5,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "cli/JsonWriter.h"
+#include "platform/files/Files.h"
 #include "platform/text/MessageText.h"
 #include "platform/text/NumberText.h"
 #include "platform/text/StrToInt.h"
@@ -214,6 +217,32 @@ std::int32_t ParseTemp(std::string_view text, std::string_view field) {
 void CheckCsvFileName(std::string_view path) {
   if (path.empty()) {
     throw TInputError("--csv: the file name is empty");
+  }
+}
+
+void CheckOutputOption(std::string_view option, std::string_view path,
+                       std::initializer_list<TInputFile> inputs) {
+  if (path == "-") {
+    return;
+  }
+  const std::filesystem::path file = jarheat::files::PathFromUtf8(path);
+  if (const std::optional<jarheat::files::TFileIdentity> output =
+          jarheat::files::IdentityOf(file)) {
+    for (const TInputFile& input : inputs) {
+      if (input.Path.empty() || input.Path == "-") {
+        continue;
+      }
+      if (jarheat::files::IdentityOf(jarheat::files::PathFromUtf8(input.Path)) == output) {
+        throw TInputError(std::string(option) + ": " + std::string(path) + " is the same file as " +
+                          std::string(input.What) + " " + std::string(input.Path) +
+                          ", which writing it would destroy");
+      }
+    }
+  }
+  try {
+    jarheat::files::CheckOutputFile(file);
+  } catch (const jarheat::files::EFileError& error) {
+    throw TInputError(std::string(option) + ": " + error.what());
   }
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -113,6 +114,19 @@ std::string QuoteRaw(std::string_view text);
 // The FILE of --csv FILE, for the calculations and the log command alike:
 // raises TInputError for an empty name.
 void CheckCsvFileName(std::string_view path);
+
+// The file an output option writes, checked before anything is read (so
+// that a refused run has changed nothing and read nothing): "-" is
+// standard output and always fine; any other name must be a file the
+// output rule lets the program replace (platform/files/Files.h), and none
+// of `inputs`, the files the run reads (an option or a description, and a
+// path), however it is spelt. Raises TInputError naming `option`.
+struct TInputFile {
+  std::string_view What;  // "--log", "--jars", "the own-jar file"
+  std::string_view Path;
+};
+void CheckOutputOption(std::string_view option, std::string_view path,
+                       std::initializer_list<TInputFile> inputs);
 
 // A holding temperature by the strict integer conversion ("0x78" is 120).
 std::int32_t ParseTemp(std::string_view text, std::string_view field);

@@ -29,6 +29,7 @@
 #include "cli/JsonWriter.h"
 #include "cli/LogCommand.h"
 #include "cli/Options.h"
+#include "cli/Signals.h"
 #include "cli/Solve.h"
 #include "cli/System.h"
 #include "logs/LogAnalysis.h"
@@ -138,12 +139,24 @@ sign, "e", a space or a control character), or --decimal-symbol.
     R"(The efficiency is coloured by its band on a terminal unless NO_COLOR is set.
 Control characters of your input are shown escaped (\x1b) in messages.
 
+Output files (--csv):
+  Only a regular file, or a name that does not exist yet, is replaced. A
+  symbolic link is followed and stays a link; its target must be a regular
+  file too. A device, a FIFO, a socket, a folder, a link to nothing, a
+  read-only file, a file with other hard links and a file the run reads are
+  refused, and nothing is written. A replaced file keeps its permissions,
+  and its owner and group where you may set them. Input files must be
+  regular files.
+
 Exit status:
   0  Done.
   1  Some batch line failed, or --solve or --solve-f found no minute.
   2  Bad options or input, a broken own-jar file, a calculation that cannot
      be made, or a failed read or write. Nothing is written to standard
      output, except the batch lines written before a failure.
+  130, 143  Stopped by SIGINT or SIGTERM: a batch writes the lines it has
+     calculated, each whole, and standard error says how many; a log
+     writes nothing.
 )";
 
 // The whole --help text; the options and what goes with --log come from
@@ -235,7 +248,8 @@ unsigned ThreadsOf(const TArguments& arguments) {
 // The built-in catalogue, then the own jars of --jars FILE or of the
 // default file. Raises EJarFileError for a file that cannot be read or
 // breaks a rule.
-std::vector<TJarChoice> AllJars(const TArguments& arguments, const CliEnvironment& environment) {
+std::vector<TJarChoice> AllJars(const TArguments& arguments, const CliEnvironment& environment,
+                                std::ostream& err) {
   std::vector<TJarChoice> jars;
   for (const ACalc::TModel& model : ACalc::Catalogue) {
     jars.push_back({model, {}});
@@ -245,6 +259,9 @@ std::vector<TJarChoice> AllJars(const TArguments& arguments, const CliEnvironmen
     explicitPath = arguments.Value("--jars");
   }
   const jarheat::jars::TJarList own = jarheat::jars::LoadOwnJars(explicitPath, environment.Jars);
+  if (!own.Warning.empty()) {
+    ReportWarning(err, own.Warning);
+  }
   for (const jarheat::jars::TOwnJar& jar : own.Jars) {
     jars.push_back({jar.Model, own.Path});
   }
@@ -543,7 +560,20 @@ int Run(const TArguments& arguments, std::istream& in, std::ostream& out, std::o
   }
   settings.Lethality = LethalityOf(arguments, settings.Symbol);
   const unsigned threads = ThreadsOf(arguments);
-  settings.Jars = AllJars(arguments, environment);
+  if (arguments.Has("--csv")) {
+    // Before the own-jar file is read: a CSV that would overwrite it, or
+    // a name no CSV may go to, refuses the run unread.
+    CheckCsvFileName(arguments.Value("--csv"));
+    std::optional<std::string> explicitJars;
+    if (arguments.Has("--jars")) {
+      explicitJars = arguments.Value("--jars");
+    }
+    const std::optional<std::string> jarFile =
+        jarheat::jars::JarFilePath(explicitJars, environment.Jars);
+    CheckOutputOption("--csv", arguments.Value("--csv"),
+                      {{explicitJars ? "--jars" : "the own-jar file", jarFile.value_or("")}});
+  }
+  settings.Jars = AllJars(arguments, environment, err);
   const bool json = arguments.Has("--json");
   const bool trace = arguments.Has("--trace");
 
@@ -555,6 +585,11 @@ int Run(const TArguments& arguments, std::istream& in, std::ostream& out, std::o
     if (result.WriteFailed || !out) {
       ReportError(err, "writing standard output failed");
       return kExitError;
+    }
+    if (result.StoppedBy != 0) {
+      err << kProgram << ": stopped by " << StopSignalName(result.StoppedBy) << " after "
+          << FormatInt(result.LinesWritten) << " lines, each written whole\n";
+      return StopExitCode(result.StoppedBy);
     }
     if (result.ReadFailed) {
       ReportError(err, "reading standard input failed after line " + FormatInt(result.LinesRead));
@@ -633,8 +668,18 @@ int Run(const TArguments& arguments, std::istream& in, std::ostream& out, std::o
   }
   if (arguments.Has("--csv")) {
     const std::string path = arguments.Value("--csv");
-    CheckCsvFileName(path);
-    jarheat::files::WriteFileAtomically(jarheat::files::PathFromUtf8(path), csv);
+    if (path == "-") {
+      // The CSV is what a pipe after the program wants; the report is
+      // still shown, on standard error.
+      err.write(output.data(), static_cast<std::streamsize>(output.size()));
+      err.flush();
+      return WriteAll(out, err, csv, kExitOk);
+    }
+    try {
+      jarheat::files::WriteFileAtomically(jarheat::files::PathFromUtf8(path), csv);
+    } catch (const jarheat::files::EFileError& error) {
+      throw TInputError("--csv: " + std::string(error.what()));
+    }
   }
   return WriteAll(out, err, output, kExitOk);
 }

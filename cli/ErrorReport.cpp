@@ -17,6 +17,10 @@ void ReportError(std::ostream& err, std::string_view message) {
   err << kProgram << ": error: " << jarheat::text::EscapeControls(message) << '\n';
 }
 
+void ReportWarning(std::ostream& err, std::string_view message) {
+  err << kProgram << ": warning: " << jarheat::text::EscapeControls(message) << '\n';
+}
+
 void ReportJarFileError(std::ostream& err, const jarheat::jars::EJarFileError& error) {
   for (const std::string& problem : error.Problems()) {
     ReportError(err, problem);

@@ -16,6 +16,9 @@ namespace jarheat::cli {
 // "jarheat-cli: error: MESSAGE".
 void ReportError(std::ostream& err, std::string_view message);
 
+// "jarheat-cli: warning: MESSAGE", for what the run goes on without.
+void ReportWarning(std::ostream& err, std::string_view message);
+
 // A broken own-jar file: one error line per problem, each escaped on its
 // own.
 void ReportJarFileError(std::ostream& err, const jarheat::jars::EJarFileError& error);

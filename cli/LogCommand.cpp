@@ -15,6 +15,7 @@
 #include "cli/Cli.h"
 #include "cli/ErrorReport.h"
 #include "cli/JsonWriter.h"
+#include "cli/Signals.h"
 #include "logs/LogAnalysis.h"
 #include "logs/LogReader.h"
 #include "platform/files/Files.h"
@@ -103,9 +104,6 @@ TParsed Parse(const TLogCommand& command) {
   }
   // The profile saved is the fitted one.
   analysis.Fit = command.Fit || command.SaveJar.has_value();
-  if (command.Csv && *command.Csv == "-") {
-    throw ECommandError("--csv: \"-\" is not a file name: the report goes to standard output");
-  }
   if (command.Csv) {
     CheckCsvFileName(*command.Csv);
   }
@@ -301,11 +299,28 @@ int RunLogCommand(const TLogCommand& command, std::string_view decimalSymbol, st
     }
     const TParsed parsed = Parse(command);
     const std::string& path = *command.Log;
+    const std::optional<std::string> jarFile =
+        command.SaveJar ? jars::JarFilePath(command.Jars, command.JarEnvironment) : std::nullopt;
+    // Before the log is read: a CSV that would overwrite the log or the
+    // own-jar file, or that may not go where it is named, refuses the run
+    // with nothing read and nothing written.
+    if (command.Csv) {
+      CheckOutputOption(
+          "--csv", *command.Csv,
+          {{"--log", path}, {command.Jars ? "--jars" : "the own-jar file", jarFile.value_or("")}});
+    }
     const std::string bytes =
         path == "-" ? ReadAll(in)
                     : files::ReadWholeFile(files::PathFromUtf8(path), logs::kMaxLogBytes);
     const TLog log = logs::ReadLog(bytes, path, parsed.Read);
     const TLogReport report = logs::AnalyseLog(log, parsed.Analysis);
+    if (const int signal = StopSignal()) {
+      // Before any file is changed: a stop leaves everything as it was.
+      err << "jarheat-cli: stopped by " << StopSignalName(signal) << " after reading "
+          << FormatInt(static_cast<std::int64_t>(log.Samples.size()))
+          << " samples of the log; no report was written and no file changed\n";
+      return StopExitCode(signal);
+    }
     const bool withSkipped = command.SkipBadLines;
     output = command.Json ? ReportJson(report, withSkipped, decimalSymbol) + '\n'
                           : ReportText(report, withSkipped, decimalSymbol);
@@ -316,8 +331,6 @@ int RunLogCommand(const TLogCommand& command, std::string_view decimalSymbol, st
     // The profile first: a name already taken refuses the run before any
     // file is written.
     if (command.SaveJar) {
-      const std::optional<std::string> jarFile =
-          jars::JarFilePath(command.Jars, command.JarEnvironment);
       if (!jarFile) {
         throw ECommandError("--save-jar: no place for the own-jar file (" +
                             std::string(jars::NoDefaultPlaceReason()) + "): give --jars FILE");
@@ -336,7 +349,13 @@ int RunLogCommand(const TLogCommand& command, std::string_view decimalSymbol, st
                   ")\n";
       }
     }
-    if (command.Csv) {
+    if (command.Csv && *command.Csv == "-") {
+      // The CSV goes down the pipe; the report is still shown, on standard
+      // error.
+      err.write(output.data(), static_cast<std::streamsize>(output.size()));
+      err.flush();
+      output = std::move(csv);
+    } else if (command.Csv) {
       try {
         files::WriteFileAtomically(files::PathFromUtf8(*command.Csv), csv);
       } catch (const files::EFileError& error) {
@@ -369,7 +388,10 @@ int RunLogCommand(const TLogCommand& command, std::string_view decimalSymbol, st
   out.write(output.data(), static_cast<std::streamsize>(output.size()));
   out.flush();
   if (!out) {
-    ReportError(err, "writing standard output failed");
+    // The jar is in the file all the same: a retry would be refused as a
+    // name already taken, so the user must hear where it went.
+    ReportError(err, "writing standard output failed" +
+                         (savedNote.empty() ? std::string() : "; " + savedNote));
     return kExitError;
   }
   return kExitOk;

@@ -87,7 +87,8 @@ constexpr TOption kOptions[] = {
              "one line per point with the jar, the curve (heat or cool), the minute and the jar's "
              "temperature; fields separated by \",\" (by \";\" when the decimal symbol is \",\"). "
              "With --log, the samples with their lethal rate and running F-value. FILE is "
-             "replaced in one step.",
+             "replaced in one step; \"-\" writes the CSV to standard output and the report to "
+             "standard error.",
      .Examples = {"jarheat-cli --time 90 --csv curve.csv"},
      .Excludes = "--batch --list-jars --solve --solve-f",
      .LogText = &C::Csv},

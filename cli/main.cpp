@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "cli/Cli.h"
+#include "cli/Signals.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -72,6 +73,7 @@ int main() {
 
   std::ios::sync_with_stdio(false);
   std::cin.tie(nullptr);
+  jarheat::cli::InstallStopSignals();
   const std::vector<std::string> arguments = Utf8Arguments();
   std::vector<const char*> argv;
   for (const std::string& argument : arguments) {
@@ -90,6 +92,7 @@ int main(int argc, char** argv) {
   // file descriptors.
   std::ios::sync_with_stdio(false);
   std::cin.tie(nullptr);
+  jarheat::cli::InstallStopSignals();
   return jarheat::cli::RunCli(argc, argv, std::cin, std::cout, std::cerr,
                               jarheat::cli::CliEnvironment::FromProcess());
 }

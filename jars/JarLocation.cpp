@@ -124,12 +124,21 @@ TJarList LoadOwnJars(std::optional<std::string_view> explicitPath,
   if (!path) {
     return {};
   }
-  // Only a file that is not there is no file: one that cannot be looked at
-  // (a folder without access, say) is read and so reported.
-  std::error_code status;
-  if (std::filesystem::status(files::PathFromUtf8(*path), status).type() ==
-      std::filesystem::file_type::not_found) {
-    return {};
+  // A file that is not there is no file, and so is one that cannot be
+  // looked for: a plain calculation must not fail on a home folder the
+  // program may not search. Anything else at the place is read, and so
+  // reported when it is no jar file.
+  std::string why;
+  switch (files::PresenceOf(files::PathFromUtf8(*path), &why)) {
+    case files::TPresence::Missing:
+      return {};
+    case files::TPresence::Unexaminable: {
+      TJarList none;
+      none.Warning = *path + ": cannot be looked for (" + why + "); no own jars are read";
+      return none;
+    }
+    case files::TPresence::Present:
+      break;
   }
   return ReadJarFile(*path);
 }

@@ -473,8 +473,9 @@ TJarList ParseChecked(std::string_view content, std::string_view fileName) {
   TProblems problems(fileName);
   TJarList list;
   list.Path = std::string(fileName);
-  // The line of the first jar with each name.
-  std::map<std::string, std::size_t, std::less<>> seen;
+  // The first jar with each name (by its comparison key): its line and its
+  // name as written.
+  std::map<std::string, std::pair<std::size_t, std::string>, std::less<>> seen;
   for (const auto& [key, node] : parsed.table()) {
     const std::size_t at = LineOf(key.source());
     if (key.str() != detail::kJarKey) {
@@ -513,9 +514,11 @@ TJarList ParseChecked(std::string_view content, std::string_view fileName) {
           problems.Add(name->Line, std::move(*problem));
           continue;
         }
-        const auto [first, isNew] = seen.emplace(name->Name, line);
+        const auto [first, isNew] =
+            seen.emplace(detail::NameKey(name->Name), std::pair(line, name->Name));
         if (!isNew) {
-          problems.Add(name->Line, detail::DuplicateNameProblem(name->Name, first->second));
+          problems.Add(name->Line, detail::DuplicateNameProblem(name->Name, first->second.second,
+                                                                first->second.first));
           continue;
         }
       }

@@ -5,6 +5,7 @@
 
 #include "platform/text/MessageText.h"
 #include "platform/text/NumberText.h"
+#include "platform/text/Unicode.h"
 #include "platform/text/Utf8.h"
 
 namespace jarheat::jars {
@@ -18,12 +19,15 @@ using text::QuoteInput;
 
 // C0, DEL and C1: a name shows in a one-line selector and on terminals,
 // where any of them would break the line or drive the terminal. Tab is one
-// of them too, as it lines nothing up in a selector.
+// of them too, as it lines nothing up in a selector. The controls of the
+// text's direction as well: a right-to-left override makes a name show in
+// another order than it is stored, so that two names could look alike.
 bool HasControlCharacter(std::string_view utf8) {
   while (!utf8.empty()) {
     // The name is well-formed UTF-8 by now; a stray byte would count as one.
     const std::size_t length = std::max<std::size_t>(text::Utf8SequenceLength(utf8), 1);
-    if (text::IsControlCharacter(utf8.substr(0, length))) {
+    if (text::IsControlCharacter(utf8.substr(0, length)) ||
+        text::IsBidiControlCharacter(utf8.substr(0, length))) {
       return true;
     }
     utf8.remove_prefix(length);
@@ -76,19 +80,35 @@ std::optional<std::string> SpeedProblem(std::string_view key, double speed) {
   return std::nullopt;
 }
 
+std::string NameKey(std::string_view name) { return text::NameComparisonKey(name); }
+
+namespace {
+
+// Said when the names are not the same bytes, lest the user look for a
+// difference that does not show.
+std::string LookAlike(std::string_view name, std::string_view other) {
+  return name == other ? ""
+                       : " (the two differ only in characters that do not show or in how the "
+                         "same letters are encoded)";
+}
+
+}  // namespace
+
 std::optional<std::string> BuiltInNameProblem(std::string_view name) {
+  const std::string key = NameKey(name);
   for (std::size_t i = 0; i < ACalc::Catalogue.size(); ++i) {
-    if (ACalc::Catalogue[i].Name == name) {
+    if (NameKey(ACalc::Catalogue[i].Name) == key) {
       return std::string(kNameKey) + ": " + QuoteInput(name) + " is the name of built-in jar " +
-             FormatInt(static_cast<std::int64_t>(i));
+             FormatInt(static_cast<std::int64_t>(i)) + LookAlike(name, ACalc::Catalogue[i].Name);
     }
   }
   return std::nullopt;
 }
 
-std::string DuplicateNameProblem(std::string_view name, std::size_t line) {
+std::string DuplicateNameProblem(std::string_view name, std::string_view other, std::size_t line) {
   return std::string(kNameKey) + ": " + QuoteInput(name) +
-         " is already the name of the jar on line " + FormatInt(static_cast<std::int64_t>(line));
+         " is already the name of the jar on line " + FormatInt(static_cast<std::int64_t>(line)) +
+         LookAlike(name, other);
 }
 
 std::string At(std::string_view fileName, std::size_t line) {
@@ -140,11 +160,12 @@ std::vector<std::string> ProfileProblems(const ACalc::TModel& jar,
   } else if (auto builtIn = detail::BuiltInNameProblem(jar.Name)) {
     problems.push_back(std::move(*builtIn));
   } else {
-    const auto same = std::find_if(taken.begin(), taken.end(), [&jar](const TOwnJar& own) {
-      return own.Model.Name == jar.Name;
+    const std::string key = detail::NameKey(jar.Name);
+    const auto same = std::find_if(taken.begin(), taken.end(), [&key](const TOwnJar& own) {
+      return detail::NameKey(own.Model.Name) == key;
     });
     if (same != taken.end()) {
-      problems.push_back(detail::DuplicateNameProblem(jar.Name, same->Line));
+      problems.push_back(detail::DuplicateNameProblem(jar.Name, same->Model.Name, same->Line));
     }
   }
   if (auto problem = detail::Time100Problem(jar.Time100)) {

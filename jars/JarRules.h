@@ -30,10 +30,14 @@ std::optional<std::string> NameProblem(std::string_view name);
 std::optional<std::string> Time100Problem(std::int64_t minutes);
 std::optional<std::string> SpeedProblem(std::string_view key, double speed);
 
-// A name held by a built-in jar; a name held by the own jar whose [[jar]]
-// stands on `line`.
+// The form in which names are compared: two names that look the same (NFC,
+// zero-width characters left out) are one name.
+std::string NameKey(std::string_view name);
+
+// A name held by a built-in jar; a name held by the own jar `other` whose
+// [[jar]] stands on `line`.
 std::optional<std::string> BuiltInNameProblem(std::string_view name);
-std::string DuplicateNameProblem(std::string_view name, std::size_t line);
+std::string DuplicateNameProblem(std::string_view name, std::string_view other, std::size_t line);
 
 // "FILE:LINE: " and "FILE: ", the prefixes of every message.
 std::string At(std::string_view fileName, std::size_t line);

@@ -1,7 +1,7 @@
 // Appending a jar to the own-jar file.
 
-#include <filesystem>
-#include <system_error>
+#include <optional>
+#include <string>
 
 #include "jars/JarRules.h"
 #include "jars/OwnJars.h"
@@ -74,43 +74,42 @@ std::string WithJarAppended(std::string_view content, const ACalc::TModel& jar) 
 }
 
 std::size_t AppendJar(std::string_view path, const ACalc::TModel& jar) {
-  const std::filesystem::path file = files::PathFromUtf8(path);
-  std::string content;
-  std::error_code status;
-  if (std::filesystem::status(file, status).type() != std::filesystem::file_type::not_found) {
-    try {
-      content = files::ReadWholeFile(file, kMaxFileBytes);
-    } catch (const files::EFileError& error) {
-      throw EJarFileError(path, {error.what()});
+  std::size_t position = 0;
+  // Runs under the file's lock, with the content the file has then: a jar
+  // another process appended a moment ago is among `taken`, and the index
+  // given back is the one the jar really gets.
+  const files::TFileChange append = [&](const std::optional<std::string>& old) {
+    const std::string content = old.value_or("");
+    const TJarList list = ParseJarText(content, path);
+
+    std::vector<std::string> problems = ProfileProblems(jar, list.Jars);
+    if (list.Jars.size() >= kMaxJars) {
+      problems.push_back(std::string(detail::kJarKey) + ": the file already holds " +
+                         text::FormatInt(static_cast<std::int64_t>(kMaxJars)) +
+                         " jars, the most one file may");
     }
-  }
-  const TJarList list = ParseJarText(content, path);
-
-  std::vector<std::string> problems = ProfileProblems(jar, list.Jars);
-  if (list.Jars.size() >= kMaxJars) {
-    problems.push_back(std::string(detail::kJarKey) + ": the file already holds " +
-                       text::FormatInt(static_cast<std::int64_t>(kMaxJars)) +
-                       " jars, the most one file may");
-  }
-  for (std::string& problem : problems) {
-    problem.insert(0, At(path));
-  }
-  if (!problems.empty()) {
-    throw EJarFileError(path, problems);
-  }
-
-  const std::string grown = WithJarAppended(content, jar);
-  if (grown.size() > kMaxFileBytes) {
-    throw EJarFileError(path, {At(path) + "would grow beyond " +
-                               text::FormatInt(static_cast<std::int64_t>(kMaxFileBytes)) +
-                               " bytes, the most one file may"});
-  }
+    for (std::string& problem : problems) {
+      problem.insert(0, At(path));
+    }
+    if (!problems.empty()) {
+      throw EJarFileError(path, problems);
+    }
+    std::string grown = WithJarAppended(content, jar);
+    if (grown.size() > kMaxFileBytes) {
+      throw EJarFileError(path, {At(path) + "would grow beyond " +
+                                 text::FormatInt(static_cast<std::int64_t>(kMaxFileBytes)) +
+                                 " bytes, the most one file may"});
+    }
+    position = list.Jars.size();
+    return grown;
+  };
   try {
-    files::WriteFileAtomicallyMakingFolders(file, grown);
+    files::UpdateFileLocked(files::PathFromUtf8(path), kMaxFileBytes, append,
+                            files::TMissingFolders::Make);
   } catch (const files::EFileError& error) {
     throw EJarFileError(path, {error.what()});
   }
-  return list.Jars.size();
+  return position;
 }
 
 }  // namespace jarheat::jars

@@ -54,6 +54,10 @@ struct TOwnJar {
 struct TJarList {
   std::string Path;  // the file as the caller named it; empty when none was read
   std::vector<TOwnJar> Jars;
+  // Why the default file was not read although it may be there (a folder
+  // on the way to it cannot be searched), as one line for the user; empty
+  // otherwise.
+  std::string Warning;
 };
 
 // A file that cannot be read, breaks a rule, or cannot be written. Each
@@ -123,6 +127,8 @@ std::optional<std::string> JarFilePath(std::optional<std::string_view> explicitP
 
 // The own jars of this run. An explicit file must exist; the default file
 // is read only when it exists, and no file gives an empty list (Path "").
+// A default place that cannot be examined because a folder on the way may
+// not be searched is no file either, and the list's Warning says so.
 // An empty `explicitPath` is refused as JarFilePath refuses it.
 TJarList LoadOwnJars(std::optional<std::string_view> explicitPath,
                      const TJarEnvironment& environment);

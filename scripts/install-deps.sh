@@ -25,6 +25,7 @@ googletest
 libbenchmark-dev
 nlohmann-json3-dev
 libtomlplusplus-dev
+libutf8proc-dev
 qt6-svg-dev
 qt6-translations-l10n
 locales

@@ -18,6 +18,7 @@
 #include "window/Report.h"
 
 #include <QClipboard>
+#include <QDebug>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -208,6 +209,11 @@ QString TForm1::FillJars() {
   jarheat::jars::TJarList own;
   try {
     own = jarheat::jars::LoadOwnJars(m_jarFile, jarheat::jars::TJarEnvironment::FromProcess());
+    // A place that cannot be looked for is no file: the window starts as
+    // without one, and the reason goes where a program's warnings go.
+    if (!own.Warning.empty()) {
+      qWarning("jarheat: warning: %s", own.Warning.c_str());
+    }
   } catch (const jarheat::jars::EJarFileError& error) {
     problem = QString::fromUtf8(error.what());
   } catch (const jarheat::files::EFileError& error) {

@@ -632,7 +632,7 @@ TEST(CliProgram, CurvePointsAsCsv) {
   const TProcessResult run = RunCliProgram({"--csv", blocked});
   EXPECT_EQ(run.ExitCode, 2);
   EXPECT_EQ(run.Out, "");
-  EXPECT_EQ(run.Err.rfind("jarheat-cli: error: " + blocked, 0), 0u) << run.Err;
+  EXPECT_EQ(run.Err.rfind("jarheat-cli: error: --csv: " + blocked, 0), 0u) << run.Err;
   for (const TArgs& args : {TArgs{"--csv", path, "--batch"}, TArgs{"--csv", path, "--solve"},
                             TArgs{"--csv", path, "--solve-f", "3"},
                             TArgs{"--csv", path, "--list-jars"}, TArgs{"--csv="}}) {

@@ -315,10 +315,6 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"--fit-heating", "12:30"}},
                    "-: --fit-heating: 2 samples from minute 12 to 30: a straight line needs at "
                    "least 3"},
-        TErrorCase{"csv_to_stdout",
-                   kFitLog,
-                   {{"--csv", "-"}},
-                   "--csv: \"-\" is not a file name: the report goes to standard output"},
         TErrorCase{"csv_empty", kFitLog, {{"--csv", ""}}, "--csv: the file name is empty"},
         TErrorCase{"save_jar_to_empty_jars",
                    kFitLog,
@@ -361,6 +357,60 @@ TEST(LogCommand, CsvFileHoldsTheSamples) {
   const std::string other = folder.File("other.csv");
   EXPECT_EQ(RunLog("0,20\n1,x\n2,30\n", {{"--csv", other}}).Status, kExitError);
   EXPECT_FALSE(std::filesystem::exists(other));
+}
+
+TEST(LogCommand, CsvToStandardOutputMovesTheReportToStandardError) {
+  const logs::TLog log = logs::ReadLog(kBallLog, "-", {});
+  for (const bool json : {false, true}) {
+    TOptions options = {{"--csv", "-"}};
+    if (json) {
+      options.emplace_back("--json", "");
+    }
+    const TRun run = RunLog(kBallLog, options, ",");
+    ASSERT_EQ(run.Status, kExitOk) << run.Err;
+    EXPECT_EQ(run.Out, logs::LogCsv(log, {}, ","));
+    TOptions without;
+    if (json) {
+      without.emplace_back("--json", "");
+    }
+    EXPECT_EQ(run.Err, RunLog(kBallLog, without, ",").Out);
+  }
+}
+
+TEST(LogCommand, ACsvThatIsAnInputIsRefusedBeforeAnythingIsRead) {
+  TTestFolder folder;
+  const std::string log = folder.File("run.csv");
+  const std::string jars = folder.File("jars.toml");
+  PutFile(log, kFitLog);
+  const std::string own =
+      "[[jar]]\nname = \"first\"\ntime100 = 21\nheat_speed = 0.5\ncool_speed = 0.2\n";
+  PutFile(jars, own);
+  const struct {
+    const char* What;
+    TOptions Options;
+    std::string Message;
+  } cases[] = {
+      {"the log itself",
+       {{"--log", log}, {"--csv", log}},
+       "--csv: " + log + " is the same file as --log " + log + ", which writing it would destroy"},
+      {"the log, spelt otherwise",
+       {{"--log", log}, {"--csv", folder.File(".") + "/run.csv"}},
+       "--csv: " + folder.File(".") + "/run.csv is the same file as --log " + log +
+           ", which writing it would destroy"},
+      {"the own-jar file of --save-jar",
+       {{"--log", log}, {"--save-jar", "new"}, {"--jars", jars}, {"--csv", jars}},
+       "--csv: " + jars + " is the same file as --jars " + jars +
+           ", which writing it would destroy"},
+  };
+  for (const auto& c : cases) {
+    const TRun run = RunLog("", c.Options);
+    EXPECT_EQ(run.Status, kExitError) << c.What;
+    EXPECT_EQ(run.Out, "") << c.What;
+    EXPECT_EQ(run.Err, "jarheat-cli: error: " + c.Message + "\n") << c.What;
+    EXPECT_EQ(FileBytes(log), kFitLog) << c.What;
+    EXPECT_EQ(FileBytes(jars), own) << c.What;
+  }
+  EXPECT_EQ(FolderListing(folder.Path()), "jars.toml\nrun.csv\n");
 }
 
 TEST(OptionConflict, NamesTheOptionsThatDoNotGoTogether) {
@@ -538,6 +588,26 @@ TEST(LogCommandSaveJar, ReportsErrorsAsTheCalculationsDo) {
       << named.Err;
   EXPECT_EQ(named.Err.find('\x1b'), std::string::npos) << named.Err;
   EXPECT_EQ(named.Err.find('\n'), named.Err.size() - 1) << named.Err;
+}
+
+TEST(LogCommandSaveJar, AFailedReportAfterSavingSaysWhereTheJarWent) {
+  TTestFolder folder;
+  const std::string file = folder.File("jars.toml");
+  PutFile(file, kOwnFile);
+  TLogCommand command;
+  command.Log = "-";
+  command.SaveJar = "second";
+  command.Jars = file;
+  std::istringstream in(kFitLog);
+  std::ostringstream out;
+  out.setstate(std::ios::badbit);  // as a closed pipe or a full disk
+  std::ostringstream err;
+  EXPECT_EQ(RunLogCommand(command, ".", in, out, err), kExitError);
+  EXPECT_EQ(err.str(),
+            "jarheat-cli: error: writing standard output failed; the profile \"second\" was "
+            "added to " +
+                file + " as jar 5\n");
+  EXPECT_EQ(jars::ReadJarFile(file).Jars.size(), 2u);
 }
 
 #if !defined(_WIN32)

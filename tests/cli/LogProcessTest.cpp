@@ -163,13 +163,13 @@ TEST(LogProgram, ACsvFileInAMissingFolderIsAnErrorAndMakesNoFolder) {
         << run.Err;
     EXPECT_FALSE(std::filesystem::exists(base.Text() + "/gone"));
   }
-  // Saving a profile still makes the own-jar file's folder; the CSV file
-  // beside it is refused all the same.
+  // The CSV is refused before anything is read or written: the profile is
+  // not saved either, and the own-jar file's folder is not made.
   const TProcessResult saved =
       RunLog({"--log", log, "--save-jar", "j", "--csv", csv}, base.Text() + "/config");
   EXPECT_EQ(saved.ExitCode, 2);
   EXPECT_NE(saved.Err.find(csv), std::string::npos) << saved.Err;
-  EXPECT_TRUE(std::filesystem::is_regular_file(DefaultJarFile(base.Text() + "/config")));
+  EXPECT_FALSE(std::filesystem::exists(base.Text() + "/config"));
   EXPECT_FALSE(std::filesystem::exists(base.Text() + "/gone"));
 }
 

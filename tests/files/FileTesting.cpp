@@ -10,8 +10,15 @@
 #include <vector>
 
 #if !defined(_WIN32)
-#include <csignal>
+#include <fcntl.h>
+#include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
 #endif
 
 namespace jarheat::test {
@@ -83,7 +90,15 @@ std::string FolderListing(const fs::path& folder) {
   std::vector<std::string> names;
   std::error_code status;
   for (const auto& entry : fs::directory_iterator(folder, status)) {
-    names.push_back(entry.path().filename().string());
+    const std::string name = entry.path().filename().string();
+#if defined(_WIN32)
+    // The hidden lock file that Windows writers keep beside a file they
+    // update is no file of the user's.
+    if (name.ends_with(".lock")) {
+      continue;
+    }
+#endif
+    names.push_back(name);
   }
   std::sort(names.begin(), names.end());
   std::ostringstream out;
@@ -109,6 +124,45 @@ TFileSizeLimit::~TFileSizeLimit() {
   limit.rlim_cur = OldSoft_;
   setrlimit(RLIMIT_FSIZE, &limit);
   std::signal(SIGXFSZ, OldHandler_);
+}
+#endif
+
+#if !defined(_WIN32)
+TSocketNode::TSocketNode(fs::path path) : Path_(std::move(path)) {
+  Fd_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string name = Path_.string();
+  if (Fd_ < 0 || name.size() >= sizeof address.sun_path) {
+    ADD_FAILURE() << "cannot make a socket at " << name;
+    return;
+  }
+  std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
+  if (::bind(Fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    ADD_FAILURE() << "cannot bind a socket at " << name << ": " << std::strerror(errno);
+  }
+}
+
+TSocketNode::~TSocketNode() {
+  if (Fd_ >= 0) {
+    ::close(Fd_);
+  }
+}
+
+TTerminalNode::TTerminalNode() {
+  Master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (Master_ < 0 || ::grantpt(Master_) != 0 || ::unlockpt(Master_) != 0 ||
+      ::ptsname(Master_) == nullptr) {
+    ADD_FAILURE() << "cannot open a pseudo-terminal: " << std::strerror(errno);
+    return;
+  }
+  Path_ = ::ptsname(Master_);
+}
+
+TTerminalNode::~TTerminalNode() {
+  if (Master_ >= 0) {
+    ::close(Master_);
+  }
 }
 #endif
 

@@ -52,10 +52,42 @@ void PutFile(const std::filesystem::path& path, std::string_view content);
 // on Windows, which garbles Cyrillic names.)
 std::string FileBytes(const std::string& utf8Path);
 void PutFile(const std::string& utf8Path, std::string_view content);
-// The names of the entries of a folder, sorted.
+// The names of the entries of a folder, sorted (on Windows without the
+// lock files of UpdateFileLocked).
 std::string FolderListing(const std::filesystem::path& folder);
 
 #if !defined(_WIN32)
+// A Unix socket bound at `path` while the object lives, as a server leaves
+// one in the file system.
+class TSocketNode {
+ public:
+  explicit TSocketNode(std::filesystem::path path);
+  ~TSocketNode();
+  TSocketNode(const TSocketNode&) = delete;
+  TSocketNode& operator=(const TSocketNode&) = delete;
+  const std::filesystem::path& Path() const { return Path_; }
+
+ private:
+  std::filesystem::path Path_;
+  int Fd_ = -1;
+};
+
+// A pseudo-terminal of this process's own, open while the object lives:
+// Path() is its device node (/dev/pts/N), a device that exists only for the
+// test, so that no test comes near a device of the machine's.
+class TTerminalNode {
+ public:
+  TTerminalNode();
+  ~TTerminalNode();
+  TTerminalNode(const TTerminalNode&) = delete;
+  TTerminalNode& operator=(const TTerminalNode&) = delete;
+  const std::filesystem::path& Path() const { return Path_; }
+
+ private:
+  std::filesystem::path Path_;
+  int Master_ = -1;
+};
+
 // While it lives, a write that would make any file larger than `bytes`
 // fails with EFBIG instead of raising SIGXFSZ.
 class TFileSizeLimit {

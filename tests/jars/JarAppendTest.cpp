@@ -137,6 +137,12 @@ TEST(AppendJar, ARefusedProfileWritesNothing) {
        "name: \"Моя банка\" is already the name of the jar on line 2"},
       {"a built-in name", Profile("ТЕОРИЯ - tervalo, 3кВт, на воде, банка 0,5л", 1, 1, 1),
        "name: \"ТЕОРИЯ - tervalo, 3кВт, на воде, банка 0,5л\" is the name of built-in jar 0"},
+      {"a name the file holds, decomposed and with a zero-width space",
+       Profile("Моя\xE2\x80\x8B банка", 1, 1, 1),
+       "name: \"Моя\xE2\x80\x8B банка\" is already the name of the jar on line 2 (the two "
+       "differ only in characters that do not show or in how the same letters are encoded)"},
+      {"a right-to-left override", Profile("Моя \xE2\x80\xAEакнаб", 1, 1, 1),
+       "name: must not contain control characters"},
       {"an empty name", Profile("", 1, 1, 1),
        "name: must be a non-empty text of at most 200 characters"},
       {"a control character", Profile("a\nb", 1, 1, 1),

@@ -129,6 +129,21 @@ TEST(JarFile, EveryBrokenRuleIsNamedWithItsLineAndKey) {
        "jars.toml:2: name: must not contain control characters"},
       {"name with a C1 control", JarTable(R"("a\u0085")", "1", "1", "1"),
        "jars.toml:2: name: must not contain control characters"},
+      // Controls of the text's direction, written as escapes and as they are.
+      {"name with a right-to-left override", JarTable(R"("a\u202Eb")", "1", "1", "1"),
+       "jars.toml:2: name: must not contain control characters"},
+      {"name with a right-to-left mark", JarTable("\"a\u200Fb\"", "1", "1", "1"),
+       "jars.toml:2: name: must not contain control characters"},
+      {"name with a first-strong isolate",
+       JarTable("\"a\xE2\x81\xA8"
+                "b\"",
+                "1", "1", "1"),
+       "jars.toml:2: name: must not contain control characters"},
+      {"name with an Arabic letter mark",
+       JarTable("\"a\xD8\x9C"
+                "b\"",
+                "1", "1", "1"),
+       "jars.toml:2: name: must not contain control characters"},
       {"a built-in name", JarTable("\"ТЕОРИЯ - tervalo, 3кВт, на пару, банка 1л\"", "1", "1", "1"),
        "jars.toml:2: name: \"ТЕОРИЯ - tervalo, 3кВт, на пару, банка 1л\" is the name of built-in "
        "jar 2"},
@@ -136,6 +151,34 @@ TEST(JarFile, EveryBrokenRuleIsNamedWithItsLineAndKey) {
        "# two\n" + JarTable("\"Моя банка\"", "1", "1", "1") + "\n" +
            JarTable("\"Моя банка\"", "2", "1", "1"),
        "jars.toml:9: name: \"Моя банка\" is already the name of the jar on line 2"},
+      // Names that look the same are the same name: "й" composed and as "и"
+      // with a combining breve, a zero-width space, a byte order mark, a
+      // soft hyphen inside.
+      {"a name twice, once decomposed",
+       JarTable("\"Мой\"", "1", "1", "1") + JarTable("\"Мои\xCC\x86\"", "1", "1", "1"),
+       "jars.toml:7: name: \"Мои\xCC\x86\" is already the name of the jar on line 1 (the two "
+       "differ only in characters that do not show or in how the same letters are encoded)"},
+      {"a name twice, once with a zero-width space",
+       JarTable("\"Моя банка\"", "1", "1", "1") + JarTable(R"("Моя\u200B банка")", "1", "1", "1"),
+       "jars.toml:7: name: \"Моя\xE2\x80\x8B банка\" is already the name of the jar on line 1 "
+       "(the two differ only in characters that do not show or in how the same letters are "
+       "encoded)"},
+      {"a name twice, invisible characters in both",
+       JarTable("\"\xEF\xBB\xBF"
+                "ab\"",
+                "1", "1", "1") +
+           JarTable("\"a\xC2\xAD"
+                    "b\xE2\x81\xA0\"",
+                    "1", "1", "1"),
+       "jars.toml:7: name: \"a\xC2\xAD"
+       "b\xE2\x81\xA0\" is already the name of the jar on line 1 "
+       "(the two differ only in characters that do not show or in how the same letters are "
+       "encoded)"},
+      {"a built-in name with a zero-width joiner",
+       JarTable("\"ТЕОРИЯ - tervalo, 3кВт, на пару,\xE2\x80\x8D банка 1л\"", "1", "1", "1"),
+       "jars.toml:2: name: \"ТЕОРИЯ - tervalo, 3кВт, на пару,\xE2\x80\x8D банка 1л\" is the name "
+       "of built-in jar 2 (the two differ only in characters that do not show or in how the same "
+       "letters are encoded)"},
       {"a long name twice is quoted cut",
        JarTable("\"" + Repeated("ж", 70) + "\"", "1", "1", "1") +
            JarTable("\"" + Repeated("ж", 70) + "\"", "1", "1", "1"),

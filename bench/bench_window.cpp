@@ -74,7 +74,8 @@ Unit1::TShownLog LongLog(int samples) {
     const double autoclave = minute < 1000 ? 121 - 100 * std::exp(-minute / 20) : 40;
     double jar = minute < 1000 ? 121 - 100 * std::exp(-minute / 60)
                                : 40 + 60 * std::exp(-(minute - 1000) / 30);
-    jar += ((i * 7919) % 11) / 20.0;
+    // In 64 bits: i * 7919 leaves an int past 271 181 samples.
+    jar += static_cast<double>((static_cast<std::int64_t>(i) * 7919) % 11) / 20.0;
     if (i % 9973 == 0) jar += 3;
     text += std::to_string(i) + ',' + std::to_string(jar) + ',' + std::to_string(autoclave) + '\n';
   }

@@ -69,7 +69,7 @@ TParsed Parse(const TLogCommand& command) {
   if (command.Unit) {
     parsed.Read.Unit = logs::ParseUnitOption(*command.Unit);
   }
-  const TTempUnit unit = parsed.Read.Unit;
+  const TTempUnit unit = parsed.Read.Unit.value_or(TTempUnit::Celsius);
   if (command.Columns) {
     parsed.Read.Columns = logs::ParseColumnsOption(*command.Columns);
   }

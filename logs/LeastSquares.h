@@ -52,4 +52,16 @@ TRunSearch LongestStraightRun(std::span<const double> x, std::span<const double>
                               std::size_t minCount, double threshold,
                               std::size_t budget = kRunSearchBudget);
 
+// The longest run of points [First, last] that ends at `last` and starts at
+// or after `first` whose points lie on a straight line: the quadratic
+// fitted to the run (each point weighted by `weight`, the inverse of its
+// variance up to a constant) bends away from its chord by at most
+// `tolerance` in y, or by no more than twice its own standard error when
+// that is larger and the run has at least 6 points. A curved stretch at
+// the start (a lag) fails, the straight tail after it passes. Linear in
+// the number of points: running sums from the end.
+std::optional<TRun> StraightTail(std::span<const double> x, std::span<const double> y,
+                                 std::span<const double> weight, std::size_t first,
+                                 std::size_t last, std::size_t minCount, double tolerance);
+
 }  // namespace jarheat::logs

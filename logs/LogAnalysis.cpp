@@ -9,6 +9,34 @@
 
 namespace jarheat::logs {
 
+namespace {
+
+// The median of `values` (the mean of the middle two for an even count).
+double Median(std::vector<double> values) {
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  double median = *middle;
+  if (values.size() % 2 == 0) {
+    const double below = *std::max_element(values.begin(), middle);
+    median = below + (median - below) / 2.0;
+  }
+  return median;
+}
+
+// The autoclave samples from `low` to `high`, in the log's unit.
+std::vector<double> AutoclaveWithin(const TLog& log, double low, double high) {
+  std::vector<double> within;
+  for (std::size_t i = 0; i < log.Samples.size(); ++i) {
+    const double t = log.AutoclaveAsRead(i);
+    if (t >= low && t <= high) {
+      within.push_back(t);
+    }
+  }
+  return within;
+}
+
+}  // namespace
+
 THolding FindHolding(const TLog& log, std::optional<double> retortTempAsRead) {
   const std::size_t n = log.Samples.size();
   const TTempUnit unit = log.Unit;
@@ -18,32 +46,43 @@ THolding FindHolding(const TLog& log, std::optional<double> retortTempAsRead) {
   if (retortTempAsRead) {
     retort = *retortTempAsRead;
   } else {
+    // The set-point the autoclave regulates around: the median of its
+    // samples near the top, found twice, so that an overshoot above the
+    // band neither is the top nor moves the median.
     const double highest = log.AutoclaveAsRead(log.FirstHighestAutoclave());
-    // The median of the samples near the maximum: one overshoot is one of
-    // many and does not move it.
-    const double low = highest - Tolerance(1.0, unit);
-    std::vector<double> top;
-    for (std::size_t i = 0; i < n; ++i) {
-      if (log.AutoclaveAsRead(i) >= low) {
-        top.push_back(log.AutoclaveAsRead(i));
-      }
-    }
-    const auto middle = top.begin() + static_cast<std::ptrdiff_t>(top.size() / 2);
-    std::nth_element(top.begin(), middle, top.end());
-    retort = *middle;
-    if (top.size() % 2 == 0) {
-      const double below = *std::max_element(top.begin(), middle);
-      retort = below + (retort - below) / 2.0;
-    }
+    const double reach = Tolerance(kRegulationReach, unit);
+    retort = Median(AutoclaveWithin(log, highest - reach, highest));
+    retort = Median(AutoclaveWithin(log, retort - reach, retort + reach));
   }
 
   THolding holding;
   holding.RetortTempAsRead = retort;
   holding.RetortTemp = ToCelsius(retort, unit);
-  const double within = Tolerance(0.5, unit);
+  // The band the autoclave holds in: at least 0.5 °C each way, wider for
+  // an autoclave that regulates in a wider band (most of its samples near
+  // Tr lie within it, a lone overshoot does not widen it).
+  // The spread is the autoclave's own, around the median of its samples,
+  // also when Tr is given.
+  const double reach = Tolerance(kRegulationReach, unit);
+  std::vector<double> deviations = AutoclaveWithin(log, retort - reach, retort + reach);
+  if (!deviations.empty()) {
+    const double centre = Median(deviations);
+    for (double& t : deviations) {
+      t = std::fabs(t - centre);
+    }
+  }
+  double band = Tolerance(kMinBand, unit);
+  if (!deviations.empty()) {
+    const auto at = deviations.begin() +
+                    static_cast<std::ptrdiff_t>(static_cast<double>(deviations.size() - 1) * 0.95);
+    std::nth_element(deviations.begin(), at, deviations.end());
+    band = std::clamp(1.25 * *at, band, Tolerance(kMaxBand, unit));
+  }
+  holding.BandAsRead = band;
+  holding.Band = DifferenceToCelsius(band, unit);
   bool found = false;
   for (std::size_t i = 0; i < n; ++i) {
-    if (std::fabs(log.AutoclaveAsRead(i) - retort) <= within) {
+    if (std::fabs(log.AutoclaveAsRead(i) - retort) <= band) {
       if (!found) {
         holding.ComeUp = i;
         found = true;
@@ -54,11 +93,23 @@ THolding FindHolding(const TLog& log, std::optional<double> retortTempAsRead) {
   if (!found) {
     const std::size_t top = log.FirstHighestAutoclave();
     throw ELogError(Where(log, 0) + "--retort-temp: the autoclave never comes within " +
-                    Degrees(0.5, TTempUnit::Celsius) + " of " + Degrees(retort, unit) +
+                    Degrees(kMinBand, TTempUnit::Celsius) + " of " + Degrees(retort, unit) +
                     " (its highest is " + Degrees(log.AutoclaveAsRead(top), unit) + " on line " +
                     Number(log.Samples[top].Line) + ")");
   }
   return holding;
+}
+
+std::size_t JarHeatingOff(const TLog& log) noexcept {
+  const std::size_t peak = log.FirstHighestJar();
+  const double near = log.JarAsRead(peak) - Tolerance(kMinBand, log.Unit);
+  std::size_t off = peak;
+  for (std::size_t i = peak; i < log.Samples.size(); ++i) {
+    if (log.JarAsRead(i) >= near) {
+      off = i;
+    }
+  }
+  return off;
 }
 
 ACalc::TFValue LogFValue(std::span<const TSample> samples, const ACalc::TLethality& lethality,
@@ -78,8 +129,8 @@ ACalc::TFValue LogFValue(std::span<const TSample> samples, const ACalc::TLethali
   return f;
 }
 
-double MinutesWithin(std::span<const TSample> samples, double low, double high,
-                     bool autoclave) noexcept {
+double MinutesWithin(std::span<const TSample> samples, double low, double high, bool autoclave,
+                     bool strict) noexcept {
   double minutes = 0.0;
   const auto temp = [autoclave](const TSample& s) { return autoclave ? s.Autoclave : s.Jar; };
   for (std::size_t i = 1; i < samples.size(); ++i) {
@@ -88,7 +139,7 @@ double MinutesWithin(std::span<const TSample> samples, double low, double high,
     const double a0 = temp(samples[i - 1]);
     const double a1 = temp(samples[i]);
     if (a0 == a1) {
-      if (a0 >= low && a0 <= high) {
+      if ((strict ? a0 > low : a0 >= low) && a0 <= high) {
         minutes += t1 - t0;
       }
       continue;
@@ -108,6 +159,28 @@ double MinutesWithin(std::span<const TSample> samples, double low, double high,
   }
   return minutes;
 }
+
+namespace {
+
+// Why a log does not allow Ball's factors before any line is sought: an
+// autoclave that never holds above 100 °C, or hardly.
+std::optional<std::string> BallPrecondition(const TLog& log) {
+  std::size_t above = 0;
+  for (const TSample& sample : log.Samples) {
+    above += sample.Autoclave > 100.0 ? 1 : 0;
+  }
+  if (above == 0) {
+    return Where(log, 0) + "the autoclave never gets above 100 °C: no Ball factors";
+  }
+  if (above < kMinBallSamples) {
+    return Where(log, 0) + "only " + SampleCount(above) +
+           " of the autoclave above 100 °C: Ball's factors need at least " +
+           Number(kMinBallSamples);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
 
 TLogReport AnalyseLog(const TLog& log, const TAnalysisOptions& options) {
   const TTempUnit unit = log.Unit;
@@ -141,8 +214,10 @@ TLogReport AnalyseLog(const TLog& log, const TAnalysisOptions& options) {
   if (log.HasAutoclave()) {
     holding = FindHolding(log, options.RetortTemp);
   }
+  report.HeatingOff = holding ? holding->HeatingOff : JarHeatingOff(log);
+  report.HeatingOffMinute = log.Samples[report.HeatingOff].Minute;
 
-  const ACalc::TFValue f = LogFValue(log.Samples, lethality, holding ? holding->HeatingOff : peak);
+  const ACalc::TFValue f = LogFValue(log.Samples, lethality, report.HeatingOff);
   if (!std::isfinite(f.Total)) {
     throw ELogError(Where(log, 0) +
                     "the F-value is beyond the range of numbers: check --tref and --z");
@@ -150,32 +225,41 @@ TLogReport AnalyseLog(const TLog& log, const TAnalysisOptions& options) {
   report.FValue = f.Total;
   report.FHeating = f.Heating;
   report.FCooling = f.Cooling;
+  // Above 100 °C strictly: a jar held at exactly 100 °C is not above it.
   report.TimeOver100 =
-      MinutesWithin(log.Samples, 100.0, std::numeric_limits<double>::infinity(), false);
+      MinutesWithin(log.Samples, 100.0, std::numeric_limits<double>::infinity(), false, true);
   report.MaxTemp = log.JarAsRead(peak);
   report.MaxTempMinute = log.Samples[peak].Minute;
   report.MaxTempLine = log.Samples[peak].Line;
   if (holding) {
-    const double within = Tolerance(0.5, TTempUnit::Celsius);
-    report.TimeAtHolding = MinutesWithin(log.Samples, holding->RetortTemp - within,
-                                         holding->RetortTemp + within, true);
+    report.TimeAtHolding = MinutesWithin(log.Samples, holding->RetortTemp - holding->Band,
+                                         holding->RetortTemp + holding->Band, true);
+    report.RetortTemp = holding->RetortTempAsRead;
+    report.Band = holding->BandAsRead;
   }
   report.SkippedCount = log.SkippedCount;
   for (const TSkippedLine& skipped : log.Skipped) {
     report.SkippedLines.push_back(skipped.Line);
   }
 
+  // Neither a fit nor Ball's factors that cannot be had take the log's own
+  // figures with them: each says why it is missing.
   if (options.Fit) {
-    report.Fit = FitProfile(log, holding, lethality, f.Total);
+    try {
+      report.Fit = FitProfile(log, holding, lethality, f.Total);
+    } catch (const EFitRefused& refusal) {
+      report.FitError = refusal.what();
+    }
   }
   if (holding) {
-    try {
-      report.Ball = BallFactors(log, *holding, options);
-    } catch (const EBallRefused& refusal) {
-      if (options.AsksForBall()) {
-        throw;
+    if (const std::optional<std::string> why = BallPrecondition(log)) {
+      report.BallRefusal = *why;
+    } else {
+      try {
+        report.Ball = BallFactors(log, *holding, options);
+      } catch (const EBallRefused& refusal) {
+        report.BallRefusal = refusal.what();
       }
-      report.BallRefusal = refusal.what();
     }
   }
   return report;

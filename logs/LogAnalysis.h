@@ -76,20 +76,40 @@ struct TAnalysisOptions {
 // naming --tref or --z for a value CheckLethality would refuse.
 ACalc::TLethality LethalityFor(const TAnalysisOptions& options, TTempUnit unit);
 
-// The autoclave's holding: Tr, and the samples that first and last come
-// within 0.5 °C of it (the come-up and the heating-off).
+// The autoclave's holding: Tr, the band it holds in, and the samples that
+// first and last lie in the band (the come-up and the heating-off).
 struct THolding {
   double RetortTemp = 0.0;        // °C
   double RetortTempAsRead = 0.0;  // in the log's unit, as given or as the median came out
+  double Band = 0.0;              // half its width, °C
+  double BandAsRead = 0.0;        // the same in the log's unit
   std::size_t ComeUp = 0;         // sample index
   std::size_t HeatingOff = 0;     // sample index
 };
 
-// Tr is `retortTemp` (°C) when given, else the median of the autoclave
-// samples within 1 °C of their maximum. Raises ELogError naming
-// --retort-temp when no sample comes within 0.5 °C of a given Tr. The log
-// must have an autoclave column.
+// The band of a holding: at least 0.5 °C each way, at most 2 °C; the set-
+// point is sought among the samples within 2.5 °C of the top.
+inline constexpr double kMinBand = 0.5;
+inline constexpr double kMaxBand = 2.0;
+inline constexpr double kRegulationReach = 2.5;
+// Ball's factors need this many autoclave samples above 100 °C.
+inline constexpr std::size_t kMinBallSamples = 10;
+
+// Tr is `retortTemp` when given (in the log's unit), else the set-point the
+// autoclave regulates around: the median of its samples within 2.5 °C of
+// the top, taken again around that median. The band is 1.25 times the
+// deviation from their median that 95 % of those samples keep, 0.5 to
+// 2 °C. The
+// heating-off is the last sample in the band, after which the autoclave
+// falls for good. Raises ELogError naming --retort-temp when no sample
+// comes within the band of a given Tr. The log must have an autoclave
+// column.
 THolding FindHolding(const TLog& log, std::optional<double> retortTempAsRead);
+
+// Without an autoclave: the sample at which the jar starts to fall for
+// good, the last one within 0.5 °C of its peak (a plateau is still
+// heating).
+std::size_t JarHeatingOff(const TLog& log) noexcept;
 
 // The General Method's piece between two samples: the trapezoid of their
 // lethal rates over the time between them. LogFValue and the CSV's running
@@ -107,9 +127,10 @@ ACalc::TFValue LogFValue(std::span<const TSample> samples, const ACalc::TLethali
                          std::size_t split) noexcept;
 
 // The minutes during which the linear interpolation of the jar (or, with
-// `autoclave`, the autoclave) temperature lies within [low, high] °C.
-double MinutesWithin(std::span<const TSample> samples, double low, double high,
-                     bool autoclave) noexcept;
+// `autoclave`, the autoclave) temperature lies within [low, high] °C, or
+// within (low, high] when `strict`.
+double MinutesWithin(std::span<const TSample> samples, double low, double high, bool autoclave,
+                     bool strict = false) noexcept;
 
 // The profile fitted to a log.
 struct TFitReport {
@@ -151,9 +172,6 @@ TFitReport FitProfile(const TLog& log, const std::optional<THolding>& holding,
 std::string FitWarningText(const TFitReport& fit, double measuredFValue,
                            std::string_view decimalSymbol);
 
-// The threshold of a straight part when no range is given.
-inline constexpr double kStraightR2 = 0.995;
-
 struct TBallReport {
   double Fh = 0.0;  // minutes
   double Jh = 0.0;  // a ratio
@@ -170,15 +188,18 @@ struct TBallReport {
 
 // Ball's factors of a log with an autoclave column. Heating: the
 // least-squares line of log10(Tr - T) against time over the samples in
-// HeatingRange, or else the longest run of consecutive samples from the
-// come-up to the heating-off whose line falls with r² >= 0.995; fh =
+// HeatingRange, or else the straight part after the lag: the longest run
+// of samples that ends at the heating-off (or at the last sample below Tr
+// before it) and starts at the come-up or later, on which a quadratic
+// bends from the line by no more than 0.2 % in log10 (StraightTail); fh =
 // -1/slope; jh = 10^(the line at 0.58 × the come-up) / (Tr - the first
 // sample). Cooling, with CoolingMedium Tw: log10(T - Tw) against minutes
-// after the heating-off, over CoolingRange or else the longest such run
-// from the heating-off on; fc = -1/slope; jc = 10^(the line at 0) / (T at
-// the heating-off - Tw). Raises EBallRefused when a sample in a range has no
-// logarithm (naming its line), a range holds fewer than 3 samples, a line
-// does not fall, no run is straight enough, or a denominator is not above 0.
+// after the heating-off, over CoolingRange or else the straight part after
+// the cooling's lag, ending at the last sample above Tw; fc = -1/slope; jc
+// = 10^(the line at 0) / (T at the heating-off - Tw). Raises EBallRefused
+// when a sample in a range has no logarithm (naming its line), a range
+// holds fewer than 3 samples, a line does not fall, no part is straight,
+// or a denominator is not above 0.
 TBallReport BallFactors(const TLog& log, const THolding& holding, const TAnalysisOptions& options);
 
 struct TLogReport {
@@ -197,16 +218,22 @@ struct TLogReport {
   std::size_t SkippedCount = 0;
   std::vector<std::size_t> SkippedLines;  // the first kSkippedListed
   std::optional<TFitReport> Fit;          // with options.Fit
+  std::string FitError;                   // why Fit is missing although asked for
   std::optional<TBallReport> Ball;
-  // Why Ball's factors are missing from a log with an autoclave column when
-  // no option asked for them (then a refusal is not an error).
+  // Why Ball's factors are missing from a log with an autoclave column.
   std::string BallRefusal;
+  // The sample the F-value is split at: the autoclave's heating-off, else
+  // the jar's (JarHeatingOff).
+  std::size_t HeatingOff = 0;
+  double HeatingOffMinute = 0.0;
+  std::optional<double> RetortTemp;  // the holding's Tr, in Unit
+  std::optional<double> Band;        // its half band, in Unit
 };
 
 // All of it. Raises ELogError for options the log cannot take (an option of
 // Ball's factors without an autoclave column, a --retort-temp the autoclave
-// never comes near, a lethality that is not finite), EFitRefused with
-// options.Fit, EBallRefused when options.AsksForBall().
+// never comes near, a lethality that is not finite). A fit or Ball's
+// factors that cannot be had leave FitError or BallRefusal instead.
 TLogReport AnalyseLog(const TLog& log, const TAnalysisOptions& options);
 
 // The samples as CSV text with a header line: line, minute, jar_temp,

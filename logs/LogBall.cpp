@@ -79,40 +79,68 @@ TPartFit FitRange(const TLog& log, const TPart& part, const TMinuteRange& range)
   return fit;
 }
 
-// The longest straight run among samples first..last (inclusive), split
-// where a sample has no logarithm.
-TPartFit FitLongestRun(const TLog& log, const TPart& part, std::size_t first, std::size_t last) {
+// How far, in log10, the heating or cooling curve may bend over its
+// straight part: half a percent of the distance from the medium.
+constexpr double kBendTolerance = 0.002;
+
+// The straight part after the lag: the longest run of samples ending at
+// `end` (the heating-off, or the last sample of the cooling) that starts at
+// or after `from` and lies on a straight line (StraightTail), within the
+// stretch before `end` where every sample has a logarithm. When the jar is
+// already at the medium at `end`, the run ends at its last sample below.
+TPartFit FitTail(const TLog& log, const TPart& part, std::size_t from, std::size_t end,
+                 bool endAtStretchEnd) {
   const std::vector<TSample>& s = log.Samples;
-  std::vector<double> x(s.size(), 0.0);
-  std::vector<double> y(s.size(), 0.0);
-  std::vector<std::pair<std::size_t, std::size_t>> segments;
-  std::size_t begin = first;
-  for (std::size_t i = first; i <= last; ++i) {
-    if (part.Distance(i) > 0.0) {
+  std::size_t last = end;
+  std::size_t begin = from;
+  if (endAtStretchEnd) {
+    while (begin <= end && !(part.Distance(begin) > 0.0)) {
+      ++begin;
+    }
+    last = begin;
+    while (last + 1 <= end && part.Distance(last + 1) > 0.0) {
+      ++last;
+    }
+  } else {
+    while (last > from && !(part.Distance(last) > 0.0)) {
+      --last;
+    }
+    begin = last;
+    while (begin > from && part.Distance(begin - 1) > 0.0) {
+      --begin;
+    }
+  }
+  std::optional<TRun> run;
+  if (last < s.size() && part.Distance(last) > 0.0 && last >= begin) {
+    std::vector<double> x(last + 1, 0.0);
+    std::vector<double> y(last + 1, 0.0);
+    std::vector<double> weight(last + 1, 0.0);
+    for (std::size_t i = begin; i <= last; ++i) {
+      const double distance = part.Distance(i);
       x[i] = s[i].Minute - part.Origin;
-      y[i] = std::log10(part.Distance(i));
-      continue;
+      y[i] = std::log10(distance);
+      // log10 of a reading with a fixed error: its variance falls with the
+      // square of the distance.
+      weight[i] = distance * distance;
     }
-    if (i > begin) {
-      segments.emplace_back(begin, i);
-    }
-    begin = i + 1;
+    run = StraightTail(x, y, weight, begin, last, kMinLinePoints, kBendTolerance);
   }
-  if (last + 1 > begin) {
-    segments.emplace_back(begin, last + 1);
-  }
-  const TRunSearch search = LongestStraightRun(x, y, segments, kMinLinePoints, kStraightR2);
-  if (!search.Run) {
+  if (!run) {
     Refuse(log, 0,
            std::string("no ") + Number(kMinLinePoints) + " or more consecutive samples of the " +
-               part.Name + " from line " + Number(s[first].Line) + " to line " +
-               Number(s[last].Line) + " lie on a falling straight line with r² >= " +
-               Real(kStraightR2) + (search.GaveUp ? " that could be found in time" : "") +
-               ": give " + part.Option + " FROM:TO");
+               part.Name + " from line " + Number(s[from].Line) + " to line " +
+               Number(s[std::min(end, s.size() - 1)].Line) +
+               " lie on a falling straight line: give " + part.Option + " FROM:TO");
   }
   TPartFit fit;
-  fit.Line = LineOver(log, part, search.Run->First, search.Run->Last);
-  fit.Range = {s[search.Run->First].Minute, s[search.Run->Last].Minute};
+  fit.Line = LineOver(log, part, run->First, run->Last);
+  if (!(fit.Line.Slope < 0.0)) {
+    Refuse(log, 0,
+           std::string("the straight part of the ") + part.Name + " from line " +
+               Number(s[run->First].Line) + " to line " + Number(s[run->Last].Line) +
+               " does not fall towards the medium: give " + part.Option + " FROM:TO");
+  }
+  fit.Range = {s[run->First].Minute, s[run->Last].Minute};
   return fit;
 }
 
@@ -146,7 +174,7 @@ TBallReport BallFactors(const TLog& log, const THolding& holding, const TAnalysi
       }};
   const TPartFit heat = options.HeatingRange
                             ? FitRange(log, heating, *options.HeatingRange)
-                            : FitLongestRun(log, heating, holding.ComeUp, holding.HeatingOff);
+                            : FitTail(log, heating, holding.ComeUp, holding.HeatingOff, false);
   report.Fh = -1.0 / heat.Line.Slope;
   report.HeatingRange = heat.Range;
   report.R2Heating = heat.Line.R2;
@@ -169,7 +197,7 @@ TBallReport BallFactors(const TLog& log, const THolding& holding, const TAnalysi
                   }};
     const TPartFit cool = options.CoolingRange
                               ? FitRange(log, cooling, *options.CoolingRange)
-                              : FitLongestRun(log, cooling, holding.HeatingOff, s.size() - 1);
+                              : FitTail(log, cooling, holding.HeatingOff, s.size() - 1, true);
     const double atOff = log.JarAsRead(holding.HeatingOff) - water;
     if (!(atOff > 0.0)) {
       Refuse(log, s[holding.HeatingOff].Line,

@@ -115,7 +115,7 @@ bool ReadLogNumber(std::string_view text, bool commaDecimal, double& out) noexce
   return true;
 }
 
-bool ReadClock(std::string_view text, std::int64_t& secondsOfDay) noexcept {
+bool ReadClock(std::string_view text, std::int64_t& microsOfDay, bool& twelveHour) noexcept {
   const std::size_t colon = text.find(':');
   if (colon != 1 && colon != 2) {
     return false;
@@ -123,42 +123,182 @@ bool ReadClock(std::string_view text, std::int64_t& secondsOfDay) noexcept {
   int hour = 0;
   int minute = 0;
   int second = 0;
+  std::int64_t fraction = 0;
   if (!Digits(text, 0, colon, hour) || !Digits(text, colon + 1, 2, minute)) {
     return false;
   }
-  const std::size_t rest = colon + 3;
-  if (text.size() == rest + 3 && text[rest] == ':') {
-    if (!Digits(text, rest + 1, 2, second)) {
+  std::size_t at = colon + 3;
+  if (at < text.size() && text[at] == ':') {
+    if (!Digits(text, at + 1, 2, second)) {
       return false;
     }
-  } else if (text.size() != rest) {
-    return false;
+    at += 3;
+    if (at < text.size() && (text[at] == '.' || text[at] == ',')) {
+      ++at;
+      std::int64_t scale = 100'000;
+      std::size_t digits = 0;
+      while (at < text.size() && IsDigit(text[at])) {
+        if (++digits > 6) {
+          return false;
+        }
+        fraction += (text[at] - '0') * scale;
+        scale /= 10;
+        ++at;
+      }
+      if (digits == 0) {
+        return false;
+      }
+    }
+  }
+  twelveHour = false;
+  if (at < text.size()) {
+    if (text[at] == ' ') {
+      ++at;
+    }
+    if (text.size() != at + 2 || (text[at + 1] != 'M' && text[at + 1] != 'm')) {
+      return false;
+    }
+    const char half = text[at];
+    const bool pm = half == 'P' || half == 'p';
+    if (!pm && half != 'A' && half != 'a') {
+      return false;
+    }
+    if (hour < 1 || hour > 12) {
+      return false;
+    }
+    hour = hour % 12 + (pm ? 12 : 0);
+    twelveHour = true;
   }
   if (hour > 23 || minute > 59 || second > 59) {
     return false;
   }
-  secondsOfDay = (hour * 60 + minute) * 60 + second;
+  microsOfDay = ((hour * 60 + minute) * 60 + second) * kMicrosPerSecond + fraction;
   return true;
 }
 
-bool ReadDateTime(std::string_view text, std::int64_t& seconds) noexcept {
+bool ReadClock(std::string_view text, std::int64_t& microsOfDay) noexcept {
+  bool twelveHour = false;
+  return ReadClock(text, microsOfDay, twelveHour);
+}
+
+bool ReadDate(std::string_view text, TDateOrder order, std::int64_t& days,
+              char& separator) noexcept {
+  // Three runs of digits and the two separators between them.
+  std::array<int, 3> parts{};
+  std::array<std::size_t, 3> widths{};
+  std::size_t at = 0;
+  for (std::size_t p = 0; p < 3; ++p) {
+    const std::size_t begin = at;
+    int value = 0;
+    while (at < text.size() && IsDigit(text[at]) && at - begin < 4) {
+      value = value * 10 + (text[at] - '0');
+      ++at;
+    }
+    widths[p] = at - begin;
+    if (widths[p] == 0 || widths[p] == 3) {
+      return false;
+    }
+    parts[p] = value;
+    if (p < 2) {
+      if (at >= text.size()) {
+        return false;
+      }
+      const char c = text[at];
+      if (c != '-' && c != '/' && c != '.') {
+        return false;
+      }
+      if (p == 0) {
+        separator = c;
+      } else if (c != separator) {
+        return false;
+      }
+      ++at;
+    }
+  }
+  if (at != text.size()) {
+    return false;
+  }
   int year = 0;
   int month = 0;
   int day = 0;
-  if (text.size() < 11 || !Digits(text, 0, 4, year) || text[4] != '-' ||
-      !Digits(text, 5, 2, month) || text[7] != '-' || !Digits(text, 8, 2, day) ||
-      (text[10] != ' ' && text[10] != 'T')) {
-    return false;
+  if (widths[0] == 4 || order == TDateOrder::YMD) {
+    if (widths[1] > 2 || widths[2] > 2) {
+      return false;
+    }
+    year = widths[0] == 4 ? parts[0] : 2000 + parts[0];
+    month = parts[1];
+    day = parts[2];
+  } else {
+    if (widths[0] > 2 || widths[1] > 2) {
+      return false;
+    }
+    year = widths[2] == 4 ? parts[2] : widths[2] == 2 ? 2000 + parts[2] : -1;
+    if (year < 0) {
+      return false;
+    }
+    month = order == TDateOrder::MDY ? parts[0] : parts[1];
+    day = order == TDateOrder::MDY ? parts[1] : parts[0];
   }
   if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) {
     return false;
   }
-  std::int64_t clock = 0;
-  if (!ReadClock(text.substr(11), clock)) {
+  days = DaysFromCivil(year, month, day);
+  return true;
+}
+
+bool ReadDate(std::string_view text, TDateOrder order, std::int64_t& days) noexcept {
+  char separator = 0;
+  return ReadDate(text, order, days, separator);
+}
+
+bool ReadDateTime(std::string_view text, TDateOrder order, std::int64_t& micros) noexcept {
+  std::size_t split = text.find_first_of(" T");
+  if (split == std::string_view::npos) {
     return false;
   }
-  seconds = DaysFromCivil(year, month, day) * 86400 + clock;
+  std::int64_t days = 0;
+  if (!ReadDate(text.substr(0, split), order, days)) {
+    return false;
+  }
+  std::string_view clock = text.substr(split + 1);
+  while (!clock.empty() && clock.front() == ' ') {
+    clock.remove_prefix(1);
+  }
+  // A zone at the end: "Z", or a sign after the clock's digits.
+  std::int64_t offset = 0;
+  if (!clock.empty() && (clock.back() == 'Z' || clock.back() == 'z')) {
+    clock.remove_suffix(1);
+  } else {
+    const std::size_t sign = clock.find_last_of("+-");
+    if (sign != std::string_view::npos) {
+      const std::string_view zone = clock.substr(sign + 1);
+      int hours = 0;
+      int minutes = 0;
+      const bool ok =
+          (zone.size() == 2 && Digits(zone, 0, 2, hours)) ||
+          (zone.size() == 4 && Digits(zone, 0, 2, hours) && Digits(zone, 2, 2, minutes)) ||
+          (zone.size() == 5 && zone[2] == ':' && Digits(zone, 0, 2, hours) &&
+           Digits(zone, 3, 2, minutes));
+      if (!ok || hours > 14 || minutes > 59) {
+        return false;
+      }
+      offset = (hours * 60 + minutes) * 60 * kMicrosPerSecond;
+      if (clock[sign] == '-') {
+        offset = -offset;
+      }
+      clock = clock.substr(0, sign);
+    }
+  }
+  std::int64_t ofDay = 0;
+  if (!ReadClock(clock, ofDay)) {
+    return false;
+  }
+  micros = days * kMicrosPerDay + ofDay - offset;
   return true;
+}
+
+bool ReadDateTime(std::string_view text, std::int64_t& micros) noexcept {
+  return ReadDateTime(text, TDateOrder::YMD, micros);
 }
 
 std::string_view TrimField(std::string_view text, bool keepTabs) noexcept {

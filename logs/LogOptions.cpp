@@ -1,4 +1,5 @@
 // The option texts of a measured run.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -49,8 +50,36 @@ double OptionNumber(std::string_view text, std::string_view option, const char* 
 
 }  // namespace
 
-TColumnChoice ParseColumnsOption(std::string_view text) {
-  constexpr std::string_view option = "--columns";
+namespace {
+
+// One column of a column option: a 1-based number (digits only) or a
+// header name.
+TColumnRef ColumnItem(std::string_view item, std::string_view text, std::string_view option,
+                      const std::string& what) {
+  TColumnRef ref;
+  if (item.empty()) {
+    Refuse(option, "the " + what + " column is empty in " + QuoteInput(text));
+  }
+  if (jarheat::text::IsAllDigits(item)) {
+    std::size_t number = 0;
+    for (const char c : item) {
+      number = number * 10 + static_cast<std::size_t>(c - '0');
+      if (number > kMaxColumn) {
+        break;
+      }
+    }
+    if (number < 1 || number > kMaxColumn) {
+      Refuse(option, "the " + what + " column " + QuoteInput(item) + " is not a number from 1 to " +
+                         FormatInt(static_cast<std::int64_t>(kMaxColumn)));
+    }
+    ref.Number = number;
+  } else {
+    ref.Name = std::string(item);
+  }
+  return ref;
+}
+
+std::vector<std::string_view> Items(std::string_view text, std::size_t most) {
   std::vector<std::string_view> items;
   std::size_t begin = 0;
   while (true) {
@@ -59,43 +88,30 @@ TColumnChoice ParseColumnsOption(std::string_view text) {
         TrimField(text.substr(begin, comma == std::string_view::npos ? std::string_view::npos
                                                                      : comma - begin),
                   false));
-    if (comma == std::string_view::npos || items.size() > 3) {
+    if (comma == std::string_view::npos || items.size() > most) {
       break;
     }
     begin = comma + 1;
   }
+  return items;
+}
+
+}  // namespace
+
+TColumnChoice ParseColumnsOption(std::string_view text) {
+  constexpr std::string_view option = "--columns";
+  const std::vector<std::string_view> items = Items(text, 3);
   if (items.size() < 2 || items.size() > 3) {
     Refuse(option, "expected TIME,JAR or TIME,JAR,AUTOCLAVE, got " + QuoteInput(text));
   }
   static constexpr const char* kRoles[] = {"time", "jar", "autoclave"};
   std::vector<TColumnRef> refs;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    const std::string_view item = items[i];
-    TColumnRef ref;
-    if (item.empty()) {
-      Refuse(option, std::string("the ") + kRoles[i] + " column is empty in " + QuoteInput(text));
-    }
-    if (jarheat::text::IsAllDigits(item)) {
-      std::size_t number = 0;
-      for (const char c : item) {
-        number = number * 10 + static_cast<std::size_t>(c - '0');
-        if (number > kMaxColumn) {
-          break;
-        }
-      }
-      if (number < 1 || number > kMaxColumn) {
-        Refuse(option, std::string("the ") + kRoles[i] + " column " + QuoteInput(item) +
-                           " is not a number from 1 to " +
-                           FormatInt(static_cast<std::int64_t>(kMaxColumn)));
-      }
-      ref.Number = number;
-    } else {
-      ref.Name = std::string(item);
-    }
+    const TColumnRef ref = ColumnItem(items[i], text, option, kRoles[i]);
     for (std::size_t j = 0; j < refs.size(); ++j) {
       if (refs[j] == ref) {
         Refuse(option, std::string("the ") + kRoles[j] + " and the " + kRoles[i] +
-                           " are the same column " + QuoteInput(item));
+                           " are the same column " + QuoteInput(items[i]));
       }
     }
     refs.push_back(ref);
@@ -107,6 +123,38 @@ TColumnChoice ParseColumnsOption(std::string_view text) {
     choice.Autoclave = refs[2];
   }
   return choice;
+}
+
+std::vector<TColumnRef> ParseColumnListOption(std::string_view text, std::string_view option) {
+  // A log has at most kMaxColumn columns.
+  const std::vector<std::string_view> items = Items(text, kMaxColumn);
+  if (items.size() > kMaxColumn) {
+    Refuse(option, "more than " + FormatInt(static_cast<std::int64_t>(kMaxColumn)) + " columns");
+  }
+  std::vector<TColumnRef> refs;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const TColumnRef ref =
+        ColumnItem(items[i], text, option, FormatInt(static_cast<std::int64_t>(i + 1)) + ".");
+    if (std::find(refs.begin(), refs.end(), ref) != refs.end()) {
+      Refuse(option, QuoteInput(items[i]) + " is given twice");
+    }
+    refs.push_back(ref);
+  }
+  return refs;
+}
+
+TColumnRef ParseColumnOption(std::string_view text, std::string_view option) {
+  return ColumnItem(TrimField(text, false), text, option,
+                    option == "--autoclave" ? "autoclave" : "probe");
+}
+
+TDateOrder ParseDateOrderOption(std::string_view text) {
+  for (const TDateOrder order : {TDateOrder::DMY, TDateOrder::MDY, TDateOrder::YMD}) {
+    if (text == DateOrderName(order)) {
+      return order;
+    }
+  }
+  Refuse("--date-order", QuoteInput(text) + " is not DMY, MDY or YMD");
 }
 
 TTimeUnit ParseTimeUnitOption(std::string_view text) {
@@ -134,7 +182,8 @@ std::string ParseStartOption(std::string_view text) {
   double number = 0.0;
   std::int64_t seconds = 0;
   if (!ReadLogNumber(trimmed, true, number) && !ReadClock(trimmed, seconds) &&
-      !ReadDateTime(trimmed, seconds)) {
+      !ReadDateTime(trimmed, TDateOrder::DMY, seconds) &&
+      !ReadDateTime(trimmed, TDateOrder::MDY, seconds)) {
     Refuse("--start", QuoteInput(text) +
                           " is not a time: a number, H:MM, HH:MM[:SS] or YYYY-MM-DD HH:MM[:SS]");
   }

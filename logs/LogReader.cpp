@@ -71,6 +71,64 @@ std::size_t TLog::FirstHighestAutoclave() const noexcept {
   return top;
 }
 
+std::string_view RoleName(TColumnRole role) noexcept {
+  switch (role) {
+    case TColumnRole::Time:
+      return "time";
+    case TColumnRole::Date:
+      return "date";
+    case TColumnRole::Probe:
+      return "probe";
+    case TColumnRole::Autoclave:
+      return "autoclave";
+    case TColumnRole::Other:
+      break;
+  }
+  return "other";
+}
+
+std::string TLog::ProbeName(std::size_t probe) const {
+  const std::size_t column = ProbeColumns.at(probe);
+  if (column >= 1 && column <= Columns.size() && !Columns[column - 1].Name.empty()) {
+    return Columns[column - 1].Name;
+  }
+  return jarheat::text::FormatInt(static_cast<std::int64_t>(column));
+}
+
+void TLog::SelectProbe(std::size_t probe) {
+  if (probe >= ProbeColumns.size()) {
+    return;
+  }
+  Probe = probe;
+  JarColumn = ProbeColumns[probe];
+  const std::size_t count = ProbeColumns.size();
+  if (count < 2) {
+    return;
+  }
+  for (std::size_t i = 0; i < Samples.size(); ++i) {
+    const double asRead = ProbeValues[i * count + probe];
+    Samples[i].Jar = ToCelsius(asRead, Unit);
+    if (!AsRead.empty()) {
+      AsRead[i].first = asRead;
+    }
+  }
+}
+
+std::size_t TLog::FindProbe(const TColumnRef& ref, std::string_view option) const {
+  for (std::size_t k = 0; k < ProbeColumns.size(); ++k) {
+    const std::size_t column = ProbeColumns[k];
+    if (ref.Number != 0 ? ref.Number == column
+                        : column <= Columns.size() && Columns[column - 1].Name == ref.Name) {
+      return k;
+    }
+  }
+  throw ELogError(jarheat::text::EscapeControls(Name) + ": " + std::string(option) + ": " +
+                  (ref.Number != 0
+                       ? "column " + jarheat::text::FormatInt(static_cast<std::int64_t>(ref.Number))
+                       : jarheat::text::QuoteInput(ref.Name)) +
+                  " is not a probe of the log");
+}
+
 namespace {
 
 using jarheat::text::EscapeControls;
@@ -78,14 +136,51 @@ using jarheat::text::FormatInt;
 using jarheat::text::QuoteInput;
 
 constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
-constexpr std::int64_t kSecondsPerDay = 86400;
+constexpr std::int64_t kMicrosPerMinute = 60 * kMicrosPerSecond;
 
-// The lines of a buffer, numbered from 1; a final CR of a line is dropped.
-class TLines {
+std::string Num(std::size_t value) { return FormatInt(static_cast<std::int64_t>(value)); }
+
+// The lines of a buffer or of a source read a piece at a time, numbered
+// from 1; a final CR of a line is dropped, and so is a byte order mark.
+class TLineInput {
  public:
-  explicit TLines(std::string_view bytes) : Bytes(bytes) {}
+  TLineInput(std::string_view bytes, std::string name) : Bytes(bytes), Name(std::move(name)) {}
+  TLineInput(TLogSource& source, std::string name) : Source(&source), Name(std::move(name)) {}
+
+  bool CanRewind() const noexcept { return Source == nullptr || Rewindable; }
+
+  bool Rewind() {
+    if (Source != nullptr && !Source->Rewind()) {
+      return false;
+    }
+    Pos = 0;
+    Begin = End = 0;
+    Eof = false;
+    Number = 0;
+    return true;
+  }
 
   bool Next(std::string_view& line) {
+    if (!(Source == nullptr ? NextInBytes(line) : NextInSource(line))) {
+      return false;
+    }
+    ++Number;
+    if (Number == 1 && line.starts_with("\xEF\xBB\xBF")) {
+      line.remove_prefix(3);
+    }
+    if (!line.empty() && line.back() == '\r') {
+      line.remove_suffix(1);
+    }
+    return true;
+  }
+
+  // Whether the source can go back, found out once, before any reading.
+  void ProbeRewind() { Rewindable = Source != nullptr && Source->Rewind(); }
+
+  std::size_t Number = 0;
+
+ private:
+  bool NextInBytes(std::string_view& line) {
     if (Pos >= Bytes.size()) {
       return false;
     }
@@ -97,25 +192,75 @@ class TLines {
                            : static_cast<std::size_t>(static_cast<const char*>(newline) - begin);
     line = std::string_view(begin, length);
     Pos += length + (newline == nullptr ? 0 : 1);
-    if (!line.empty() && line.back() == '\r') {
-      line.remove_suffix(1);
-    }
-    ++Number;
     return true;
   }
 
-  std::size_t Number = 0;
+  bool NextInSource(std::string_view& line) {
+    while (true) {
+      if (Begin < End) {
+        const void* newline = std::memchr(Buffer.data() + Begin, '\n', End - Begin);
+        if (newline != nullptr) {
+          const std::size_t at =
+              static_cast<std::size_t>(static_cast<const char*>(newline) - Buffer.data());
+          line = std::string_view(Buffer.data() + Begin, at - Begin);
+          Begin = at + 1;
+          return true;
+        }
+      }
+      if (Eof) {
+        if (Begin < End) {
+          line = std::string_view(Buffer.data() + Begin, End - Begin);
+          Begin = End;
+          return true;
+        }
+        return false;
+      }
+      if (Begin > 0) {
+        std::memmove(Buffer.data(), Buffer.data() + Begin, End - Begin);
+        End -= Begin;
+        Begin = 0;
+      }
+      if (End == Buffer.size()) {
+        if (Buffer.size() > kMaxLineBytes) {
+          throw ELogError(EscapeControls(Name) + ":" + Num(Number + 1) +
+                              ": the line is longer than " + Num(kMaxLineBytes) + " bytes",
+                          Number + 1);
+        }
+        Buffer.resize(Buffer.empty() ? std::size_t{1} << 16 : Buffer.size() * 2);
+      }
+      const std::size_t got = Source->Read(Buffer.data() + End, Buffer.size() - End);
+      if (got == 0) {
+        Eof = true;
+      }
+      End += got;
+    }
+  }
 
- private:
   std::string_view Bytes;
   std::size_t Pos = 0;
+  TLogSource* Source = nullptr;
+  bool Rewindable = false;
+  std::string Name;
+  std::vector<char> Buffer;
+  std::size_t Begin = 0;
+  std::size_t End = 0;
+  bool Eof = false;
 };
 
 enum class TLineKind { Blank, Comment, Content };
 
 TLineKind Classify(std::string_view line) noexcept {
-  for (const char c : line) {
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
     if (c == '#') {
+      // "#;time;…": the header of a counter column, not a comment.
+      std::size_t next = i + 1;
+      while (next < line.size() && line[next] == ' ') {
+        ++next;
+      }
+      if (next < line.size() && (line[next] == ';' || line[next] == ',' || line[next] == '\t')) {
+        return TLineKind::Content;
+      }
       return TLineKind::Comment;
     }
     if (c != ' ' && c != '\t') {
@@ -125,61 +270,14 @@ TLineKind Classify(std::string_view line) noexcept {
   return TLineKind::Blank;
 }
 
-bool Holds(std::string_view line, char c) noexcept {
-  return !line.empty() && std::memchr(line.data(), c, line.size()) != nullptr;
+std::size_t CountFields(std::string_view line, char separator) {
+  return SplitFields(line, separator, [](std::size_t, std::string_view, bool) {});
 }
 
-// The fields of one line at up to three wanted 0-based indices, trimmed,
-// and the number of fields.
-struct TPicked {
-  std::array<std::string_view, 3> Fields{};
-  std::array<bool, 3> Found{};
-  std::size_t Count = 0;
-};
-
-void Pick(std::string_view line, char separator, const std::array<std::size_t, 3>& wanted,
-          TPicked& picked) noexcept {
-  picked = TPicked{};
-  const bool keepTabs = separator == '\t';
-  std::size_t index = 0;
-  std::size_t begin = 0;
-  while (true) {
-    const void* found = begin < line.size()
-                            ? std::memchr(line.data() + begin, separator, line.size() - begin)
-                            : nullptr;
-    const std::size_t end =
-        found == nullptr ? line.size()
-                         : static_cast<std::size_t>(static_cast<const char*>(found) - line.data());
-    for (std::size_t w = 0; w < wanted.size(); ++w) {
-      if (wanted[w] == index) {
-        picked.Fields[w] = TrimField(line.substr(begin, end - begin), keepTabs);
-        picked.Found[w] = true;
-      }
-    }
-    ++index;
-    if (found == nullptr) {
-      break;
-    }
-    begin = end + 1;
-  }
-  picked.Count = index;
-}
-
-// The fields of a header line, trimmed.
-std::vector<std::string_view> SplitAll(std::string_view line, char separator) {
-  std::vector<std::string_view> fields;
-  const bool keepTabs = separator == '\t';
-  std::size_t begin = 0;
-  while (true) {
-    const std::size_t end = line.find(separator, begin);
-    fields.push_back(TrimField(
-        line.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin),
-        keepTabs));
-    if (end == std::string_view::npos) {
-      break;
-    }
-    begin = end + 1;
-  }
+std::vector<std::string> SplitAll(std::string_view line, char separator) {
+  std::vector<std::string> fields;
+  SplitFields(line, separator,
+              [&](std::size_t, std::string_view text, bool) { fields.emplace_back(text); });
   return fields;
 }
 
@@ -194,15 +292,160 @@ std::string SeparatorName(char separator) {
   }
 }
 
-std::string Fields(std::size_t count) {
-  return FormatInt(static_cast<std::int64_t>(count)) + (count == 1 ? " field" : " fields");
+std::string Fields(std::size_t count) { return Num(count) + (count == 1 ? " field" : " fields"); }
+
+// What a field reads as, for the layout's decisions.
+enum class TKind { Empty, Number, Clock, Date, DateTime, Text };
+
+bool ReadsAsDate(std::string_view text, std::int64_t& days) noexcept {
+  return ReadDate(text, TDateOrder::DMY, days) || ReadDate(text, TDateOrder::MDY, days);
 }
 
-bool ReadsAsTime(std::string_view text, bool commaDecimal) noexcept {
+TKind KindOf(std::string_view text, bool commaDecimal) noexcept {
+  if (text.empty()) {
+    return TKind::Empty;
+  }
   double number = 0.0;
-  std::int64_t seconds = 0;
-  return ReadLogNumber(text, commaDecimal, number) || ReadClock(text, seconds) ||
-         ReadDateTime(text, seconds);
+  std::int64_t micros = 0;
+  if (ReadLogNumber(text, commaDecimal, number) || IsLogNumberOutOfRange(text, commaDecimal)) {
+    return TKind::Number;
+  }
+  if (ReadClock(text, micros)) {
+    return TKind::Clock;
+  }
+  if (ReadsAsDate(text, micros)) {
+    return TKind::Date;
+  }
+  if (ReadDateTime(text, TDateOrder::DMY, micros) || ReadDateTime(text, TDateOrder::MDY, micros)) {
+    return TKind::DateTime;
+  }
+  return TKind::Text;
+}
+
+// A header name in lower case (ASCII and Cyrillic), for the words of roles.
+std::string Lower(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 'A' && c <= 'Z') {
+      out += static_cast<char>(c - 'A' + 'a');
+    } else if (c == 0xD0 && i + 1 < text.size()) {
+      const auto d = static_cast<unsigned char>(text[i + 1]);
+      if (d >= 0x90 && d <= 0x9F) {  // А–П
+        out += '\xD0';
+        out += static_cast<char>(d + 0x20);
+      } else if (d >= 0xA0 && d <= 0xAF) {  // Р–Я
+        out += '\xD1';
+        out += static_cast<char>(d - 0x20);
+      } else if (d == 0x81) {  // Ё
+        out += "\xD1\x91";
+      } else {
+        out += static_cast<char>(c);
+        out += static_cast<char>(d);
+      }
+      ++i;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+// The words of a name: runs of letters and digits (bytes of UTF-8
+// sequences count as letters).
+std::vector<std::string> Words(std::string_view lower) {
+  std::vector<std::string> words;
+  std::string word;
+  for (const char ch : lower) {
+    const auto c = static_cast<unsigned char>(ch);
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c >= 0x80) {
+      word += ch;
+    } else if (!word.empty()) {
+      words.push_back(std::move(word));
+      word.clear();
+    }
+  }
+  if (!word.empty()) {
+    words.push_back(std::move(word));
+  }
+  return words;
+}
+
+bool HasWord(const std::vector<std::string>& words, std::initializer_list<std::string_view> any) {
+  for (const std::string& word : words) {
+    for (const std::string_view w : any) {
+      if (word == w) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool Contains(std::string_view lower, std::initializer_list<std::string_view> any) {
+  for (const std::string_view w : any) {
+    if (lower.find(w) != std::string_view::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// What a header name says of its column.
+struct TNameSays {
+  bool Counter = false;
+  bool NotTemperature = false;  // humidity and other measures
+  std::string Why;
+  bool Autoclave = false;
+  bool TimeLike = false;
+  std::optional<TTimeUnit> TimeUnit;
+  std::optional<TTempUnit> Unit;
+};
+
+TNameSays ReadName(std::string_view name) {
+  TNameSays says;
+  const std::string lower = Lower(name);
+  const std::vector<std::string> words = Words(lower);
+  if (lower == "#" || lower == "№" ||
+      (words.size() == 1 && HasWord(words, {"no", "n", "nr", "num", "index", "idx", "record",
+                                            "point", "sample", "номер", "id"}))) {
+    says.Counter = true;
+    says.Why = "a counter";
+    return says;
+  }
+  if (lower.find('%') != std::string::npos || HasWord(words, {"rh", "humidity", "hum"}) ||
+      Contains(lower, {"humid", "влажн"})) {
+    says.NotTemperature = true;
+    says.Why = "humidity, not a temperature";
+    return says;
+  }
+  if (Contains(lower, {"pressure", "давлен", "batt", "volt", "напряж", "kpa", "psi", "mbar",
+                       "status", "event", "logged", "detached", "attached", "connected",
+                       "end of file", "dew", "точка росы"})) {
+    says.NotTemperature = true;
+    says.Why = "not a temperature";
+    return says;
+  }
+  says.Autoclave =
+      Contains(lower, {"автоклав", "камер", "реторт", "autoclave", "retort", "chamber"});
+  says.TimeLike =
+      HasWord(words, {"time",   "date",    "timestamp", "datetime", "время",  "дата", "t",   "min",
+                      "minute", "minutes", "мин",       "минуты",   "минут",  "s",    "sec", "secs",
+                      "second", "seconds", "сек",       "секунды",  "секунд", "с"});
+  if (HasWord(words, {"s", "sec", "secs", "second", "seconds", "сек", "секунды", "секунд", "с"})) {
+    says.TimeUnit = TTimeUnit::Seconds;
+  } else if (HasWord(words, {"min", "minute", "minutes", "мин", "минуты", "минут"})) {
+    says.TimeUnit = TTimeUnit::Minutes;
+  }
+  if (Contains(lower, {"°f", "ºf", "fahrenheit", "(f)", "[f]", "degf", "deg f", "_f"}) ||
+      HasWord(words, {"f", "degf"})) {
+    says.Unit = TTempUnit::Fahrenheit;
+  } else if (Contains(lower, {"°c", "ºc", "celsius", "(c)", "[c]", "degc", "deg c", "_c"}) ||
+             HasWord(words, {"c", "degc"})) {
+    says.Unit = TTempUnit::Celsius;
+  }
+  return says;
 }
 
 const char* FormName(TTimeForm form) {
@@ -220,142 +463,271 @@ const char* FormName(TTimeForm form) {
 constexpr std::string_view kAnyTime =
     "a number of minutes, H:MM, HH:MM[:SS] or YYYY-MM-DD HH:MM[:SS]";
 
-// What a column is called in messages.
-constexpr std::array<const char*, 3> kRoles = {"time", "jar temperature", "autoclave temperature"};
+// The slots of the fields a data line is read into.
+constexpr std::size_t kTimeSlot = 0;
+constexpr std::size_t kDateSlot = 1;
+constexpr std::size_t kAutoclaveSlot = 2;
+constexpr std::size_t kFirstProbeSlot = 3;
+
+struct TLayoutLine {
+  std::size_t Number = 0;
+  std::string Text;
+};
 
 class TReader {
  public:
-  TReader(std::string_view bytes, std::string_view name, const TReadOptions& options)
-      : Options(options), Name(EscapeControls(name)) {
-    // A byte order mark is not part of the first line.
-    if (bytes.starts_with("\xEF\xBB\xBF")) {
-      bytes.remove_prefix(3);
-    }
-    Bytes = bytes;
+  TReader(TLineInput& input, std::string_view name, const TReadOptions& options)
+      : Input(input), Options(options), Name(EscapeControls(name)) {
     Log.Name = std::string(name);
-    Log.Unit = options.Unit;
   }
 
   TLog Read() {
-    Survey();
+    std::size_t lineCount = 0;
+    if (Input.CanRewind()) {
+      std::string_view line;
+      while (Input.Next(line)) {
+        ++lineCount;
+      }
+      Input.Rewind();
+    }
+    CollectLayoutLines();
     DecideLayout();
-    ReadSamples();
+    Log.Samples.reserve(lineCount != 0 ? std::min(lineCount, kMaxSamples) : 1024);
+    for (const TLayoutLine& line : Layout) {
+      Process(line.Number, line.Text);
+    }
+    if (HaveRest) {
+      Process(RestNumber, Rest);
+      std::string_view line;
+      while (Input.Next(line)) {
+        Process(Input.Number, line);
+      }
+    }
+    Finish();
     return std::move(Log);
   }
 
  private:
   std::string Where(std::size_t line) const {
-    return line == 0 ? Name + ": " : Name + ":" + FormatInt(static_cast<std::int64_t>(line)) + ": ";
+    return line == 0 ? Name + ": " : Name + ":" + Num(line) + ": ";
   }
 
   [[noreturn]] void Fail(std::size_t line, const std::string& what) const {
     throw ELogError(Where(line) + what, line);
   }
 
-  // First pass: which lines hold data, and which separators every one of
-  // them holds. The first content line is kept apart: it may be the header.
-  void Survey() {
-    TLines lines(Bytes);
+  void CollectLayoutLines() {
     std::string_view line;
-    while (lines.Next(line)) {
+    while (Input.Next(line)) {
       if (Classify(line) != TLineKind::Content) {
         continue;
       }
-      ++ContentLines;
-      if (ContentLines == 1) {
-        First = line;
-        FirstLine = lines.Number;
-        continue;
+      if (Layout.size() == kLayoutLines) {
+        // One line past the layout's, kept until they are read.
+        Rest = std::string(line);
+        RestNumber = Input.Number;
+        HaveRest = true;
+        return;
       }
-      RestAllSemicolon = RestAllSemicolon && Holds(line, ';');
-      RestAllTab = RestAllTab && Holds(line, '\t');
+      Layout.push_back({Input.Number, std::string(line)});
+      LastLayoutNumber = Input.Number;
     }
-  }
-
-  static char SeparatorFor(bool allSemicolon, bool allTab) {
-    return allSemicolon ? ';' : allTab ? '\t' : ',';
   }
 
   bool NamesAColumn() const {
-    if (!Options.Columns) {
-      return false;
-    }
-    const TColumnChoice& columns = *Options.Columns;
-    return columns.Time.Number == 0 || columns.Jar.Number == 0 ||
-           (columns.Autoclave && columns.Autoclave->Number == 0);
-  }
-
-  // The header, the separator and the columns to read.
-  void DecideLayout() {
-    if (ContentLines == 0) {
-      Fail(0, "no samples: a log needs at least " + FormatInt(kMinSamples));
-    }
-    // The separator the lines after the first agree on (the first alone
-    // when there are no others) splits the first line for the header test.
-    const bool firstSemicolon = Holds(First, ';');
-    const bool firstTab = Holds(First, '\t');
-    const char probe = ContentLines == 1 ? SeparatorFor(firstSemicolon, firstTab)
-                                         : SeparatorFor(RestAllSemicolon, RestAllTab);
-    bool header = NamesAColumn();
-    if (!header) {
-      const std::size_t timeColumn = Options.Columns ? Options.Columns->Time.Number - 1 : 0;
-      TPicked picked;
-      Pick(First, probe, {timeColumn, kNone, kNone}, picked);
-      header = !picked.Found[0] || !ReadsAsTime(picked.Fields[0], probe != ',');
-    }
-    if (header) {
-      Log.HeaderLine = FirstLine;
-      Log.Separator = SeparatorFor(RestAllSemicolon, RestAllTab);
-    } else {
-      Log.Separator = SeparatorFor(RestAllSemicolon && firstSemicolon, RestAllTab && firstTab);
-    }
-    CommaDecimal = Log.Separator != ',';
-
-    std::vector<std::string_view> names;
-    if (header) {
-      names = SplitAll(First, Log.Separator);
-    }
+    const auto byName = [](const TColumnRef& ref) { return ref.Number == 0; };
     if (Options.Columns) {
       const TColumnChoice& columns = *Options.Columns;
-      Log.TimeColumn = Resolve(columns.Time, names, 0);
-      Log.JarColumn = Resolve(columns.Jar, names, 1);
-      Log.AutoclaveColumn = columns.Autoclave ? Resolve(*columns.Autoclave, names, 2) : 0;
-      const std::array<std::size_t, 3> chosen = {Log.TimeColumn, Log.JarColumn,
-                                                 Log.AutoclaveColumn};
-      for (std::size_t a = 0; a < chosen.size(); ++a) {
-        for (std::size_t b = a + 1; b < chosen.size(); ++b) {
-          if (chosen[a] != 0 && chosen[a] == chosen[b]) {
-            Fail(Log.HeaderLine, std::string("--columns: the ") + kRoles[a] + " and the " +
-                                     kRoles[b] + " are both column " +
-                                     FormatInt(static_cast<std::int64_t>(chosen[a])));
+      if (byName(columns.Time) || byName(columns.Jar) ||
+          (columns.Autoclave && byName(*columns.Autoclave))) {
+        return true;
+      }
+    }
+    return std::any_of(Options.Probes.begin(), Options.Probes.end(), byName) ||
+           (Options.Autoclave && byName(*Options.Autoclave));
+  }
+
+  // The separator, the title lines and the header.
+  void DecideLayout() {
+    if (Layout.empty()) {
+      Fail(0, "no samples: a log needs at least " + FormatInt(kMinSamples));
+    }
+    if (Options.Columns && (!Options.Probes.empty() || Options.Autoclave)) {
+      Fail(0, std::string("--columns excludes ") +
+                  (Options.Probes.empty() ? "--autoclave" : "--probes") +
+                  ": choose the columns one way");
+    }
+    struct TCandidate {
+      char Separator;
+      std::size_t Count = 0;  // of the last line
+      std::size_t First = 0;  // the first line with that count
+      std::size_t Agreeing = 0;
+      bool Consistent = false;
+    };
+    std::array<TCandidate, 3> candidates = {{{';'}, {'\t'}, {','}}};
+    for (TCandidate& c : candidates) {
+      std::vector<std::size_t> counts;
+      for (const TLayoutLine& line : Layout) {
+        counts.push_back(CountFields(line.Text, c.Separator));
+      }
+      c.Count = counts.back();
+      c.First = static_cast<std::size_t>(std::find(counts.begin(), counts.end(), c.Count) -
+                                         counts.begin());
+      c.Agreeing = static_cast<std::size_t>(
+          std::count(counts.begin() + static_cast<std::ptrdiff_t>(c.First), counts.end(), c.Count));
+      c.Consistent = c.Count >= 2 && c.Agreeing == counts.size() - c.First;
+    }
+    const TCandidate* chosen = nullptr;
+    for (const TCandidate& c : candidates) {
+      if (c.Consistent) {
+        chosen = &c;
+        break;
+      }
+    }
+    if (chosen == nullptr) {
+      CheckMixedSeparators();
+      for (const TCandidate& c : candidates) {
+        if (c.Count >= 2 && (chosen == nullptr || c.Agreeing > chosen->Agreeing)) {
+          chosen = &c;
+        }
+      }
+    }
+    if (chosen == nullptr) {
+      // One field everywhere: the line's own separator names it in the message.
+      const std::string& first = Layout.front().Text;
+      chosen = &candidates[first.find(';') != std::string::npos    ? 0
+                           : first.find('\t') != std::string::npos ? 1
+                                                                   : 2];
+      chosen = &*std::find_if(candidates.begin(), candidates.end(), [&](const TCandidate& c) {
+        return c.Separator == chosen->Separator;
+      });
+    }
+    Log.Separator = chosen->Separator;
+    CommaDecimal = Log.Separator != ',';
+    // A line ahead of the table is a title only when it does not look like
+    // a sample that lacks a field: that one is the table's, and its error.
+    std::size_t tableStart = 0;
+    while (tableStart < chosen->First) {
+      const std::string& text = Layout[tableStart].Text;
+      TKind kind = TKind::Text;
+      const std::size_t fields = SplitFields(
+          text, Log.Separator, [&](std::size_t index, std::string_view field, bool quoted) {
+            if (index == 0) {
+              kind = KindOf(field, CommaDecimal || quoted);
+            }
+          });
+      if (fields >= 2 && kind != TKind::Text && kind != TKind::Empty) {
+        break;
+      }
+      if (fields >= 2 && Log.Separator == ',' && tableStart + 1 == chosen->First) {
+        // "time,jar" over "0,20,5": the header of a table whose commas are
+        // decimal symbols too, not a title.
+        Fail(Layout[chosen->First].Number,
+             Fields(chosen->Count) + " where line " + Num(Layout[tableStart].Number) + " has " +
+                 Num(fields) + ": a comma cannot be both the separator and the decimal symbol");
+      }
+      ++tableStart;
+    }
+    LayoutCount = chosen->Count;
+    Log.TitleLines = tableStart;
+    const TLayoutLine& first = Layout[tableStart];
+
+    // The kinds of the columns' data: what most of the lines after the
+    // first hold, so that one bad field does not decide.
+    std::vector<TKind> kinds(LayoutCount, TKind::Empty);
+    const std::size_t from = tableStart + 1 < Layout.size() ? tableStart + 1 : tableStart;
+    {
+      constexpr std::size_t kKinds = static_cast<std::size_t>(TKind::Text) + 1;
+      std::vector<std::array<std::size_t, kKinds>> votes(LayoutCount);
+      for (std::size_t i = from; i < Layout.size(); ++i) {
+        SplitFields(
+            Layout[i].Text, Log.Separator,
+            [&](std::size_t index, std::string_view text, bool quoted) {
+              if (index < votes.size()) {
+                ++votes[index][static_cast<std::size_t>(KindOf(text, CommaDecimal || quoted))];
+              }
+            });
+      }
+      for (std::size_t c = 0; c < LayoutCount; ++c) {
+        // Text only where nothing else is: a few bad fields do not hide a
+        // column of numbers.
+        std::size_t best = 0;
+        for (std::size_t k = 1; k + 1 < kKinds; ++k) {
+          if (votes[c][k] > best) {
+            best = votes[c][k];
+            kinds[c] = static_cast<TKind>(k);
+          }
+        }
+        for (std::size_t k = kKinds - 1; best == 0 && k < kKinds; ++k) {
+          if (votes[c][k] > best) {
+            best = votes[c][k];
+            kinds[c] = static_cast<TKind>(k);
           }
         }
       }
-    } else if (header) {
-      if (names.size() < 2) {
+    }
+    bool header = NamesAColumn();
+    if (!header) {
+      bool readsAsData = false;
+      bool any = false;
+      SplitFields(first.Text, Log.Separator,
+                  [&](std::size_t index, std::string_view text, bool quoted) {
+                    if (index >= kinds.size() || kinds[index] == TKind::Empty ||
+                        kinds[index] == TKind::Text) {
+                      return;
+                    }
+                    any = true;
+                    const TKind kind = KindOf(text, CommaDecimal || quoted);
+                    readsAsData = readsAsData || kind == kinds[index];
+                  });
+      header = any && !readsAsData;
+      if (!any && from != tableStart) {
+        header = true;
+      }
+    }
+    std::vector<std::string> names;
+    if (header) {
+      Log.HeaderLine = first.Number;
+      names = SplitAll(first.Text, Log.Separator);
+      names.resize(LayoutCount);
+      if (LayoutCount < 2) {
         Fail(Log.HeaderLine, "the header has only one column (separator " +
                                  SeparatorName(Log.Separator) +
                                  "): a log needs a time and a jar temperature");
       }
-      UseLayout(names.size(), Log.HeaderLine);
+    }
+    LayoutLine = header ? Log.HeaderLine : first.Number;
+    // Title lines are passed over; so is the header.
+    FirstTableLine = first.Number;
+    ChooseRoles(names, kinds);
+    DecideDateOrder();
+  }
+
+  void CheckMixedSeparators() const {
+    const auto own = [](const std::string& text) {
+      return text.find(';') != std::string::npos    ? ';'
+             : text.find('\t') != std::string::npos ? '\t'
+                                                    : ',';
+    };
+    const char last = own(Layout.back().Text);
+    for (std::size_t i = Layout.size(); i-- > 0;) {
+      const char mine = own(Layout[i].Text);
+      if (mine != last && (mine != ',' || last != ',') && CountFields(Layout[i].Text, mine) >= 2 &&
+          CountFields(Layout[i].Text, last) < 2) {
+        Fail(Layout[i].Number, "mixed separators: this line separates its fields with " +
+                                   SeparatorName(mine) + ", line " + Num(Layout.back().Number) +
+                                   " with " + SeparatorName(last) + ": a log uses one separator");
+      }
     }
   }
 
-  void UseLayout(std::size_t count, std::size_t line) {
-    LayoutCount = count;
-    LayoutLine = line;
-    Log.TimeColumn = 1;
-    Log.JarColumn = 2;
-    Log.AutoclaveColumn = count >= 3 ? 3 : 0;
-  }
-
-  std::size_t Resolve(const TColumnRef& ref, const std::vector<std::string_view>& names,
-                      std::size_t role) const {
+  std::size_t Resolve(const TColumnRef& ref, const std::vector<std::string>& names,
+                      const std::string& what, const char* option) const {
     if (ref.Number > 0) {
-      if (Log.HeaderLine != 0 && ref.Number > names.size()) {
-        Fail(Log.HeaderLine, std::string("--columns: the ") + kRoles[role] + " column " +
-                                 FormatInt(static_cast<std::int64_t>(ref.Number)) +
-                                 " is not in the header, which has " + Fields(names.size()));
+      if (ref.Number > LayoutCount) {
+        Fail(LayoutLine, std::string(option) + ": the " + what + " column " + Num(ref.Number) +
+                             " is not in the " + (Log.HeaderLine != 0 ? "header" : "table") +
+                             ", which has " + Fields(LayoutCount));
       }
       return ref.Number;
     }
@@ -363,18 +735,267 @@ class TReader {
     for (std::size_t i = 0; i < names.size(); ++i) {
       if (names[i] == ref.Name) {
         if (found != 0) {
-          Fail(Log.HeaderLine, "--columns: " + QuoteInput(ref.Name) +
-                                   " names two columns of the header, " +
-                                   FormatInt(static_cast<std::int64_t>(found)) + " and " +
-                                   FormatInt(static_cast<std::int64_t>(i + 1)));
+          Fail(Log.HeaderLine, std::string(option) + ": " + QuoteInput(ref.Name) +
+                                   " names two columns of the header, " + Num(found) + " and " +
+                                   Num(i + 1));
         }
         found = i + 1;
       }
     }
     if (found == 0) {
-      Fail(Log.HeaderLine, "--columns: no column of the header is named " + QuoteInput(ref.Name));
+      Fail(Log.HeaderLine,
+           std::string(option) + ": no column of the header is named " + QuoteInput(ref.Name));
     }
     return found;
+  }
+
+  void ChooseRoles(const std::vector<std::string>& names, const std::vector<TKind>& kinds) {
+    const bool header = !names.empty();
+    std::vector<TNameSays> says(LayoutCount);
+    Log.Columns.resize(LayoutCount);
+    for (std::size_t c = 0; c < LayoutCount; ++c) {
+      Log.Columns[c].Number = c + 1;
+      if (header) {
+        Log.Columns[c].Name = names[c];
+        says[c] = ReadName(names[c]);
+      }
+    }
+    const auto timeAt = [&](std::size_t c) {
+      // A date column with a clock column after it make the time together.
+      if (kinds[c] == TKind::Date && c + 1 < LayoutCount && kinds[c + 1] == TKind::Clock) {
+        Log.DateColumn = c + 1;
+        Log.TimeColumn = c + 2;
+      } else {
+        Log.TimeColumn = c + 1;
+      }
+    };
+    std::vector<std::size_t> probes;
+    if (Options.Columns) {
+      const TColumnChoice& columns = *Options.Columns;
+      const std::size_t time = Resolve(columns.Time, names, "time", "--columns");
+      const std::size_t jar = Resolve(columns.Jar, names, "jar temperature", "--columns");
+      const std::size_t autoclave =
+          columns.Autoclave
+              ? Resolve(*columns.Autoclave, names, "autoclave temperature", "--columns")
+              : 0;
+      const std::array<std::pair<std::size_t, const char*>, 3> chosen = {
+          {{time, "time"}, {jar, "jar temperature"}, {autoclave, "autoclave temperature"}}};
+      for (std::size_t a = 0; a < chosen.size(); ++a) {
+        for (std::size_t b = a + 1; b < chosen.size(); ++b) {
+          if (chosen[a].first != 0 && chosen[a].first == chosen[b].first) {
+            Fail(Log.HeaderLine, std::string("--columns: the ") + chosen[a].second + " and the " +
+                                     chosen[b].second + " are both column " + Num(chosen[a].first));
+          }
+        }
+      }
+      timeAt(time - 1);
+      if (Log.DateColumn != 0 && (Log.TimeColumn == jar || Log.TimeColumn == autoclave)) {
+        Log.DateColumn = 0;
+        Log.TimeColumn = time;
+      }
+      probes.push_back(jar);
+      Log.AutoclaveColumn = autoclave;
+    } else {
+      // The time: the first column of clock times or dates, else of numbers
+      // whose name says time, else the first of numbers.
+      std::size_t time = kNone;
+      if (!header) {
+        time = 0;
+      } else {
+        for (std::size_t c = 0; c < LayoutCount && time == kNone; ++c) {
+          if (!says[c].Counter && !says[c].NotTemperature &&
+              (kinds[c] == TKind::Clock || kinds[c] == TKind::DateTime ||
+               (kinds[c] == TKind::Date && c + 1 < LayoutCount && kinds[c + 1] == TKind::Clock))) {
+            time = c;
+          }
+        }
+        for (std::size_t c = 0; c < LayoutCount && time == kNone; ++c) {
+          if (says[c].TimeLike && !says[c].Counter && kinds[c] == TKind::Number) {
+            time = c;
+          }
+        }
+        for (std::size_t c = 0; c < LayoutCount && time == kNone; ++c) {
+          if (!says[c].Counter && !says[c].NotTemperature && !says[c].Autoclave) {
+            time = c;
+          }
+        }
+        if (time == kNone) {
+          Fail(Log.HeaderLine, "no column of the header can be the time: give --columns");
+        }
+      }
+      timeAt(time);
+      std::vector<std::size_t> givenProbes;
+      for (const TColumnRef& ref : Options.Probes) {
+        givenProbes.push_back(Resolve(ref, names, "probe", "--probes"));
+      }
+      const std::size_t givenAutoclave =
+          Options.Autoclave ? Resolve(*Options.Autoclave, names, "autoclave", "--autoclave") : 0;
+      for (std::size_t c = 1; c <= LayoutCount; ++c) {
+        if (c == Log.TimeColumn || c == Log.DateColumn) {
+          if (std::find(givenProbes.begin(), givenProbes.end(), c) != givenProbes.end() ||
+              c == givenAutoclave) {
+            Fail(LayoutLine, "column " + Num(c) + " is the log's time, not a temperature");
+          }
+          continue;
+        }
+        if (!givenProbes.empty()) {
+          if (std::find(givenProbes.begin(), givenProbes.end(), c) != givenProbes.end()) {
+            if (c == givenAutoclave) {
+              Fail(LayoutLine, "column " + Num(c) + " is given both with --probes and --autoclave");
+            }
+            probes.push_back(c);
+          }
+          continue;
+        }
+        if (c == givenAutoclave) {
+          continue;
+        }
+        const TNameSays& s = says[c - 1];
+        if (header && (s.Counter || s.NotTemperature || kinds[c - 1] != TKind::Number)) {
+          continue;
+        }
+        if (header && s.Autoclave && givenAutoclave == 0 && Log.AutoclaveColumn == 0) {
+          Log.AutoclaveColumn = c;
+          continue;
+        }
+        probes.push_back(c);
+      }
+      if (givenAutoclave != 0) {
+        Log.AutoclaveColumn = givenAutoclave;
+      }
+      if (probes.empty()) {
+        Fail(LayoutLine, LayoutCount < 2
+                             ? "only one field (separator " + SeparatorName(Log.Separator) +
+                                   "): a time and a jar temperature are needed"
+                             : std::string("no column holds a jar temperature") +
+                                   (header ? "" : "") + ": give --probes");
+      }
+    }
+    Log.ProbeColumns = probes;
+    Log.JarColumn = probes.front();
+
+    // The roles and notes of every column.
+    for (std::size_t c = 1; c <= LayoutCount; ++c) {
+      TLogColumn& column = Log.Columns[c - 1];
+      const TNameSays& s = says[c - 1];
+      if (c == Log.TimeColumn) {
+        column.Role = TColumnRole::Time;
+      } else if (c == Log.DateColumn) {
+        column.Role = TColumnRole::Date;
+      } else if (c == Log.AutoclaveColumn) {
+        column.Role = TColumnRole::Autoclave;
+      } else if (std::find(probes.begin(), probes.end(), c) != probes.end()) {
+        column.Role = TColumnRole::Probe;
+      } else {
+        column.Role = TColumnRole::Other;
+        column.Note = !s.Why.empty()                  ? s.Why
+                      : kinds[c - 1] != TKind::Number ? std::string("not numbers")
+                                                      : std::string("not chosen");
+      }
+    }
+
+    // The time unit of numbers, and the unit of the temperatures.
+    Log.TimeUnit = Options.TimeUnit.value_or(
+        header ? says[Log.TimeColumn - 1].TimeUnit.value_or(TTimeUnit::Minutes)
+               : TTimeUnit::Minutes);
+    std::optional<TTempUnit> headerUnit;
+    std::size_t headerUnitColumn = 0;
+    for (std::size_t c = 1; c <= LayoutCount; ++c) {
+      const TColumnRole role = Log.Columns[c - 1].Role;
+      if ((role != TColumnRole::Probe && role != TColumnRole::Autoclave) || !says[c - 1].Unit) {
+        continue;
+      }
+      const TTempUnit unit = *says[c - 1].Unit;
+      Log.Columns[c - 1].Note = std::string(UnitSymbol(unit)) + " by its header";
+      if (headerUnit && *headerUnit != unit) {
+        Fail(Log.HeaderLine, "column " + Num(headerUnitColumn) + " is in " +
+                                 std::string(UnitSymbol(*headerUnit)) + " and column " + Num(c) +
+                                 " in " + std::string(UnitSymbol(unit)) +
+                                 " by their names: give --probes and --autoclave of one unit");
+      }
+      headerUnit = unit;
+      headerUnitColumn = c;
+    }
+    if (Options.Unit && headerUnit && *Options.Unit != *headerUnit) {
+      Fail(Log.HeaderLine, "--unit: column " + Num(headerUnitColumn) + " is in " +
+                               std::string(UnitSymbol(*headerUnit)) + " by its name, not in " +
+                               std::string(UnitSymbol(*Options.Unit)));
+    }
+    Log.Unit = Options.Unit.value_or(headerUnit.value_or(TTempUnit::Celsius));
+
+    // The slot of each column.
+    Slots.assign(LayoutCount, kNone);
+    Slots[Log.TimeColumn - 1] = kTimeSlot;
+    if (Log.DateColumn != 0) {
+      Slots[Log.DateColumn - 1] = kDateSlot;
+    }
+    if (Log.AutoclaveColumn != 0) {
+      Slots[Log.AutoclaveColumn - 1] = kAutoclaveSlot;
+    }
+    for (std::size_t k = 0; k < probes.size(); ++k) {
+      Slots[probes[k] - 1] = kFirstProbeSlot + k;
+    }
+    Picked.assign(kFirstProbeSlot + probes.size(), {});
+    Quoted.assign(Picked.size(), false);
+    FoundSlot.assign(Picked.size(), false);
+  }
+
+  // The order of the dates: as given, else the export's convention by the
+  // dates' separator ("." day first, "/" month first), unless the dates of
+  // the first lines read only the other way.
+  void DecideDateOrder() {
+    std::vector<std::string> dates;
+    for (const TLayoutLine& line : Layout) {
+      if (line.Number < FirstTableLine || line.Number == Log.HeaderLine) {
+        continue;
+      }
+      std::string_view text;
+      const std::size_t column = Log.DateColumn != 0 ? Log.DateColumn : Log.TimeColumn;
+      SplitFields(line.Text, Log.Separator, [&](std::size_t index, std::string_view field, bool) {
+        if (index + 1 == column) {
+          text = field;
+        }
+      });
+      if (Log.DateColumn == 0) {
+        const std::size_t split = text.find_first_of(" T");
+        if (split == std::string_view::npos) {
+          continue;
+        }
+        text = text.substr(0, split);
+      }
+      std::int64_t days = 0;
+      if (ReadsAsDate(text, days)) {
+        dates.emplace_back(text);
+      }
+    }
+    if (dates.empty()) {
+      return;
+    }
+    if (Options.DateOrder) {
+      Log.DateOrder = *Options.DateOrder;
+      return;
+    }
+    char separator = 0;
+    std::int64_t days = 0;
+    ReadDate(dates.front(), TDateOrder::DMY, days, separator) ||
+        ReadDate(dates.front(), TDateOrder::MDY, days, separator);
+    const TDateOrder usual = separator == '/' ? TDateOrder::MDY : TDateOrder::DMY;
+    const TDateOrder other = usual == TDateOrder::MDY ? TDateOrder::DMY : TDateOrder::MDY;
+    const auto readsAll = [&](TDateOrder order) {
+      return std::all_of(dates.begin(), dates.end(), [order](const std::string& d) {
+        std::int64_t out = 0;
+        return ReadDate(d, order, out);
+      });
+    };
+    const bool yearFirst = dates.front().size() > 4 && dates.front()[4] < '0';
+    if (yearFirst) {
+      Log.DateOrder = TDateOrder::YMD;
+      return;
+    }
+    const bool usualReads = readsAll(usual);
+    const bool otherReads = readsAll(other);
+    Log.DateOrder = usualReads || !otherReads ? usual : other;
+    Log.DateOrderAssumed = usualReads && otherReads;
   }
 
   // A line that cannot be read: an error, or skipped and recorded.
@@ -388,81 +1009,69 @@ class TReader {
     }
   }
 
-  static std::string Role(std::size_t role, std::size_t column) {
-    return std::string(kRoles[role]) + " (column " + FormatInt(static_cast<std::int64_t>(column)) +
-           "): ";
+  static std::string Role(const char* role, std::size_t column) {
+    return std::string(role) + " (column " + Num(column) + "): ";
   }
 
-  void ReadSamples() {
-    Log.Samples.reserve(std::min(ContentLines, kMaxSamples));
-    TLines lines(Bytes);
-    std::string_view line;
-    TPicked picked;
-    while (lines.Next(line)) {
-      if (lines.Number == Log.HeaderLine || Classify(line) != TLineKind::Content) {
-        continue;
-      }
-      const std::size_t number = lines.Number;
-      if (LayoutCount == 0 && !Options.Columns) {
-        // Without a header the first data line of two or more fields sets
-        // the columns.
-        Pick(line, Log.Separator, {kNone, kNone, kNone}, picked);
-        if (picked.Count < 2) {
-          Bad(number, "only one field (separator " + SeparatorName(Log.Separator) +
-                          "): a time and a jar temperature are needed");
-          continue;
-        }
-        UseLayout(picked.Count, number);
-      }
-      Pick(line, Log.Separator,
-           {Log.TimeColumn - 1, Log.JarColumn - 1,
-            Log.HasAutoclave() ? Log.AutoclaveColumn - 1 : kNone},
-           picked);
-      if (LayoutCount != 0 && picked.Count != LayoutCount) {
-        Bad(number, Fields(picked.Count) + " where " +
-                        (LayoutLine == Log.HeaderLine ? std::string("the header (line ")
-                                                      : std::string("line ")) +
-                        FormatInt(static_cast<std::int64_t>(LayoutLine)) +
-                        (LayoutLine == Log.HeaderLine ? ") has " : " has ") +
-                        FormatInt(static_cast<std::int64_t>(LayoutCount)) +
-                        ": give --columns to choose the columns");
-        continue;
-      }
-      ReadLine(number, picked);
+  void Process(std::size_t number, std::string_view line) {
+    if (number < FirstTableLine || number == Log.HeaderLine ||
+        Classify(line) != TLineKind::Content) {
+      return;
     }
-    if (Log.Samples.size() < kMinSamples) {
-      std::string what = Log.Samples.empty() ? std::string("no samples")
-                                             : "only " + SampleCount(Log.Samples.size());
-      what += ": a log needs at least " + FormatInt(kMinSamples);
-      if (Log.SkippedCount > 0) {
-        what += " (" + FormatInt(static_cast<std::int64_t>(Log.SkippedCount)) +
-                (Log.SkippedCount == 1 ? " line skipped)" : " lines skipped)");
-      }
-      Fail(0, what);
+    std::fill(FoundSlot.begin(), FoundSlot.end(), false);
+    const std::size_t count = SplitFields(
+        line, Log.Separator, [&](std::size_t index, std::string_view text, bool quoted) {
+          if (index < Slots.size() && Slots[index] != kNone) {
+            Picked[Slots[index]] = text;
+            Quoted[Slots[index]] = quoted;
+            FoundSlot[Slots[index]] = true;
+          }
+        });
+    if (count == 0) {
+      Bad(number, "a quote that does not close, or text after a closing quote");
+      return;
     }
+    if (LayoutCount < 2 && !Options.Columns) {
+      Bad(number, "only one field (separator " + SeparatorName(Log.Separator) +
+                      "): a time and a jar temperature are needed");
+      return;
+    }
+    if (count != LayoutCount && !Options.Columns) {
+      Bad(number, Fields(count) + " where " +
+                      (LayoutLine == Log.HeaderLine ? std::string("the header (line ")
+                                                    : std::string("line ")) +
+                      Num(LayoutLine) + (LayoutLine == Log.HeaderLine ? ") has " : " has ") +
+                      Num(LayoutCount) +
+                      (Log.Separator == ',' && count > LayoutCount
+                           ? ": a comma cannot be both the separator and the decimal symbol"
+                           : ": give --columns to choose the columns"));
+      return;
+    }
+    ReadLine(number, count);
   }
 
   // Reads a temperature field in the log's unit; false after Bad().
-  bool Temperature(std::size_t number, const TPicked& picked, std::size_t role, std::size_t column,
-                   double& out) {
-    if (!picked.Found[role]) {
-      Bad(number, Role(role, column) + "missing, the line has " + Fields(picked.Count));
+  bool Temperature(std::size_t number, std::size_t slot, const char* role, std::size_t column,
+                   std::size_t count, double& out) {
+    if (!FoundSlot[slot]) {
+      Bad(number, Role(role, column) + "missing, the line has " + Fields(count));
       return false;
     }
-    const std::string_view text = picked.Fields[role];
+    const std::string_view text = Picked[slot];
     if (text.empty()) {
       Bad(number, Role(role, column) + "empty");
       return false;
     }
+    const bool comma = CommaDecimal || Quoted[slot];
     bool huge = false;  // beyond the double range, so outside the temperatures too
-    if (!ReadLogNumber(text, CommaDecimal, out)) {
-      huge = IsLogNumberOutOfRange(text, CommaDecimal);
+    if (!ReadLogNumber(text, comma, out)) {
+      huge = IsLogNumberOutOfRange(text, comma);
       if (!huge) {
         Bad(number, Role(role, column) + QuoteInput(text) + " is not a number");
         return false;
       }
     }
-    const TTempUnit unit = Options.Unit;
+    const TTempUnit unit = Log.Unit;
     if (huge || !(out >= MinLogTemp(unit) && out <= MaxLogTemp(unit))) {
       Bad(number, Role(role, column) + QuoteInput(text) + " is outside " +
                       FormatInt(static_cast<std::int64_t>(MinLogTemp(unit))) + " to " +
@@ -473,16 +1082,20 @@ class TReader {
     return true;
   }
 
+  TDateOrder Order() const noexcept { return Log.DateOrder.value_or(TDateOrder::DMY); }
+
   // Reads the time text in the log's form (deciding the form on the first
   // readable time); false when it is not of that form.
-  bool TimeValue(std::string_view text, std::size_t number, double& numberOut,
-                 std::int64_t& secondsOut) {
+  bool TimeValue(std::string_view text, bool comma, std::size_t number, double& numberOut,
+                 std::int64_t& microsOut) {
     if (!Form) {
-      if (ReadLogNumber(text, CommaDecimal, numberOut)) {
+      if (Log.DateColumn != 0 && ReadClock(text, microsOut)) {
+        Form = TTimeForm::DateTime;
+      } else if (Log.DateColumn == 0 && ReadLogNumber(text, comma, numberOut)) {
         Form = TTimeForm::Number;
-      } else if (ReadClock(text, secondsOut)) {
+      } else if (Log.DateColumn == 0 && ReadClock(text, microsOut)) {
         Form = TTimeForm::Clock;
-      } else if (ReadDateTime(text, secondsOut)) {
+      } else if (Log.DateColumn == 0 && ReadDateTime(text, Order(), microsOut)) {
         Form = TTimeForm::DateTime;
       } else {
         return false;
@@ -491,13 +1104,16 @@ class TReader {
       UseForm(number);
       return true;
     }
+    if (Log.DateColumn != 0) {
+      return ReadClock(text, microsOut);
+    }
     switch (*Form) {
       case TTimeForm::Number:
-        return ReadLogNumber(text, CommaDecimal, numberOut);
+        return ReadLogNumber(text, comma, numberOut);
       case TTimeForm::Clock:
-        return ReadClock(text, secondsOut);
+        return ReadClock(text, microsOut);
       case TTimeForm::DateTime:
-        return ReadDateTime(text, secondsOut);
+        return ReadDateTime(text, Order(), microsOut);
     }
     return false;
   }
@@ -509,6 +1125,9 @@ class TReader {
                        (*Form == TTimeForm::Clock ? "clock times" : "dates and times") +
                        ", not numbers of seconds");
     }
+    if (*Form != TTimeForm::Number) {
+      Log.TimeUnit = TTimeUnit::Minutes;
+    }
     if (!Options.Start) {
       return;
     }
@@ -519,10 +1138,10 @@ class TReader {
         fits = ReadLogNumber(start, true, StartNumber);
         break;
       case TTimeForm::Clock:
-        fits = ReadClock(start, StartSeconds);
+        fits = ReadClock(start, StartMicros);
         break;
       case TTimeForm::DateTime:
-        fits = ReadDateTime(start, StartSeconds);
+        fits = ReadDateTime(start, Order(), StartMicros);
         break;
     }
     if (!fits) {
@@ -531,23 +1150,54 @@ class TReader {
     }
   }
 
-  void ReadLine(std::size_t number, const TPicked& picked) {
-    if (!picked.Found[0]) {
-      Bad(number, Role(0, Log.TimeColumn) + "missing, the line has " + Fields(picked.Count));
+  static std::string Real(double value) {
+    return std::fabs(value) >= 1e6 ? FormatInt(static_cast<std::int64_t>(std::llround(value)))
+                                   : jarheat::text::FormatGeneral(value, 6, ".");
+  }
+
+  void CheckStart(std::size_t number, std::string_view timeText, double minutesBefore) {
+    if (minutesBefore < 0.0) {
+      Fail(number, "--start: " + QuoteInput(*Options.Start) + " is after the first sample (" +
+                       QuoteInput(timeText) + "): the switch-on comes before the log's samples");
+    }
+    if (minutesBefore > kMaxStep) {
+      Fail(number, "--start: " + QuoteInput(*Options.Start) + " is " + Real(minutesBefore) +
+                       " minutes before the first sample (" + QuoteInput(timeText) +
+                       "), more than " + Real(kMaxStep) + ": the log must start with the run");
+    }
+  }
+
+  void ReadLine(std::size_t number, std::size_t count) {
+    const std::size_t timeColumn = Log.TimeColumn;
+    if (!FoundSlot[kTimeSlot]) {
+      Bad(number, Role("time", timeColumn) + "missing, the line has " + Fields(count));
       return;
     }
-    const std::string_view timeText = picked.Fields[0];
+    const std::string_view timeText = Picked[kTimeSlot];
     double timeNumber = 0.0;
-    std::int64_t seconds = 0;
-    if (!TimeValue(timeText, number, timeNumber, seconds)) {
-      Bad(number,
-          Role(0, Log.TimeColumn) +
-              (timeText.empty() ? std::string("empty")
-                                : QuoteInput(timeText) + " is not " +
-                                      (Form ? std::string(FormName(*Form)) + " like line " +
-                                                  FormatInt(static_cast<std::int64_t>(FormLine))
-                                            : std::string("a time: ") + std::string(kAnyTime))));
+    std::int64_t micros = 0;
+    if (timeText.empty()) {
+      Bad(number, Role("time", timeColumn) + "empty");
       return;
+    }
+    if (!TimeValue(timeText, CommaDecimal || Quoted[kTimeSlot], number, timeNumber, micros)) {
+      Bad(number, Role("time", timeColumn) + QuoteInput(timeText) + " is not " +
+                      (Form ? std::string(Log.DateColumn != 0 ? FormName(TTimeForm::Clock)
+                                                              : FormName(*Form)) +
+                                  " like line " + Num(FormLine)
+                            : std::string("a time: ") + std::string(kAnyTime)));
+      return;
+    }
+    if (Log.DateColumn != 0) {
+      std::int64_t days = 0;
+      const std::string_view dateText = Picked[kDateSlot];
+      if (!FoundSlot[kDateSlot] || !ReadDate(dateText, Order(), days)) {
+        Bad(number, Role("date", Log.DateColumn) + QuoteInput(dateText) + " is not a date in the " +
+                        std::string(DateOrderName(Order())) + " order like line " +
+                        Num(FormLine == 0 ? number : FormLine));
+        return;
+      }
+      micros += days * kMicrosPerDay;
     }
     if (FormLine == 0) {
       FormLine = number;
@@ -558,53 +1208,83 @@ class TReader {
     const bool first = Log.Samples.empty();
     if (*Form == TTimeForm::Number) {
       if (!first && !(timeNumber > PreviousNumber)) {
-        Bad(number, Role(0, Log.TimeColumn) + QuoteInput(timeText) + " is not after " +
-                        QuoteInput(PreviousText) + " on line " +
-                        FormatInt(static_cast<std::int64_t>(PreviousLine)));
+        Bad(number, Role("time", timeColumn) + QuoteInput(timeText) + " is not after " +
+                        QuoteInput(PreviousText) + " on line " + Num(PreviousLine));
         return;
       }
-      const double divisor = Options.TimeUnit == TTimeUnit::Seconds ? 60.0 : 1.0;
+      const double divisor = Log.TimeUnit == TTimeUnit::Seconds ? 60.0 : 1.0;
+      if (first && Options.Start) {
+        CheckStart(number, timeText, (timeNumber - StartNumber) / divisor);
+      }
       minute = timeNumber / divisor - (Options.Start ? StartNumber / divisor : 0.0);
     } else {
-      std::int64_t absolute = seconds;
+      std::int64_t absolute = micros;
       if (*Form == TTimeForm::Clock) {
         std::int64_t day = Day;
         if (first) {
-          day = Options.Start && seconds < StartSeconds ? 1 : 0;
-        } else if (seconds < PreviousSeconds) {
-          ++day;  // past midnight
-        } else if (seconds == PreviousSeconds) {
-          Bad(number, Role(0, Log.TimeColumn) + QuoteInput(timeText) +
-                          " is the same clock time as on line " +
-                          FormatInt(static_cast<std::int64_t>(PreviousLine)));
+          day = Options.Start && micros < StartMicros ? 1 : 0;
+          if (Options.Start) {
+            // A clock start half a day or more "before" is after the first
+            // sample on the same day.
+            double before = static_cast<double>(day * kMicrosPerDay + micros - StartMicros) /
+                            static_cast<double>(kMicrosPerMinute);
+            if (before >= 720.0) {
+              before -= 1440.0;
+            }
+            CheckStart(number, timeText, before);
+          }
+        } else if (micros < PreviousMicros) {
+          // Past midnight, when that is a step a log takes.
+          const double step = static_cast<double>(micros + kMicrosPerDay - PreviousMicros) /
+                              static_cast<double>(kMicrosPerMinute);
+          if (step > kMaxStep) {
+            Bad(number, Role("time", timeColumn) + QuoteInput(timeText) + " is earlier than " +
+                            QuoteInput(PreviousText) + " on line " + Num(PreviousLine) +
+                            ": on the next day it would be a step of " + Real(step) +
+                            " minutes, more than " + Real(kMaxStep));
+            return;
+          }
+          ++day;
+        } else if (micros == PreviousMicros) {
+          Bad(number, Role("time", timeColumn) + QuoteInput(timeText) +
+                          " is the same clock time as on line " + Num(PreviousLine));
           return;
         }
         CandidateDay = day;
-        absolute = day * kSecondsPerDay + seconds;
+        absolute = day * kMicrosPerDay + micros;
       } else if (!first && !(absolute > PreviousAbsolute)) {
-        Bad(number, Role(0, Log.TimeColumn) + QuoteInput(timeText) + " is not after " +
-                        QuoteInput(PreviousText) + " on line " +
-                        FormatInt(static_cast<std::int64_t>(PreviousLine)));
+        Bad(number, Role("time", timeColumn) + QuoteInput(timeText) + " is not after " +
+                        QuoteInput(PreviousText) + " on line " + Num(PreviousLine));
         return;
+      } else if (first && Options.Start) {
+        CheckStart(
+            number, timeText,
+            static_cast<double>(absolute - StartMicros) / static_cast<double>(kMicrosPerMinute));
       }
-      CandidateOrigin = Options.Start ? StartSeconds : first ? absolute : Origin;
-      minute = static_cast<double>(absolute - CandidateOrigin) / 60.0;
-      CandidateSeconds = seconds;
+      CandidateOrigin = Options.Start ? StartMicros : first ? absolute : Origin;
+      minute =
+          static_cast<double>(absolute - CandidateOrigin) / static_cast<double>(kMicrosPerMinute);
+      CandidateMicros = micros;
       CandidateAbsolute = absolute;
     }
     if (!(std::fabs(minute) <= kMaxAbsMinute)) {
-      Bad(number, Role(0, Log.TimeColumn) + QuoteInput(timeText) + " is more than " +
+      Bad(number, Role("time", timeColumn) + QuoteInput(timeText) + " is more than " +
                       FormatInt(static_cast<std::int64_t>(kMaxAbsMinute)) +
                       " minutes from the switch-on");
       return;
     }
 
-    double jar = 0.0;
-    double autoclave = 0.0;
-    if (!Temperature(number, picked, 1, Log.JarColumn, jar)) {
-      return;
+    const std::size_t probes = Log.ProbeColumns.size();
+    ProbeRow.resize(probes);
+    for (std::size_t k = 0; k < probes; ++k) {
+      if (!Temperature(number, kFirstProbeSlot + k, "jar temperature", Log.ProbeColumns[k], count,
+                       ProbeRow[k])) {
+        return;
+      }
     }
-    if (Log.HasAutoclave() && !Temperature(number, picked, 2, Log.AutoclaveColumn, autoclave)) {
+    double autoclave = 0.0;
+    if (Log.HasAutoclave() && !Temperature(number, kAutoclaveSlot, "autoclave temperature",
+                                           Log.AutoclaveColumn, count, autoclave)) {
       return;
     }
     if (Log.Samples.size() == kMaxSamples) {
@@ -615,58 +1295,228 @@ class TReader {
     if (*Form == TTimeForm::Number) {
       PreviousNumber = timeNumber;
     } else {
-      PreviousSeconds = CandidateSeconds;
+      PreviousMicros = CandidateMicros;
       PreviousAbsolute = CandidateAbsolute;
       Day = CandidateDay;
       Origin = CandidateOrigin;
     }
-    PreviousText = timeText;
+    PreviousText.assign(timeText);
     PreviousLine = number;
-    const TTempUnit unit = Options.Unit;
-    Log.Samples.push_back({minute, ToCelsius(jar, unit), ToCelsius(autoclave, unit), number});
+    const TTempUnit unit = Log.Unit;
+    Grow();
+    const double jar = ProbeRow[0];
+    Log.Samples.push_back({minute, ToCelsius(jar, unit),
+                           Log.HasAutoclave() ? ToCelsius(autoclave, unit) : 0.0, number});
     if (unit == TTempUnit::Fahrenheit) {
-      if (Log.AsRead.capacity() == 0) {
-        Log.AsRead.reserve(Log.Samples.capacity());
-      }
       Log.AsRead.emplace_back(jar, autoclave);
+    }
+    if (probes > 1) {
+      Log.ProbeValues.insert(Log.ProbeValues.end(), ProbeRow.begin(), ProbeRow.end());
     }
   }
 
+  // Room for one more sample. A log whose lines were counted has it
+  // already; otherwise the room grows by a quarter, so that the copy on the
+  // way never takes more than a little over twice the samples.
+  void Grow() {
+    const std::size_t size = Log.Samples.size();
+    if (size == Log.Samples.capacity()) {
+      const std::size_t next = std::min(kMaxSamples, size + std::max<std::size_t>(size / 4, 1024));
+      Log.Samples.reserve(next);
+    }
+    const std::size_t capacity = Log.Samples.capacity();
+    if (Log.Unit == TTempUnit::Fahrenheit && Log.AsRead.capacity() < capacity) {
+      Log.AsRead.reserve(capacity);
+    }
+    const std::size_t probes = Log.ProbeColumns.size();
+    if (probes > 1 && Log.ProbeValues.capacity() < capacity * probes) {
+      Log.ProbeValues.reserve(capacity * probes);
+    }
+  }
+
+  void Finish() {
+    if (Log.Samples.size() < kMinSamples) {
+      std::string what = Log.Samples.empty() ? std::string("no samples")
+                                             : "only " + SampleCount(Log.Samples.size());
+      what += ": a log needs at least " + FormatInt(kMinSamples);
+      if (Log.SkippedCount > 0) {
+        what += " (" + FormatInt(static_cast<std::int64_t>(Log.SkippedCount)) +
+                (Log.SkippedCount == 1 ? " line skipped)" : " lines skipped)");
+      }
+      Fail(0, what);
+    }
+    FindSpikes();
+    FindGaps();
+    if (Log.TimeForm != TTimeForm::Number) {
+      const double span = Log.Samples.back().Minute - Log.Samples.front().Minute;
+      if (span > 48.0 * 60.0) {
+        Log.Warnings.push_back(Where(0) + "the clock times span " + Real(span / 60.0) +
+                               " hours: check the log's clock and --start");
+      }
+    }
+  }
+
+  static std::string SampleCount(std::size_t count) {
+    return Num(count) + (count == 1 ? " sample" : " samples");
+  }
+
+  double ProbeCelsius(std::size_t i, std::size_t k) const {
+    const std::size_t probes = Log.ProbeColumns.size();
+    return probes > 1 ? ToCelsius(Log.ProbeValues[i * probes + k], Log.Unit) : Log.Samples[i].Jar;
+  }
+
+  // A sample far off both its neighbours the same way is a glitch of the
+  // probe: refused, or left out and listed.
+  void FindSpikes() {
+    std::vector<TSample>& s = Log.Samples;
+    const std::size_t probes = Log.ProbeColumns.size();
+    std::vector<bool> drop;
+    for (std::size_t i = 1; i + 1 < s.size(); ++i) {
+      for (std::size_t k = 0; k < probes; ++k) {
+        const double t = ProbeCelsius(i, k);
+        const double before = t - ProbeCelsius(i - 1, k);
+        const double after = t - ProbeCelsius(i + 1, k);
+        if ((before > kSpikeCelsius && after > kSpikeCelsius) ||
+            (before < -kSpikeCelsius && after < -kSpikeCelsius)) {
+          const std::string what =
+              Role("jar temperature", Log.ProbeColumns[k]) +
+              Real(probes > 1 ? Log.ProbeValues[i * probes + k]
+                              : (Log.AsRead.empty() ? s[i].Jar : Log.AsRead[i].first)) +
+              " " + std::string(UnitSymbol(Log.Unit)) + " is a spike, more than " +
+              Real(kSpikeCelsius) + " °C " + (before > 0 ? "above" : "below") + " both lines " +
+              Num(s[i - 1].Line) + " and " + Num(s[i + 1].Line);
+          Bad(s[i].Line, what);
+          if (drop.empty()) {
+            drop.assign(s.size(), false);
+          }
+          drop[i] = true;
+          Log.Gaps.push_back(
+              {s[i].Line, s[i - 1].Minute, s[i + 1].Minute, Where(s[i].Line) + what});
+          break;
+        }
+      }
+    }
+    if (drop.empty()) {
+      return;
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      if (drop[i]) {
+        continue;
+      }
+      s[kept] = s[i];
+      if (!Log.AsRead.empty()) {
+        Log.AsRead[kept] = Log.AsRead[i];
+      }
+      for (std::size_t k = 0; probes > 1 && k < probes; ++k) {
+        Log.ProbeValues[kept * probes + k] = Log.ProbeValues[i * probes + k];
+      }
+      ++kept;
+    }
+    s.resize(kept);
+    if (!Log.AsRead.empty()) {
+      Log.AsRead.resize(kept);
+    }
+    if (probes > 1) {
+      Log.ProbeValues.resize(kept * probes);
+    }
+    if (s.size() < kMinSamples) {
+      Fail(0, "only " + SampleCount(s.size()) + " left without the spikes: a log needs at least " +
+                  FormatInt(kMinSamples));
+    }
+  }
+
+  // Steps longer than an hour or ten times the median step: the jar was
+  // not watched there.
+  void FindGaps() {
+    const std::vector<TSample>& s = Log.Samples;
+    std::vector<double> steps;
+    steps.reserve(s.size() - 1);
+    for (std::size_t i = 1; i < s.size(); ++i) {
+      steps.push_back(s[i].Minute - s[i - 1].Minute);
+    }
+    const auto middle = steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2);
+    std::nth_element(steps.begin(), middle, steps.end());
+    const double median = *middle;
+    steps = {};
+    const double limit = std::min(kMaxStep, kMaxStepRatio * median);
+    for (std::size_t i = 1; i < s.size(); ++i) {
+      const double step = s[i].Minute - s[i - 1].Minute;
+      if (step <= limit) {
+        continue;
+      }
+      const std::string what =
+          "a gap of " + Real(step) + " minutes after line " + Num(s[i - 1].Line) + ", more than " +
+          (limit == kMaxStep
+               ? Real(kMaxStep) + " minutes"
+               : Real(kMaxStepRatio) + " times the median step of " + Real(median) + " minutes");
+      if (!Options.AllowGaps) {
+        Fail(s[i].Line, what + ": give --allow-gaps to accept it");
+      }
+      Log.Gaps.push_back({s[i].Line, s[i - 1].Minute, s[i].Minute, Where(s[i].Line) + what});
+    }
+  }
+
+  TLineInput& Input;
   const TReadOptions& Options;
   std::string Name;  // escaped for messages
-  std::string_view Bytes;
   TLog Log;
 
-  std::size_t ContentLines = 0;
-  std::string_view First;
-  std::size_t FirstLine = 0;
-  bool RestAllSemicolon = true;
-  bool RestAllTab = true;
+  std::vector<TLayoutLine> Layout;
+  std::size_t LastLayoutNumber = 0;
+  std::string Rest;
+  std::size_t RestNumber = 0;
+  bool HaveRest = false;
+  std::size_t FirstTableLine = 0;
   bool CommaDecimal = false;
-  std::size_t LayoutCount = 0;  // 0: no fixed number of fields
+  std::size_t LayoutCount = 0;
   std::size_t LayoutLine = 0;
+  std::vector<std::size_t> Slots;
+  std::vector<std::string_view> Picked;
+  std::vector<bool> Quoted;
+  std::vector<bool> FoundSlot;
+  std::vector<double> ProbeRow;
 
   std::optional<TTimeForm> Form;
   std::size_t FormLine = 0;
   double StartNumber = 0.0;
-  std::int64_t StartSeconds = 0;
+  std::int64_t StartMicros = 0;
   std::int64_t Origin = 0;
   std::int64_t Day = 0;
   std::int64_t CandidateDay = 0;
   std::int64_t CandidateOrigin = 0;
-  std::int64_t CandidateSeconds = 0;
+  std::int64_t CandidateMicros = 0;
   std::int64_t CandidateAbsolute = 0;
   double PreviousNumber = 0.0;
-  std::int64_t PreviousSeconds = 0;
+  std::int64_t PreviousMicros = 0;
   std::int64_t PreviousAbsolute = 0;
-  std::string_view PreviousText;
+  std::string PreviousText;
   std::size_t PreviousLine = 0;
 };
 
 }  // namespace
 
+std::string_view DateOrderName(TDateOrder order) noexcept {
+  switch (order) {
+    case TDateOrder::MDY:
+      return "MDY";
+    case TDateOrder::YMD:
+      return "YMD";
+    case TDateOrder::DMY:
+      break;
+  }
+  return "DMY";
+}
+
 TLog ReadLog(std::string_view bytes, std::string_view name, const TReadOptions& options) {
-  return TReader(bytes, name, options).Read();
+  TLineInput input(bytes, std::string(name));
+  return TReader(input, name, options).Read();
+}
+
+TLog ReadLog(TLogSource& source, std::string_view name, const TReadOptions& options) {
+  TLineInput input(source, std::string(name));
+  input.ProbeRewind();
+  return TReader(input, name, options).Read();
 }
 
 }  // namespace jarheat::logs

@@ -11,29 +11,46 @@
 // - UTF-8, with or without a byte order mark; lines end in LF or CR LF.
 //   Line numbers count every line from 1, comments and the header included.
 // - A line whose first character other than spaces and tabs is "#" is a
-//   comment. A line that is empty or holds only spaces and tabs is passed
+//   comment, unless a separator follows the "#" (a counter column's
+//   header). A line that is empty or holds only spaces and tabs is passed
 //   over like a comment: it holds no data, so nothing is lost.
-// - The separator is ";" when every data line holds one, else a tab when
-//   every data line holds one, else ",". The decimal symbol is "." or ","
-//   (a comma only when the separator is not a comma). Spaces around a field
-//   are not part of it (nor are tabs, unless the tab separates).
-// - The header is the first line that is neither a comment nor empty, when
-//   the field the time is read from does not read as a time (for this test
-//   the line is split at the separator decided on the lines after it). When
-//   --columns names a column, that first line is always the header.
-// - Columns: --columns picks the time, the jar and the autoclave by 1-based
-//   number or by header name; otherwise the first three columns (two when
-//   the header, or without one the first data line, has two), and then
-//   every data line must have as many fields as that line.
+// - The layout is decided on the first kLayoutLines lines that are not
+//   comments: the separator is ";", else a tab, else "," (the first with
+//   which the lines from some line on all have the same number of fields,
+//   at least two); lines before the first with that number of fields are
+//   titles a logger writes ahead of its table. A field may be quoted ("…")
+//   with the separator inside. The decimal symbol is "." or "," (a comma
+//   only when the separator is not a comma, or inside quotes).
+// - The first line of the table is the header unless one of its fields
+//   reads as that column's data. Naming a column by header name makes it
+//   the header in any case.
+// - Columns get roles: the time (a date column and a time column may make
+//   it together), the probes in the jars, the autoclave, and others left
+//   out. From the header: the autoclave by its name (autoclave, retort,
+//   chamber, автоклав, камера, реторта), counters (#, №, index …) and
+//   humidity (RH, %, humidity, влажность) or other measures (pressure,
+//   battery …) left out, and so is a column whose data are not numbers;
+//   "°F" or "°C" in a name sets that column's unit. Without a header the
+//   time is first and every other column is a probe; the autoclave only
+//   when chosen. --columns TIME,JAR[,AUTOCLAVE], --probes and --autoclave
+//   choose by hand.
 // - The time form is decided by the first data line: minutes as a number
-//   (or seconds with --time-unit s), a clock time H:MM or HH:MM[:SS], or a
-//   date and time YYYY-MM-DD HH:MM[:SS] with a space or "T". Clock and
-//   date-time logs count from their first sample unless --start names the
-//   switch-on in the same form; a numeric log counts from its numbers as
-//   they stand, less --start when given. Times must grow strictly from
-//   sample to sample; a clock time smaller than the one before it is on
-//   the next day (also from --start to the first sample), and the same
-//   clock time twice is an error.
+//   (or seconds with --time-unit s, or with a header naming seconds), a
+//   clock time H:MM or HH:MM[:SS[.fff]] (also with AM/PM), a date and time
+//   (YYYY-MM-DD, DD.MM.YYYY, DD.MM.YY, MM/DD/YY …, then a space or "T", the
+//   clock, and optionally "Z" or an offset), or a date column and a clock
+//   column. Clock and date-time logs count from their first sample unless
+//   --start names the switch-on in the same form (at most an hour before
+//   the first sample, never after it); a numeric log counts from its
+//   numbers as they stand, less --start when given. Times must grow
+//   strictly from sample to sample; a clock time smaller than the one
+//   before it is on the next day when that makes a step of at most
+//   kMaxStep minutes, and is an error otherwise.
+// - Steps of time longer than kMaxStep minutes or ten times the log's
+//   median step are gaps, refused with their line unless AllowGaps; a jar
+//   sample more than kSpikeCelsius off both neighbours the same way is a
+//   spike, refused with its line or, with SkipBadLines, left out and
+//   listed. What the samples miss is listed in TLog::Gaps.
 
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +60,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "logs/LogFields.h"
 
 namespace jarheat::logs {
 
@@ -81,6 +100,17 @@ inline constexpr std::size_t kMinSamples = 3;
 inline constexpr std::size_t kMaxSamples = 4'000'000;
 // What a front end should read of a file or of standard input at most.
 inline constexpr std::size_t kMaxLogBytes = 256u * 1024u * 1024u;
+// Lines a layout is decided on.
+inline constexpr std::size_t kLayoutLines = 64;
+// A line longer than this is no logger's.
+inline constexpr std::size_t kMaxLineBytes = 1u << 20;
+// The longest step between samples, in minutes, and how many times the
+// median step a step may be.
+inline constexpr double kMaxStep = 60.0;
+inline constexpr double kMaxStepRatio = 10.0;
+// A jar sample this far off both its neighbours in the same direction is
+// a glitch of the probe, not the jar.
+inline constexpr double kSpikeCelsius = 10.0;
 // Times from switch-on beyond this many minutes (about 19 000 years) are
 // refused, so that every later sum stays finite.
 inline constexpr double kMaxAbsMinute = 1e10;
@@ -95,6 +125,13 @@ struct TColumnRef {
   bool operator==(const TColumnRef&) const = default;
 };
 
+// A list of columns: "A,B,…" of --probes.
+std::vector<TColumnRef> ParseColumnListOption(std::string_view text, std::string_view option);
+TColumnRef ParseColumnOption(std::string_view text, std::string_view option);
+// "DMY", "MDY" or "YMD".
+TDateOrder ParseDateOrderOption(std::string_view text);
+std::string_view DateOrderName(TDateOrder order) noexcept;
+
 struct TColumnChoice {
   TColumnRef Time;
   TColumnRef Jar;
@@ -105,11 +142,15 @@ struct TColumnChoice {
 // How to read a log; the defaults read minutes and °C from the first
 // columns and stop at the first bad line.
 struct TReadOptions {
-  std::optional<TColumnChoice> Columns;     // --columns
-  TTimeUnit TimeUnit = TTimeUnit::Minutes;  // --time-unit
-  std::optional<std::string> Start;         // --start, in the log's own time form
-  TTempUnit Unit = TTempUnit::Celsius;      // --unit
-  bool SkipBadLines = false;                // --skip-bad-lines
+  std::optional<TColumnChoice> Columns;  // --columns
+  std::vector<TColumnRef> Probes;        // --probes; empty: from the header
+  std::optional<TColumnRef> Autoclave;   // --autoclave
+  std::optional<TTimeUnit> TimeUnit;     // --time-unit; none: from the header, else minutes
+  std::optional<TDateOrder> DateOrder;   // --date-order; none: the export's convention
+  std::optional<std::string> Start;      // --start, in the log's own time form
+  std::optional<TTempUnit> Unit;         // --unit; none: from the header, else °C
+  bool SkipBadLines = false;             // --skip-bad-lines
+  bool AllowGaps = false;                // --allow-gaps
 };
 
 // The option texts. Each raises ELogError with a message that begins with
@@ -137,6 +178,26 @@ struct TSample {
 struct TSkippedLine {
   std::size_t Line = 0;
   std::string Reason;  // the error the line would have raised
+};
+
+enum class TColumnRole { Time, Date, Probe, Autoclave, Other };
+std::string_view RoleName(TColumnRole role) noexcept;
+
+// One column of the log's table and what it was taken for.
+struct TLogColumn {
+  std::size_t Number = 0;  // 1-based
+  std::string Name;        // from the header; empty without one
+  TColumnRole Role = TColumnRole::Other;
+  std::string Note;  // why it was left out, or where its unit came from
+};
+
+// A stretch the samples do not cover as they should: a gap of time
+// (accepted with AllowGaps) or a spike left out with SkipBadLines.
+struct TLogGap {
+  std::size_t Line = 0;  // the line after the gap, or the spike's
+  double FromMinute = 0.0;
+  double ToMinute = 0.0;
+  std::string Reason;
 };
 
 struct TLog {
@@ -168,6 +229,43 @@ struct TLog {
   // For a log in °F: the jar and autoclave numbers as read, one pair per
   // sample. Empty for a log in °C, whose samples hold the numbers as read.
   std::vector<std::pair<double, double>> AsRead;
+
+  // Every column of the table with its role, in order.
+  std::vector<TLogColumn> Columns;
+  // The probe columns (1-based); JarColumn is ProbeColumns[Probe] and the
+  // samples' Jar that probe's temperature.
+  std::vector<std::size_t> ProbeColumns;
+  std::size_t Probe = 0;
+  std::size_t DateColumn = 0;               // 0: the dates, if any, are in the time column
+  std::size_t TitleLines = 0;               // lines before the table that were passed over
+  TTimeUnit TimeUnit = TTimeUnit::Minutes;  // of a numeric time
+  std::optional<TDateOrder> DateOrder;      // of a log with dates
+  bool DateOrderAssumed = false;            // no date of the log told the orders apart
+  std::vector<TLogGap> Gaps;
+  std::vector<std::string> Warnings;  // complete messages
+
+  // With more than one probe: every probe's number as read (in Unit), one
+  // row of ProbeColumns.size() per sample.
+  std::vector<double> ProbeValues;
+
+  std::size_t ProbeCount() const noexcept { return ProbeColumns.size(); }
+  // The header name of a probe, else its column number as text.
+  std::string ProbeName(std::size_t probe) const;
+  // Makes probe `probe` the jar of the samples.
+  void SelectProbe(std::size_t probe);
+  // The probe that `ref` names; raises ELogError naming `option` when none.
+  std::size_t FindProbe(const TColumnRef& ref, std::string_view option) const;
+};
+
+// Where a log's bytes come from: a file or standard input read a piece at
+// a time, so that no log is held whole in memory.
+class TLogSource {
+ public:
+  virtual ~TLogSource() = default;
+  // Up to `size` bytes into `buffer`; 0 at the end. Raises on a failure.
+  virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+  // Back to the first byte; false when the source cannot go back.
+  virtual bool Rewind() { return false; }
 };
 
 // Reads a log from its bytes. `name` is how messages name it (the path as
@@ -177,5 +275,9 @@ struct TLog {
 // for --time-unit s with clock times, and for --columns that the log does
 // not have. Work and memory are linear in the input; no line is copied.
 TLog ReadLog(std::string_view bytes, std::string_view name, const TReadOptions& options);
+// The same from a source read a piece at a time. A source that can rewind
+// is read twice (first to count its lines), so that the samples take no
+// more memory than they need.
+TLog ReadLog(TLogSource& source, std::string_view name, const TReadOptions& options);
 
 }  // namespace jarheat::logs

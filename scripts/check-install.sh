@@ -6,7 +6,9 @@
 #   2. apt-get install ./jarheat_VERSION_ARCH.deb pulls in what it declares;
 #   3. jarheat-cli calculates and jarheat opens its window (offscreen), both
 #      started by name from their installed paths;
-#   4. apt-get purge removes it, and none of the package's files is left.
+#   4. nothing of the package is left running (ps);
+#   5. apt-get purge --autoremove removes it and what it pulled in, and none
+#      of the package's files is left.
 #
 #   sudo ./scripts/check-install.sh [build/package/jarheat_VERSION_ARCH.deb]
 #
@@ -95,6 +97,8 @@ fail() {
 
 name=$(basename "$deb")
 cp "$deb" "$root/tmp/$name"
+before="$work/packages-before"
+in_root dpkg-query -W -f='${db:Status-Status} ${Package}\n' | sed -n 's/^installed //p' | sort >"$before"
 echo "== apt-get install ./$name"
 in_root apt-get update -qq
 # Without the recommended packages: what Depends names must be enough.
@@ -115,25 +119,46 @@ echo "$out"
 [ $status -eq 0 ] || fail "jarheat-cli exited with $status"
 echo "$out" | grep -q '^Эффективность стерилизации: ' || fail "jarheat-cli printed no efficiency"
 
-# The window: running after two seconds on the offscreen platform, and
-# nothing on standard error but Qt's note about the missing runtime folder.
+# The processes whose program lies inside the root: the package's, since a
+# minimal root runs nothing of its own. Other jarheat processes on this
+# machine (a test suite's) are not in it.
+running_in_root() {
+  for process in $(ps -e -o pid=); do
+    program=$(readlink "/proc/$process/exe" 2>/dev/null) || continue
+    case "$program" in
+      "$root"/*) echo "$process $program" ;;
+    esac
+  done
+}
+
+# The window: running after two seconds on the offscreen platform, without
+# a runtime folder (as from ssh or cron), and nothing on standard error.
+# The subshell becomes chroot, env and then jarheat by exec, so that $! is
+# the window program's own process.
 log="$work/jarheat.log"
-mkdir -p "$root/tmp/runtime-root" && chmod 700 "$root/tmp/runtime-root"
-in_root env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=/tmp/runtime-root jarheat >"$log" 2>&1 &
+(exec chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
+  QT_QPA_PLATFORM=offscreen jarheat) >"$log" 2>&1 &
 pid=$!
 sleep 2
 if kill -0 "$pid" 2>/dev/null; then
+  program=$(readlink "/proc/$pid/exe" || true)
+  [ "$program" = "$root/usr/bin/jarheat" ] || fail "process $pid is '$program', not the window"
   kill "$pid"
   wait "$pid" 2>/dev/null || true
-  echo "jarheat: window open after 2 s"
+  echo "jarheat: window open after 2 s, ended by its process id $pid"
 else
   status=0
   wait "$pid" || status=$?
   fail "jarheat ended within 2 s (exit status $status)"
 fi
-if grep -v -e '^QStandardPaths: ' "$log" | grep -q .; then
+if [ -s "$log" ]; then
   cat "$log" >&2
-  fail "jarheat wrote errors"
+  fail "jarheat wrote on standard error or output"
+fi
+left_running=$(running_in_root)
+if [ -n "$left_running" ]; then
+  echo "$left_running" >&2
+  fail "programs of the package still run"
 fi
 
 # The package's documents, and what the window loads at run time from the
@@ -148,8 +173,8 @@ for path in /usr/share/man/man1/jarheat.1.gz /usr/share/man/man1/jarheat-cli.1.g
   [ -f "$root$path" ] || fail "$path is missing"
 done
 
-echo "== apt-get purge jarheat"
-in_root env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq jarheat
+echo "== apt-get purge --autoremove jarheat"
+in_root env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq --autoremove jarheat
 if in_root dpkg-query -W -f='${db:Status-Status}\n' jarheat 2>/dev/null | grep -qv '^not-installed$'; then
   fail "dpkg still knows jarheat after the purge"
 fi
@@ -166,9 +191,21 @@ done <"$files"
 if [ -d "$root/usr/share/doc/jarheat" ]; then
   fail "the purge left /usr/share/doc/jarheat"
 fi
+# What the package pulled in goes with it, as the README's advice says.
+after="$work/packages-after"
+in_root dpkg-query -W -f='${db:Status-Status} ${Package}\n' | sed -n 's/^installed //p' | sort >"$after"
+if ! cmp -s "$before" "$after"; then
+  diff "$before" "$after" >&2 || true
+  fail "the packages installed differ from those before the package"
+fi
+left_running=$(running_in_root)
+if [ -n "$left_running" ]; then
+  echo "$left_running" >&2
+  fail "programs still run in the root after the purge"
+fi
 
 if [ $failed -ne 0 ]; then
   echo "== $name: install check FAILED" >&2
   exit 1
 fi
-echo "== $name: installs into a clean Debian 12 root, both programs start, purge leaves nothing"
+echo "== $name: installs into a clean Debian 12 root, both programs start and end, purge --autoremove leaves nothing"

@@ -9,6 +9,7 @@ cmake
 ninja-build
 g++
 clang
+clang-format
 libclang-rt-14-dev
 llvm
 pkg-config

@@ -1,34 +1,94 @@
 #!/bin/sh
-# Installs what is missing, then builds and runs every test twice: an
-# optimised g++ build (with the benchmarks run once each as smoke tests),
-# and a clang build under AddressSanitizer and UndefinedBehaviorSanitizer
-# that also runs the fuzz targets for a short, bounded time. Then the
-# Windows build of the command-line tool and its tests, run under wine.
+# Installs what is missing, checks that every C++ file is formatted as
+# .clang-format says, then builds and runs every test twice: an optimised
+# g++ build (with the benchmarks run once each as smoke tests), and a clang
+# build under AddressSanitizer and UndefinedBehaviorSanitizer that also runs
+# the fuzz targets for a short, bounded time. Then the Windows build of the
+# command-line tool and its tests, run under wine.
+#
+# Each stage writes its output to a log under build/ and prints it only
+# when the stage fails; the script ends with one line per stage (the tests
+# passed, the time taken) and the total.
 set -eu
 cd "$(dirname "$0")/.."
 
-./scripts/install-deps.sh
+started=$(date +%s)
+summary=""
+mkdir -p build
+
+# One line for the summary at the end: the stage, what passed, its time.
+stage_done() {
+  summary="$summary$(printf '%-12s %s (%d s)' "$1:" "$2" "$(($(date +%s) - $3))")
+"
+}
+
+# Prints a stage's log and the summary so far, and stops.
+stage_failed() {
+  echo "== $1 failed; its log, $2:" >&2
+  cat "$2" >&2
+  printf '%s' "$summary" >&2
+  echo "== FAILED at $1 after $(($(date +%s) - started)) s" >&2
+  exit 1
+}
+
+# Sets `passed` to "N tests passed" from a ctest log, or stops when one was
+# skipped: ctest counts a skipped test as passed, but it checks nothing.
+tests_passed() {
+  if grep -E -q '\*\*\*Skipped|\[  SKIPPED \]' "$2"; then
+    echo "== $1: some tests were skipped; every test must run" >&2
+    stage_failed "$1" "$2"
+  fi
+  count=$(sed -n 's/^[0-9]*% tests passed, 0 tests failed out of \([0-9]*\)$/\1/p' "$2" | tail -n 1)
+  [ -n "$count" ] || stage_failed "$1" "$2"
+  passed="$count tests passed"
+}
+
+log=build/install-deps.log
+./scripts/install-deps.sh >"$log" 2>&1 || stage_failed install-deps "$log"
 
 # Headless by default: the GUI suites pick the offscreen platform.
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 
-for preset in release sanitize; do
-  echo "== $preset: configure, build, test"
-  cmake --preset "$preset"
-  cmake --build --preset "$preset"
-  # A skipped test checks nothing: ctest counts it as passed, so look for
-  # it in the log.
-  log="build/$preset/ctest.log"
-  { ctest --preset "$preset" 2>&1; echo $? >"$log.status"; } | tee "$log"
-  status=$(cat "$log.status")
-  [ "$status" -eq 0 ] || exit "$status"
-  if grep -E -q '\*\*\*Skipped|\[  SKIPPED \]' "$log"; then
-    echo "== $preset: some tests were skipped (see above); every test must run" >&2
-    exit 1
+# Every tracked C++ file as clang-format would write it.
+echo "== format: every tracked .cpp and .h as .clang-format says"
+begun=$(date +%s)
+log=build/format.log
+: >"$log"
+unformatted=""
+files=0
+for file in $(git ls-files '*.cpp' '*.h' 2>/dev/null || find . -path ./build -prune -o \( -name '*.cpp' -o -name '*.h' \) -print); do
+  files=$((files + 1))
+  if ! clang-format --dry-run --Werror "$file" >>"$log" 2>&1; then
+    unformatted="$unformatted $file"
   fi
 done
+if [ -n "$unformatted" ]; then
+  echo "== format: these files differ from .clang-format (clang-format -i FILE mends them):$unformatted" >&2
+  stage_failed format "$log"
+fi
+stage_done format "$files files as .clang-format says" "$begun"
+
+for preset in release sanitize; do
+  echo "== $preset: configure, build, test (logs: build/$preset-build.log, build/$preset/ctest.log)"
+  begun=$(date +%s)
+  log="build/$preset-build.log"
+  { cmake --preset "$preset" && cmake --build --preset "$preset"; } >"$log" 2>&1 ||
+    stage_failed "$preset" "$log"
+  log="build/$preset/ctest.log"
+  ctest --preset "$preset" >"$log" 2>&1 || stage_failed "$preset" "$log"
+  tests_passed "$preset" "$log"
+  stage_done "$preset" "$passed" "$begun"
+done
+
 # The install script has put wine64 and MinGW-w64 in place, so the Windows
 # suites always run; test-windows.sh fails, naming what is missing, rather
 # than letting them pass unrun.
-./scripts/test-windows.sh
-echo "== all tests passed"
+echo "== windows-cli: cross-build, test under wine (log: build/windows-cli.log)"
+begun=$(date +%s)
+log=build/windows-cli.log
+./scripts/test-windows.sh >"$log" 2>&1 || stage_failed windows-cli "$log"
+tests_passed windows-cli "$log"
+stage_done windows-cli "$passed" "$begun"
+
+printf '%s' "$summary"
+echo "== all tests passed in $(($(date +%s) - started)) s"

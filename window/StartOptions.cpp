@@ -21,13 +21,9 @@ struct TOptionSpec {
 // The help's layout is this table's order.
 const TOptionSpec& Spec(std::size_t k) {
   static const TOptionSpec kOptions[] = {
-      {{QStringLiteral("jars")},
-       "FILE",
-       "the own jars from FILE, not ~/.config/jarheat/jars.toml"},
+      {{QStringLiteral("jars")}, "FILE", "the own jars from FILE, not ~/.config/jarheat/jars.toml"},
       {{QStringLiteral("process")}, nullptr, "open the process window as well"},
-      {{QStringLiteral("plot")},
-       "FILE",
-       "draw the chart into FILE (.png or .svg) and exit"},
+      {{QStringLiteral("plot")}, "FILE", "draw the chart into FILE (.png or .svg) and exit"},
       {{QStringLiteral("temp")}, "T", "with --plot: the holding temperature, °C"},
       {{QStringLiteral("time")}, "K", "with --plot: the minute the heater is switched off"},
       {{QStringLiteral("jar")}, "J", "with --plot: the jar, by its number or its exact name"},

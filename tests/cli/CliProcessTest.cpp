@@ -2,6 +2,7 @@
 // writes where, and its exit codes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -662,11 +663,17 @@ class CliLocale : public testing::Test {
         << "localedef cannot build a test locale: is Debian's locales package installed?";
   }
 
-  // LOCPATH and the leak sanitizer's allowance for what glibc keeps of it.
+  // LOCPATH and the leak sanitizer's allowance for what glibc keeps of it,
+  // which matches a function's name: the symbolizer that finds the name
+  // goes along (the sanitize preset names it), since the child gets no PATH
+  // to look for one.
   std::vector<std::string> Environment(const std::vector<std::string>& variables) const {
     std::vector<std::string> environment = {
         "LOCPATH=" + Folder.Text(),
         "LSAN_OPTIONS=suppressions=" JARHEAT_LOCPATH_LEAK_SUPPRESSIONS ":print_suppressions=0"};
+    if (const char* symbolizer = std::getenv("ASAN_SYMBOLIZER_PATH")) {
+      environment.push_back(std::string("ASAN_SYMBOLIZER_PATH=") + symbolizer);
+    }
     environment.insert(environment.end(), variables.begin(), variables.end());
     return environment;
   }

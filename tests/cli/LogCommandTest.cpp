@@ -152,11 +152,12 @@ INSTANTIATE_TEST_SUITE_P(
                               BaseAnd({"time_at_holding", "ball"}),
                               kBallAllKeys},
                     // No straight heating line and nobody asked: "ball" is null.
-                    TKeysCase{"ball_not_found",
-                              "0,20,20\n5,121,121\n10,121,121\n15,121,121\n20,60,40\n",
-                              {},
-                              BaseAnd({"time_at_holding", "ball"}),
-                              {}}));
+                    TKeysCase{
+                        "ball_not_found",
+                        "t,jar,autoclave\n0,20,20\n5,121,121\n10,121,121\n15,121,121\n20,60,40\n",
+                        {},
+                        BaseAnd({"time_at_holding", "ball"}),
+                        {}}));
 
 TEST(LogCommand, JsonValuesOfTheHandSolvedLog) {
   const TRun run = RunLog(kBallLog, {{"--json", ""}, {"--cooling-medium", "20"}});

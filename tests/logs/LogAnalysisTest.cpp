@@ -1,13 +1,18 @@
 #include "logs/LogAnalysis.h"
 #include "tests/logs/BallLog.h"
 #include "tests/logs/FitLog.h"
+#include "tests/support/ConductionSeries.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
+#include <numbers>
 #include <ostream>
 #include <span>
 #include <string>
@@ -19,9 +24,18 @@
 namespace jarheat::logs {
 namespace {
 
+// The small logs here have no header: a third column is the autoclave.
+// Their steps are as coarse as a hand-made log's, so gaps are let through.
 TLog Read(const std::string& text, TTempUnit unit = TTempUnit::Celsius) {
   TReadOptions options;
   options.Unit = unit;
+  options.AllowGaps = true;
+  const std::string first = text.substr(0, text.find('\n'));
+  if (std::count(first.begin(), first.end(), first.find(';') != std::string::npos ? ';' : ',') ==
+          2 &&
+      !first.empty() && first[0] >= '0' && first[0] <= '9') {
+    options.Columns = ParseColumnsOption("1,2,3");
+  }
   return ReadLog(text, "run.csv", options);
 }
 
@@ -64,17 +78,17 @@ INSTANTIATE_TEST_SUITE_P(
     HandChecked, LogFValueCases,
     testing::Values(
         // At the reference temperature every minute is one minute of F.
-        // The first sample is the peak: all of it comes after.
-        TFValueCase{"constant_reference_for_ten_minutes", "0,121.1\n4,121.1\n10,121.1\n", 10.0, 0.0,
-                    10.0},
-        // Without an autoclave column the split is at the first peak
-        // sample: the second piece is cooling.
+        // Without an autoclave column the split is where the jar starts to
+        // fall for good: a plateau at the peak is heating.
+        TFValueCase{"constant_reference_for_ten_minutes", "0,121.1\n4,121.1\n10,121.1\n", 10.0,
+                    10.0, 0.0},
+        // The split at the peak: the second piece is cooling.
         TFValueCase{"ramp_of_two_pieces", "0,100\n10,121.1\n15,111.1\n",
                     (kL100 + 1.0) / 2.0 * 10.0 + (1.0 + 0.1) / 2.0 * 5.0,
                     (kL100 + 1.0) / 2.0 * 10.0, (1.0 + 0.1) / 2.0 * 5.0},
         // Below 100 °C counts as well: the log is the jar's real history.
         TFValueCase{"cold_start_counts", "0,91.1\n6,111.1\n9,111.1\n",
-                    (0.001 + 0.1) / 2.0 * 6.0 + 0.3, (0.001 + 0.1) / 2.0 * 6.0, 0.3},
+                    (0.001 + 0.1) / 2.0 * 6.0 + 0.3, (0.001 + 0.1) / 2.0 * 6.0 + 0.3, 0.0},
         // With an autoclave column the split is at the heating-off: the
         // last sample within 0.5 °C of the holding temperature.
         TFValueCase{"split_at_heating_off", "0,111.1,121\n2,121.1,121\n3,121.1,110\n5,111.1,60\n",
@@ -127,10 +141,11 @@ TEST(LogAnalysis, MinutesOver100AreInterpolated) {
     double Minutes;
   };
   const TCase cases[] = {
-      {"0,90\n10,110\n20,90\n", 10.0},                // crosses up at 5, down at 15
-      {"0,100\n4,100\n8,99.9\n", 4.0},                // exactly 100 counts
-      {"0,20\n1,40\n2,99.99\n", 0.0},                 // never there
-      {"0,95\n5,105\n6,105\n16,100\n17,20\n", 13.5},  // 2.5 + 1 + 10
+      {"0,90\n5,100\n10,110\n15,100\n20,90\n", 10.0},  // up at 5, down at 15
+      {"0,100\n4,100\n8,99.9\n", 0.0},                 // exactly 100 is not above
+      {"0,100\n4,100.5\n8,100\n", 8.0},                // above but at two instants
+      {"0,20\n1,40\n2,99.99\n", 0.0},                  // never there
+      {"0,95\n5,105\n6,105\n16,100\n17,20\n", 13.5},   // 2.5 + 1 + 10
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Text);
@@ -155,11 +170,16 @@ using jarheat::test::kBallLog;
 const char* const kBallLogFahrenheit =
     "minute;jar;autoclave\n"
     "0;68;68\n"
+    "4;82,4;212,864\n"
+    "4,5;84,2;230,972\n"
     "5;86;249,08\n"
     "10;212;248\n"
     "20;244,4;248,36\n"
     "30;247,64;247,64\n"
     "40;247,964;248\n"
+    "42,5;247,748;239\n"
+    "45;247,532;230\n"
+    "47,5;247,316;221\n"
     "50;247,1;212\n"
     "60;95;86\n"
     "80;70,7;68\n"
@@ -204,7 +224,7 @@ TEST_P(BallFactorsByHand, FindsTheStraightPartsAndTheFactors) {
   // The F-value is split at the heating-off, minute 40.
   const TLog log = Read(c.Text, c.Unit);
   const ACalc::TFValue before =
-      LogFValue(std::span(log.Samples).first(6), LethalityFor({}, c.Unit), 5);
+      LogFValue(std::span(log.Samples).first(8), LethalityFor({}, c.Unit), 7);
   EXPECT_NEAR(report.FHeating, before.Total, 1e-12);
   EXPECT_NEAR(report.FValue, report.FHeating + report.FCooling, 1e-12);
 }
@@ -257,6 +277,9 @@ TEST(BallFactors, GivenRangesAndRetortTemperature) {
   EXPECT_NEAR(other.Ball->Jh, std::pow(10.0, my + slope * (2.9 - mx)) / 101.0, 1e-9);
 }
 
+// The line of a refusal that is an option's error.
+constexpr std::size_t kOptionError = 99;
+
 struct TBallRefusal {
   const char* Name;
   TAnalysisOptions Options;
@@ -268,13 +291,18 @@ void PrintTo(const TBallRefusal& c, std::ostream* os) { *os << c.Name; }
 
 class BallFactorsRefused : public testing::TestWithParam<TBallRefusal> {};
 
+// A range or line that does not give the factors leaves the rest of the
+// report with the reason; an option that cannot be taken is an error.
 TEST_P(BallFactorsRefused, NamesWhatIsWrong) {
   const TBallRefusal& c = GetParam();
   try {
-    AnalyseLog(Read(kBallLog), c.Options);
-    FAIL() << "no error";
+    const TLogReport report = AnalyseLog(Read(kBallLog), c.Options);
+    EXPECT_FALSE(report.Ball);
+    EXPECT_EQ(report.BallRefusal, c.Message);
+    EXPECT_NE(c.Line, kOptionError);
+    EXPECT_GT(report.FValue, 0.0);
   } catch (const ELogError& error) {
-    EXPECT_EQ(error.Line, c.Line);
+    EXPECT_EQ(c.Line, kOptionError);
     EXPECT_EQ(std::string(error.what()), c.Message);
   }
 }
@@ -294,12 +322,12 @@ INSTANTIATE_TEST_SUITE_P(
     Ranges, BallFactorsRefused,
     testing::Values(
         TBallRefusal{"jar_at_retort_temperature",
-                     BallOptions(119.9, std::nullopt, TMinuteRange{10, 40}, std::nullopt), 7,
-                     "run.csv:7: --fit-heating: the jar at 119.98 °C is not below the autoclave's "
+                     BallOptions(119.9, std::nullopt, TMinuteRange{10, 40}, std::nullopt), 0,
+                     "run.csv:9: --fit-heating: the jar at 119.98 °C is not below the autoclave's "
                      "119.9 °C: log10(Tr - T) has no value"},
         TBallRefusal{"jar_at_cooling_medium",
-                     BallOptions(std::nullopt, 20.15, std::nullopt, TMinuteRange{60, 100}), 11,
-                     "run.csv:11: --fit-cooling: the jar at 20.15 °C is not above the cooling "
+                     BallOptions(std::nullopt, 20.15, std::nullopt, TMinuteRange{60, 100}), 0,
+                     "run.csv:16: --fit-cooling: the jar at 20.15 °C is not above the cooling "
                      "medium's 20.15 °C: log10(T - Tw) has no value"},
         TBallRefusal{"too_few_in_range",
                      BallOptions(std::nullopt, std::nullopt, TMinuteRange{12, 30}, std::nullopt), 0,
@@ -307,22 +335,173 @@ INSTANTIATE_TEST_SUITE_P(
                      "needs at least 3"},
         TBallRefusal{"cooling_range_without_medium",
                      BallOptions(std::nullopt, std::nullopt, std::nullopt, TMinuteRange{60, 100}),
-                     0,
+                     kOptionError,
                      "run.csv: --fit-cooling: needs --cooling-medium, the temperature of the water "
                      "or air the jar cools in"},
         // Said before the heating range's own problem, not after it is mended.
         TBallRefusal{
             "cooling_range_without_medium_and_a_bad_heating_range",
-            BallOptions(std::nullopt, std::nullopt, TMinuteRange{12, 30}, TMinuteRange{60, 100}), 0,
+            BallOptions(std::nullopt, std::nullopt, TMinuteRange{12, 30}, TMinuteRange{60, 100}),
+            kOptionError,
             "run.csv: --fit-cooling: needs --cooling-medium, the temperature of the water "
             "or air the jar cools in"},
         TBallRefusal{"retort_never_reached",
-                     BallOptions(125.0, std::nullopt, std::nullopt, std::nullopt), 0,
+                     BallOptions(125.0, std::nullopt, std::nullopt, std::nullopt), kOptionError,
                      "run.csv: --retort-temp: the autoclave never comes within 0.5 °C of 125 °C "
-                     "(its highest is 120.6 °C on line 3)"}),
+                     "(its highest is 120.6 °C on line 5)"}),
     [](const testing::TestParamInfo<TBallRefusal>& param) {
       return std::string(param.param.Name);
     });
+
+// ---------------------------------------------------------------------------
+// Ball's factors on logs of the exact conduction series: the autoclave a
+// step from 20 to 121.1 °C at minute zero, off after 2.5 fh, then cooling
+// water of 20 °C (by superposition of a second step).
+
+using jarheat::test::TCylinderCentre;
+
+TEST(ConductionSeries, MatchesItsClosedFormsAndStartsAtTheInitialTemperature) {
+  const TCylinderCentre jar(0.09, 4.0, 10.0);
+  EXPECT_NEAR(jar.Jh(), 2.0397, 1e-4);
+  // Right after the step the centre has not yet moved.
+  EXPECT_NEAR(jar.Unaccomplished(0.1), 1.0, 1e-9);
+  // Late on, the first terms alone: jh × 10^(-t / fh).
+  for (const double late : {2.0, 3.0}) {
+    const double t = late * jar.Fh();
+    EXPECT_NEAR(jar.Unaccomplished(t) / (jar.Jh() * std::pow(10.0, -t / jar.Fh())), 1.0, 1e-3);
+  }
+  // 200 terms and 400 agree where the series converges slowest.
+  const TCylinderCentre more(0.09, 4.0, 10.0, 400);
+  EXPECT_NEAR(more.Unaccomplished(0.5), jar.Unaccomplished(0.5), 1e-12);
+}
+
+std::string ConductionLog(const TCylinderCentre& jar, double off, double step) {
+  constexpr double kStart = 20.0;
+  constexpr double kRetort = 121.1;
+  constexpr double kWater = 20.0;
+  std::string text = "minute;jar;autoclave\n";
+  const auto steps = static_cast<int>((off + 60.0) / step);
+  char line[96];
+  for (int i = 0; i <= steps; ++i) {
+    const double t = i * step;
+    double temp = kRetort - (kRetort - kStart) * jar.Unaccomplished(t);
+    if (t > off) {
+      temp += (kWater - kRetort) * (1.0 - jar.Unaccomplished(t - off));
+    }
+    std::snprintf(line, sizeof line, "%.4f;%.6f;%.1f\n", t, temp, t <= off ? kRetort : kWater);
+    text += line;
+  }
+  return text;
+}
+
+struct TJarCase {
+  const char* Name;
+  double Radius;  // cm
+  double Height;  // cm
+};
+
+void PrintTo(const TJarCase& c, std::ostream* os) { *os << c.Name; }
+
+class BallOnConduction : public testing::TestWithParam<TJarCase> {};
+
+TEST_P(BallOnConduction, HeatingLineAfterTheLagGivesTheClosedForms) {
+  const TJarCase& c = GetParam();
+  const TCylinderCentre jar(0.09, c.Radius, c.Height);
+  const double off = std::round(2.5 * jar.Fh());
+  const TLogReport report = AnalyseLog(Read(ConductionLog(jar, off, 1.0)), {});
+  ASSERT_TRUE(report.Ball) << report.BallRefusal;
+  EXPECT_EQ(report.Ball->ComeUp, 0.0);
+  EXPECT_EQ(report.Ball->HeatingOff, off);
+  EXPECT_NEAR(report.Ball->RetortTemp, 121.1, 1e-12);
+  EXPECT_NEAR(report.Ball->Fh / jar.Fh(), 1.0, 0.03) << report.Ball->Fh << " " << jar.Fh();
+  EXPECT_NEAR(report.Ball->Jh / 2.0397, 1.0, 0.06) << report.Ball->Jh;
+  // The line starts after the lag, not at the come-up.
+  EXPECT_GT(report.Ball->HeatingRange.From, 0.1 * jar.Fh());
+  EXPECT_EQ(report.Ball->HeatingRange.To, off);
+  // The jar's own heating-off is the autoclave's.
+  EXPECT_EQ(report.HeatingOffMinute, off);
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoJars, BallOnConduction,
+                         testing::Values(TJarCase{"half_litre", 4.0, 10.0},
+                                         TJarCase{"litre_and_a_half", 5.0, 15.0}),
+                         [](const testing::TestParamInfo<TJarCase>& param) {
+                           return std::string(param.param.Name);
+                         });
+
+// Sampled a hundred times more often, the same line: the search is linear
+// in the samples and finds it in a long log too.
+TEST(BallOnConduction, ALongLogGivesTheSameFactors) {
+  const TCylinderCentre jar(0.09, 4.0, 10.0);
+  const double off = std::round(2.5 * jar.Fh());
+  const TLogReport coarse = AnalyseLog(Read(ConductionLog(jar, off, 1.0)), {});
+  TAnalysisOptions options;
+  options.CoolingMedium = 20.0;
+  const TLogReport fine = AnalyseLog(Read(ConductionLog(jar, off, 0.01)), options);
+  ASSERT_TRUE(coarse.Ball && fine.Ball) << fine.BallRefusal;
+  EXPECT_GT(fine.Samples, 19'000u);
+  EXPECT_NEAR(fine.Ball->Fh / coarse.Ball->Fh, 1.0, 0.01);
+  EXPECT_NEAR(fine.Ball->Jh / coarse.Ball->Jh, 1.0, 0.02);
+  ASSERT_TRUE(fine.Ball->Fc);
+  // Cooling from the centre's own curve: the same conduction, so fc = fh.
+  EXPECT_NEAR(*fine.Ball->Fc / jar.Fh(), 1.0, 0.03);
+}
+
+// An autoclave that regulates at 121 ± 0.9 °C (a sine of 7 minutes) from
+// minute 10 to 85, sampled every half minute: its set-point is the middle
+// of the band, not its top, it holds for the 75 minutes, and the heating
+// goes off at minute 85.
+TEST(Holding, RegulatingAutoclaveGivesTheSetPointTheHoldingAndTheHeatingOff) {
+  const TCylinderCentre jar(0.09, 4.0, 10.0);
+  std::string text = "minute;jar;autoclave\n";
+  char line[96];
+  for (int i = 0; i <= 2 * 130; ++i) {
+    const double t = i * 0.5;
+    double autoclave = 40.0;
+    if (t < 10.0) {
+      autoclave = 20.0 + 10.1 * t;
+    } else if (t <= 85.0) {
+      autoclave = 121.0 + 0.9 * std::sin(2.0 * std::numbers::pi * (t - 10.0) / 7.0);
+    } else if (t < 95.0) {
+      autoclave = 121.0 - 8.1 * (t - 85.0);
+    }
+    double temp = 121.0 - 101.0 * jar.Unaccomplished(t - 5.0);
+    if (t > 85.0) {
+      temp += (40.0 - 121.0) * (1.0 - jar.Unaccomplished(t - 85.0));
+    }
+    std::snprintf(line, sizeof line, "%.1f;%.3f;%.3f\n", t, temp, autoclave);
+    text += line;
+  }
+  const TLogReport report = AnalyseLog(Read(text), {});
+  ASSERT_TRUE(report.RetortTemp && report.TimeAtHolding);
+  EXPECT_NEAR(*report.RetortTemp, 121.0, 0.1);
+  EXPECT_NEAR(*report.TimeAtHolding, 75.0, 1.0);
+  EXPECT_NEAR(report.HeatingOffMinute, 85.0, 1.0);
+  ASSERT_TRUE(report.Band);
+  EXPECT_GE(*report.Band, 0.9);
+}
+
+TEST(Holding, WithoutAnAutoclaveTheJarFallingForGoodIsTheHeatingOff) {
+  // A plateau from minute 20 to 40, then the fall: not the plateau's first
+  // sample.
+  const TLogReport report =
+      AnalyseLog(Read("0,20\n5,40\n10,60\n15,80\n20,100\n25,100.2\n30,100.1\n35,100.3\n40,100.2\n"
+                      "45,92\n50,84\n"),
+                 {});
+  EXPECT_EQ(report.HeatingOffMinute, 40.0);
+}
+
+TEST(BallFactors, NeedAnAutoclaveAbove100ForTenSamples) {
+  const TLogReport cold =
+      AnalyseLog(Read("t,jar,autoclave\n0,20,90\n1,30,95\n2,40,99\n3,50,100\n4,55,90\n"), {});
+  EXPECT_FALSE(cold.Ball);
+  EXPECT_EQ(cold.BallRefusal, "run.csv: the autoclave never gets above 100 °C: no Ball factors");
+  const TLogReport few =
+      AnalyseLog(Read("t,jar,autoclave\n0,20,120\n1,30,120\n2,40,120\n3,50,120\n4,55,90\n"), {});
+  EXPECT_EQ(few.BallRefusal,
+            "run.csv: only 4 samples of the autoclave above 100 °C: Ball's factors need at least "
+            "10");
+}
 
 TEST(BallFactors, OptionsNeedAnAutoclaveColumn) {
   TAnalysisOptions options;
@@ -484,6 +663,7 @@ TEST(FitProfile, WarnsWhenTheStraightLinePromisesMore) {
   EXPECT_GT(report.Fit->FValueModel, report.FValue);
 }
 
+// A fit that cannot be had leaves the log's own figures and says why.
 TEST(FitProfile, RefusesLogsWithoutTheParts) {
   struct TCase {
     const char* Text;
@@ -506,12 +686,10 @@ TEST(FitProfile, RefusesLogsWithoutTheParts) {
     SCOPED_TRACE(c.Text);
     TAnalysisOptions options;
     options.Fit = true;
-    try {
-      AnalyseLog(Read(c.Text), options);
-      ADD_FAILURE() << "no error";
-    } catch (const EFitRefused& error) {
-      EXPECT_EQ(std::string(error.what()), c.Message);
-    }
+    const TLogReport report = AnalyseLog(Read(c.Text), options);
+    EXPECT_FALSE(report.Fit);
+    EXPECT_EQ(report.FitError, c.Message);
+    EXPECT_GT(report.Samples, 0u);
   }
 }
 

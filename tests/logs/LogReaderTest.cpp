@@ -24,7 +24,19 @@ struct TGoodCase {
   char Separator = ',';
   std::size_t HeaderLine = 0;
   bool HasAutoclave = false;
+  // The role of every column, "time probe autoclave other …"; empty: not checked.
+  std::string Roles = {};
+  // With more than one probe: every probe's numbers, sample by sample.
+  std::vector<std::vector<double>> Probes = {};
 };
+
+std::string RolesOf(const TLog& log) {
+  std::string roles;
+  for (const TLogColumn& column : log.Columns) {
+    roles += (roles.empty() ? "" : " ") + std::string(RoleName(column.Role));
+  }
+  return roles;
+}
 
 // Parameterised tests name their case instead of dumping its bytes.
 void PrintTo(const TGoodCase& c, std::ostream* os) { *os << c.Name; }
@@ -70,6 +82,18 @@ TEST_P(LogReaderGood, ReadsTheSamples) {
     EXPECT_NEAR(log.Samples[i].Autoclave, c.Samples[i].Autoclave, 1e-12);
     EXPECT_EQ(log.Samples[i].Line, c.Samples[i].Line);
   }
+  if (!c.Roles.empty()) {
+    EXPECT_EQ(RolesOf(log), c.Roles);
+  }
+  if (!c.Probes.empty()) {
+    ASSERT_EQ(log.ProbeCount(), c.Probes.front().size());
+    ASSERT_EQ(log.ProbeValues.size(), c.Probes.size() * log.ProbeCount());
+    for (std::size_t i = 0; i < c.Probes.size(); ++i) {
+      for (std::size_t k = 0; k < log.ProbeCount(); ++k) {
+        EXPECT_EQ(log.ProbeValues[i * log.ProbeCount() + k], c.Probes[i][k]) << i << " " << k;
+      }
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,9 +103,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "0,20\n1,30\n2,40\n",
                   {},
                   {{0, 20, 0, 1}, {1, 30, 0, 2}, {2, 40, 0, 3}}},
-        TGoodCase{"comma_three_columns",
+        // Without a header every column after the time is a probe.
+        TGoodCase{"no_header_two_probes",
                   "0,20,25\n1,30,60\n2,40,90\n",
                   {},
+                  {{0, 20, 0, 1}, {1, 30, 0, 2}, {2, 40, 0, 3}},
+                  ',',
+                  0,
+                  false,
+                  "time probe probe",
+                  {{20, 25}, {30, 60}, {40, 90}}},
+        TGoodCase{"comma_three_columns_chosen",
+                  "0,20,25\n1,30,60\n2,40,90\n",
+                  WithColumns("1,2,3"),
                   {{0, 20, 25, 1}, {1, 30, 60, 2}, {2, 40, 90, 3}},
                   ',',
                   0,
@@ -92,11 +126,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {{0, 20.5, 0, 1}, {1.5, 30.25, 0, 2}, {2, 40, 0, 3}},
                   ';'},
         TGoodCase{"tab_decimal_comma",
-                  "0\t20,5\t21\n1\t30\t22,5\n2\t40\t23\n",
+                  "min\tjar\tautoclave\n0\t20,5\t21\n1\t30\t22,5\n2\t40\t23\n",
                   {},
-                  {{0, 20.5, 21, 1}, {1, 30, 22.5, 2}, {2, 40, 23, 3}},
+                  {{0, 20.5, 21, 2}, {1, 30, 22.5, 3}, {2, 40, 23, 4}},
                   '\t',
-                  0,
+                  1,
                   true},
         // A semicolon missing from one line: the comma separates, and the
         // decimal symbol is the point.
@@ -168,9 +202,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   {{0, 20, 0, 1}, {1, 30, 0, 2}, {3, 40, 0, 3}, {4, 50, 0, 4}}},
         TGoodCase{"clock_two_midnights",
-                  "12:00,20\n23:00,30\n11:00,40\n10:00,50\n",
+                  "23:20,20\n23:50,30\n00:20,40\n00:50,50\n",
                   {},
-                  {{0, 20, 0, 1}, {660, 30, 0, 2}, {1380, 40, 0, 3}, {2760, 50, 0, 4}}},
+                  {{0, 20, 0, 1}, {30, 30, 0, 2}, {60, 40, 0, 3}, {90, 50, 0, 4}}},
         TGoodCase{"clock_with_start",
                   "10:15,20\n10:16,30\n10:20,40\n",
                   StartAt("10:05"),
@@ -185,16 +219,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   {{0, 20, 0, 1}, {2.5, 30, 0, 2}, {5, 40, 0, 3}}},
         TGoodCase{"date_time_t_over_midnight_and_leap_day",
-                  "2024-02-28T23:59;20\n2024-02-29T00:01;30\n2024-03-01T00:00;40\n",
+                  "2024-02-28T23:59;20\n2024-02-29T00:01;30\n2024-02-29T00:03;40\n",
                   StartAt("2024-02-28 23:50"),
-                  {{9, 20, 0, 1}, {11, 30, 0, 2}, {1450, 40, 0, 3}},
+                  {{9, 20, 0, 1}, {11, 30, 0, 2}, {13, 40, 0, 3}},
                   ';'},
         TGoodCase{"fahrenheit",
-                  "0,212,50\n1,230,59\n2,248,-58\n",
+                  "t,jar,retort\n0,212,50\n1,230,59\n2,248,-58\n",
                   Fahrenheit(),
-                  {{0, 100, 10, 1}, {1, 110, 15, 2}, {2, 120, -50, 3}},
+                  {{0, 100, 10, 2}, {1, 110, 15, 3}, {2, 120, -50, 4}},
                   ',',
-                  0,
+                  1,
                   true},
         TGoodCase{"exponent_and_sign",
                   "-1e0,+2.5e1\n0,3E1\n.5,40.\n",
@@ -204,7 +238,116 @@ INSTANTIATE_TEST_SUITE_P(
                   "0;-50\n1;400\n2;399,5\n",
                   {},
                   {{0, -50, 0, 1}, {1, 400, 0, 2}, {2, 399.5, 0, 3}},
-                  ';'}),
+                  ';'},
+        // A logger's export: a title line, a counter, quoted names with the
+        // separator inside, a 12-hour clock with month-first dates, °F from
+        // the header and a humidity column left out.
+        TGoodCase{
+            "title_counter_am_pm_fahrenheit_humidity",
+            "\"Plot Title: run 7\"\n"
+            "\"#\",\"Date Time, GMT+03:00\",\"Temp, °F (LGR S/N: 1)\",\"RH, % (LGR S/N: 1)\"\n"
+            "1,01/02/27 11:59:00 AM,68.0,55\n"
+            "2,01/02/27 12:00:00 PM,86.0,55\n"
+            "3,01/02/27 12:01:00 PM,104.0,56\n",
+            {},
+            {{0, 20, 0, 3}, {1, 30, 0, 4}, {2, 40, 0, 5}},
+            ',',
+            2,
+            false,
+            "other time probe other"},
+        TGoodCase{"quoted_decimal_commas_in_a_comma_log",
+                  "time,jar\n0,\"20,5\"\n1,\"30,25\"\n2,\"40\"\n",
+                  {},
+                  {{0, 20.5, 0, 2}, {1, 30.25, 0, 3}, {2, 40, 0, 4}},
+                  ',',
+                  1},
+        TGoodCase{"pm_past_noon_without_header",
+                  "11:59:00 AM;20\n12:00:00 PM;30\n12:01:30 pm;40\n",
+                  {},
+                  {{0, 20, 0, 1}, {1, 30, 0, 2}, {2.5, 40, 0, 3}},
+                  ';'},
+        TGoodCase{"date_and_time_columns_russian_autoclave",
+                  "Дата;Время;Т продукта;Т автоклава\n02.01.2027;09:00:00;20,0;25,0\n"
+                  "02.01.2027;09:01:00;30,0;60,0\n02.01.2027;09:02:00;40,0;90,0\n",
+                  {},
+                  {{0, 20, 25, 2}, {1, 30, 60, 3}, {2, 40, 90, 4}},
+                  ';',
+                  1,
+                  true,
+                  "date time probe autoclave"},
+        TGoodCase{"date_column_two_digit_year_over_midnight",
+                  "01.01.27;23:59:30;20\n02.01.27;00:00:00;30\n02.01.27;00:00:30;40\n",
+                  {},
+                  {{0, 20, 0, 1}, {0.5, 30, 0, 2}, {1, 40, 0, 3}},
+                  ';',
+                  0,
+                  false,
+                  "date time probe"},
+        TGoodCase{"iso_fractions_and_z",
+                  "timestamp,probe_c\n2027-01-02T09:00:00.000Z,20\n2027-01-02T09:00:30.500Z,30\n"
+                  "2027-01-02T09:01:00.250Z,40\n",
+                  {},
+                  {{0, 20, 0, 2}, {30.5 / 60.0, 30, 0, 3}, {60.25 / 60.0, 40, 0, 4}},
+                  ',',
+                  1,
+                  false,
+                  "time probe"},
+        // Summer time begins between the first two samples: one real minute.
+        TGoodCase{"iso_offsets_that_change",
+                  "2027-03-28T01:59:00+01:00;20\n2027-03-28T03:00:00+02:00;30\n"
+                  "2027-03-28T03:01:00+0200;40\n",
+                  {},
+                  {{0, 20, 0, 1}, {1, 30, 0, 2}, {2, 40, 0, 3}},
+                  ';'},
+        TGoodCase{"clock_with_fractional_seconds",
+                  "09:00:00.500;20\n09:00:30,500;30\n09:01:00.5;40\n",
+                  {},
+                  {{0, 20, 0, 1}, {0.5, 30, 0, 2}, {1, 40, 0, 3}},
+                  ';'},
+        TGoodCase{"thermo_hygrometer_export",
+                  "Timestamp,Temperature_Celsius,Relative_Humidity\n2027-01-02 09:00:00,20.5,55\n"
+                  "2027-01-02 09:01:00,30,55\n2027-01-02 09:02:00,40,56\n",
+                  {},
+                  {{0, 20.5, 0, 2}, {1, 30, 0, 3}, {2, 40, 0, 4}},
+                  ',',
+                  1,
+                  false,
+                  "time probe other"},
+        TGoodCase{"three_probes_and_an_autoclave",
+                  "time;probe1;probe2;probe3;autoclave\n0;20;21;22;25\n1;30;31;32;60\n"
+                  "2;40;41;42;90\n",
+                  {},
+                  {{0, 20, 25, 2}, {1, 30, 60, 3}, {2, 40, 90, 4}},
+                  ';',
+                  1,
+                  true,
+                  "time probe probe probe autoclave",
+                  {{20, 21, 22}, {30, 31, 32}, {40, 41, 42}}},
+        TGoodCase{"seconds_by_the_header",
+                  "время, сек;T\n0;20\n30;30\n90;40\n",
+                  {},
+                  {{0, 20, 0, 2}, {0.5, 30, 0, 3}, {1.5, 40, 0, 4}},
+                  ';',
+                  1},
+        // A day above 12 tells the order of slashed dates.
+        TGoodCase{"day_first_slashed_dates_by_their_days",
+                  "13/01/2027 10:00,20\n13/01/2027 10:01,30\n13/01/2027 10:02,40\n",
+                  {},
+                  {{0, 20, 0, 1}, {1, 30, 0, 2}, {2, 40, 0, 3}}},
+        TGoodCase{"probes_and_autoclave_chosen",
+                  "t,a,b,c\n0,20,90,21\n1,30,95,31\n2,40,99,41\n",
+                  [] {
+                    TReadOptions options;
+                    options.Probes = ParseColumnListOption("c,2", "--probes");
+                    options.Autoclave = ParseColumnOption("b", "--autoclave");
+                    return options;
+                  }(),
+                  {{0, 20, 90, 2}, {1, 30, 95, 3}, {2, 40, 99, 4}},
+                  ',',
+                  1,
+                  true,
+                  "time probe autoclave probe",
+                  {{20, 21}, {30, 31}, {40, 41}}}),
     [](const testing::TestParamInfo<TGoodCase>& param) { return std::string(param.param.Name); });
 
 TEST(LogReader, KeepsFahrenheitNumbersAsRead) {
@@ -311,10 +454,10 @@ INSTANTIATE_TEST_SUITE_P(
                  2,
                  "run.csv:2: jar temperature (column 2): \"400.5\" is outside -50 to 400 °C"},
         TBadCase{"too_cold_autoclave",
-                 "0,20,20\n1,30,-51\n2,40,40\n",
+                 "t,jar,autoclave\n0,20,20\n1,30,-51\n2,40,40\n",
                  {},
-                 2,
-                 "run.csv:2: autoclave temperature (column 3): \"-51\" is outside -50 to 400 °C"},
+                 3,
+                 "run.csv:3: autoclave temperature (column 3): \"-51\" is outside -50 to 400 °C"},
         TBadCase{"too_hot_fahrenheit", "0,20\n1,753\n2,40\n", Fahrenheit(), 2,
                  "run.csv:2: jar temperature (column 2): \"753\" is outside -58 to 752 °F"},
         TBadCase{"beyond_the_double_range",
@@ -323,10 +466,10 @@ INSTANTIATE_TEST_SUITE_P(
                  2,
                  "run.csv:2: jar temperature (column 2): \"1e400\" is outside -50 to 400 °C"},
         TBadCase{"beyond_the_double_range_comma",
-                 "0;20;20\n1;30;-1,5e999\n2;40;40\n",
+                 "t;jar;autoclave\n0;20;20\n1;30;-1,5e999\n2;40;40\n",
                  {},
-                 2,
-                 "run.csv:2: autoclave temperature (column 3): \"-1,5e999\" is outside -50 to "
+                 3,
+                 "run.csv:3: autoclave temperature (column 3): \"-1,5e999\" is outside -50 to "
                  "400 °C"},
         TBadCase{"one_field",
                  "0\n1\n2\n",
@@ -377,9 +520,153 @@ INSTANTIATE_TEST_SUITE_P(
         TBadCase{"empty_time", "0,20\n,30\n2,40\n", {}, 2, "run.csv:2: time (column 1): empty"},
         // A first line whose time does not read is the header, not a bad
         // sample: what is left is too short.
-        TBadCase{"unreadable_first_line_is_the_header", "abc,20\n1,30\n2,40\n", WithColumns("1,2"),
-                 0, "run.csv: only 2 samples: a log needs at least 3"}),
+        TBadCase{"comma_as_decimal_and_separator",
+                 "time,jar\n0,20,5\n1,30,25\n2,40,0\n",
+                 {},
+                 2,
+                 "run.csv:2: 3 fields where line 1 has 2: a comma cannot be both the separator "
+                 "and the decimal symbol"},
+        TBadCase{"mixed_separators",
+                 "t;jar\n0;20\n1,30\n2;40\n",
+                 {},
+                 3,
+                 "run.csv:3: mixed separators: this line separates its fields with \",\", line 4 "
+                 "with \";\": a log uses one separator"},
+        TBadCase{"quote_that_does_not_close",
+                 "t,jar\n0,\"20\n1,30\n2,40\n",
+                 {},
+                 2,
+                 "run.csv:2: a quote that does not close, or text after a closing quote"},
+        TBadCase{
+            "clock_back_is_not_the_next_day",
+            "10:00,20\n10:01,30\n10:02,31\n08:00,32\n10:04,33\n",
+            {},
+            4,
+            "run.csv:4: time (column 1): \"08:00\" is earlier than \"10:02\" on line 3: on the "
+            "next day it would be a step of 1318 minutes, more than 60"},
+        TBadCase{"gap_of_ten_median_steps",
+                 "0,20\n1,21\n2,22\n3,23\n200,24\n201,25\n",
+                 {},
+                 5,
+                 "run.csv:5: a gap of 197 minutes after line 4, more than 10 times the median step "
+                 "of 1 minutes: give --allow-gaps to accept it"},
+        TBadCase{"gap_of_more_than_an_hour",
+                 "0,20\n30,21\n60,22\n150,23\n180,24\n",
+                 {},
+                 4,
+                 "run.csv:4: a gap of 90 minutes after line 3, more than 60 minutes: give "
+                 "--allow-gaps to accept it"},
+        TBadCase{"spike",
+                 "t;jar;autoclave\n29;99,5;121\n30;100;121\n31;399;121\n32;100,5;121\n",
+                 {},
+                 4,
+                 "run.csv:4: jar temperature (column 2): 399 °C is a spike, more than 10 °C above "
+                 "both lines 3 and 5"},
+        TBadCase{"far_future_sample",
+                 "2027-01-02 10:00,20\n2027-01-02 10:01,21\n2027-01-02 10:02,22\n"
+                 "9999-01-01 00:00,23\n",
+                 {},
+                 4,
+                 "run.csv:4: a gap of 4192864678 minutes after line 3, more than 10 times the "
+                 "median step of 1 minutes: give --allow-gaps to accept it"},
+        TBadCase{"start_after_the_first_sample", "10:00,20\n10:01,30\n10:02,40\n", StartAt("10:05"),
+                 1,
+                 "run.csv:1: --start: \"10:05\" is after the first sample (\"10:00\"): the "
+                 "switch-on comes before the log's samples"},
+        TBadCase{"start_long_before_the_first_sample", "10:00,20\n10:01,30\n10:02,40\n",
+                 StartAt("08:30"), 1,
+                 "run.csv:1: --start: \"08:30\" is 90 minutes before the first sample (\"10:00\"), "
+                 "more than 60: the log must start with the run"},
+        TBadCase{"start_after_the_first_number", "5,20\n6,30\n7,40\n", StartAt("6"), 1,
+                 "run.csv:1: --start: \"6\" is after the first sample (\"5\"): the switch-on "
+                 "comes before the log's samples"},
+        TBadCase{"humidity_is_no_probe",
+                 "time,RH %\n0,55\n1,56\n2,57\n",
+                 {},
+                 1,
+                 "run.csv:1: no column holds a jar temperature: give --probes"},
+        // A first line is the header only when none of its fields reads as
+        // its column's data: a bad time there is a bad sample.
+        TBadCase{"bad_first_line_is_no_header",
+                 "abc,20\n1,30\n2,40\n",
+                 {},
+                 1,
+                 "run.csv:1: time (column 1): \"abc\" is not a time: a number of minutes, H:MM, "
+                 "HH:MM[:SS] or YYYY-MM-DD HH:MM[:SS]"}),
     [](const testing::TestParamInfo<TBadCase>& param) { return std::string(param.param.Name); });
+
+TEST(LogReader, GapsAndSpikesAcceptedAreListed) {
+  TReadOptions options;
+  options.AllowGaps = true;
+  options.SkipBadLines = true;
+  const TLog log = ReadLog("0,20\n1,21\n2,80\n3,23\n4,24\n100,25\n101,26\n", "run.csv", options);
+  ASSERT_EQ(log.Samples.size(), 6u);
+  EXPECT_EQ(log.Samples[2].Line, 4u);
+  ASSERT_EQ(log.Gaps.size(), 2u);
+  EXPECT_EQ(log.Gaps[0].Line, 3u);  // the spike, left out
+  EXPECT_EQ(log.Gaps[0].FromMinute, 1.0);
+  EXPECT_EQ(log.Gaps[0].ToMinute, 3.0);
+  EXPECT_EQ(log.Gaps[1].Line, 6u);  // the gap, accepted
+  EXPECT_EQ(log.Gaps[1].FromMinute, 4.0);
+  EXPECT_EQ(log.Gaps[1].ToMinute, 100.0);
+  EXPECT_EQ(log.SkippedCount, 1u);
+}
+
+TEST(LogReader, SaysHowItReadAmbiguousDates) {
+  const TLog assumed =
+      ReadLog("01/02/27 10:00,20\n01/02/27 10:01,30\n01/02/27 10:02,40\n", "run.csv", {});
+  ASSERT_TRUE(assumed.DateOrder);
+  EXPECT_EQ(*assumed.DateOrder, TDateOrder::MDY);
+  EXPECT_TRUE(assumed.DateOrderAssumed);
+  TReadOptions dmy;
+  dmy.DateOrder = TDateOrder::DMY;
+  // 31 January and 1 February one minute apart, read day first.
+  const TLog given =
+      ReadLog("31/01/27 23:59,20\n01/02/27 00:00,30\n01/02/27 00:01,40\n", "run.csv", dmy);
+  EXPECT_EQ(given.Samples[2].Minute, 2.0);
+  EXPECT_FALSE(given.DateOrderAssumed);
+}
+
+TEST(LogReader, ProbesCanBeSelected) {
+  TLog log = ReadLog("t,p1,p2\n0,20,25\n1,30,35\n2,40,45\n", "run.csv", {});
+  ASSERT_EQ(log.ProbeCount(), 2u);
+  EXPECT_EQ(log.ProbeName(1), "p2");
+  log.SelectProbe(log.FindProbe(ParseColumnOption("p2", "--probe"), "--probe"));
+  EXPECT_EQ(log.JarColumn, 3u);
+  EXPECT_EQ(log.Samples[1].Jar, 35.0);
+  EXPECT_THROW(log.FindProbe(ParseColumnOption("t", "--probe"), "--probe"), ELogError);
+}
+
+// A source handed out a few bytes at a time reads as the same bytes do,
+// also across the lines the layout is decided on.
+TEST(LogReader, ReadsASourcePieceByPiece) {
+  class TSlowSource : public TLogSource {
+   public:
+    explicit TSlowSource(std::string text) : Text(std::move(text)) {}
+    std::size_t Read(char* buffer, std::size_t size) override {
+      const std::size_t n = std::min({size, Text.size() - Pos, std::size_t{7}});
+      std::copy_n(Text.data() + Pos, n, buffer);
+      Pos += n;
+      return n;
+    }
+    std::string Text;
+    std::size_t Pos = 0;
+  };
+  std::string text = "\xEF\xBB\xBFminute;jar\r\n";
+  for (int i = 0; i < 200; ++i) {
+    text += std::to_string(i) + ";" + std::to_string(20 + i % 7) + ",5\r\n";
+  }
+  TSlowSource source(text);
+  const TLog streamed = ReadLog(source, "run.csv", {});
+  const TLog whole = ReadLog(text, "run.csv", {});
+  ASSERT_EQ(streamed.Samples.size(), 200u);
+  ASSERT_EQ(whole.Samples.size(), 200u);
+  for (std::size_t i = 0; i < 200; ++i) {
+    EXPECT_EQ(streamed.Samples[i].Minute, whole.Samples[i].Minute);
+    EXPECT_EQ(streamed.Samples[i].Jar, whole.Samples[i].Jar);
+    EXPECT_EQ(streamed.Samples[i].Line, whole.Samples[i].Line);
+  }
+}
 
 TEST(LogReader, SkipsBadLinesAndReportsThem) {
   std::string text = "t,jar\n0,20\n";

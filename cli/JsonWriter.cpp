@@ -1,8 +1,12 @@
 #include "cli/JsonWriter.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <system_error>
 
@@ -49,6 +53,173 @@ TUtf8Prefix Utf8Prefix(std::string_view text) {
     ++length;
   }
   return {length, length == need + 1};
+}
+
+// The shortest text that reads back as a positive finite double
+// (std::to_chars): Digits × 10^Exponent, Count digits, no trailing zero.
+struct TShortest {
+  std::uint64_t Digits = 0;
+  int Exponent = 0;
+  int Count = 0;
+  char Text[20] = {};  // the digits
+};
+
+TShortest Shortest(double magnitude) {
+  char buffer[40];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
+  TShortest shortest;
+  const char* c = buffer;
+  for (; c < result.ptr && *c != 'e'; ++c) {
+    if (*c != '.') {
+      shortest.Text[shortest.Count++] = *c;
+      shortest.Digits = shortest.Digits * 10 + static_cast<std::uint64_t>(*c - '0');
+    }
+  }
+  int exponent = 0;
+  std::from_chars(c + (c[1] == '+' ? 2 : 1), result.ptr, exponent);
+  shortest.Exponent = exponent - (shortest.Count - 1);
+  return shortest;
+}
+
+__extension__ using UInt128 = unsigned __int128;
+
+// Whether `offset`, the text minus the value, lies inside the interval of
+// the texts that read back as the value (`below` under it, `above` over it)
+// by more than `margin`, and the texts of as many digits next to it
+// (`spacing` away) are either outside or farther from the value by more
+// than twice `margin`. All in one unit.
+template <typename T>
+bool SafelyNearest(T offset, T above, T below, T spacing, T margin) {
+  if (!(offset > -below + margin && offset < above - margin)) {
+    return false;
+  }
+  for (const T other : {offset + spacing, offset - spacing}) {
+    const bool maybeInside = other < above + margin && other > -below - margin;
+    const T nearer = (other < 0 ? -other : other) - (offset < 0 ? -offset : offset);
+    if (maybeInside && !(nearer > 2 * margin)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// 10^0 to 10^27, each exact in a long double of 64 digits.
+constexpr std::array<long double, 28> kPowersOfTen = [] {
+  std::array<long double, 28> powers{};
+  long double power = 1;
+  for (long double& p : powers) {
+    p = power;
+    power *= 10;
+  }
+  return powers;
+}();
+
+// Whether the JSON library writes the digits of `shortest` for `magnitude`.
+// It makes its digits with Grisu2: the shortest within the interval of the
+// texts that read back as the double, narrowed by at most 2^-62 of the value
+// at either end for its own rounding, and of those the one nearest to the
+// value. std::to_chars gives the shortest in the whole interval, nearest to
+// the value. The two agree unless the text lies within that narrowing of an
+// end, or another text of as many digits lies about as near: both are
+// checked here with a margin of 2^-60 of the value. The offsets are
+// reckoned in a long double of 64 digits when the text's exponent allows
+// (an error of 2^-64 of the value), else on the value's 21 leading digits.
+// About one double in fifty fails a check and is left to the library.
+bool LibraryWritesShortest(double magnitude, const TShortest& shortest) {
+  // Far ends (a neighbour outside the normal range) and powers of ten (whose
+  // neighbours of as many digits have another exponent): the library.
+  if (!(magnitude >= 1e-300 && magnitude <= 1e300) || shortest.Digits == 1) {
+    return false;
+  }
+  const double next = std::nextafter(magnitude, HUGE_VAL);
+  const double previous = std::nextafter(magnitude, 0.0);
+  const int exponent = shortest.Exponent;
+  if constexpr (std::numeric_limits<long double>::digits >= 64) {
+    if (exponent >= -27 && exponent <= 27) {
+      const long double power = kPowersOfTen[static_cast<std::size_t>(std::abs(exponent))];
+      const auto digits = static_cast<long double>(shortest.Digits);
+      const long double text = exponent >= 0 ? digits * power : digits / power;
+      const long double value = magnitude;
+      // Exact: the two lie within a factor of two of each other.
+      const long double offset = text - value;
+      return SafelyNearest<long double>(offset, (next - value) / 2, (value - previous) / 2,
+                                        exponent >= 0 ? power : 1 / power, value * 0x1p-60L);
+    }
+  }
+  char buffer[64];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 20);
+  UInt128 value = 0;  // the 21 leading digits, in units of 10^(leading - 20)
+  const char* c = buffer;
+  for (; c < result.ptr && *c != 'e'; ++c) {
+    if (*c != '.') {
+      value = value * 10 + static_cast<unsigned>(*c - '0');
+    }
+  }
+  int leading = 0;
+  std::from_chars(c + (c[1] == '+' ? 2 : 1), result.ptr, leading);
+  const int shift = exponent - (leading - 20);
+  if (shift < 0 || shift > 21) {
+    return false;
+  }
+  UInt128 step = 1;  // one unit of the text's last digit
+  for (int i = 0; i < shift; ++i) {
+    step *= 10;
+  }
+  const UInt128 text = static_cast<UInt128>(shortest.Digits) * step;
+  // In units, as doubles: an error of a unit or so against a margin of
+  // about 100 units.
+  const double offset =
+      text >= value ? static_cast<double>(text - value) : -static_cast<double>(value - text);
+  // (Half-widths relative to the value first: the units per unit of value
+  // can pass the largest double.)
+  const double units = static_cast<double>(value);
+  return SafelyNearest<double>(offset, (next - magnitude) / magnitude / 2 * units,
+                               (magnitude - previous) / magnitude / 2 * units,
+                               static_cast<double>(step), 0x1p-60 * units);
+}
+
+// The digits in the library's layout: as a decimal between 10^-5 and 10^15
+// ("0.0001", "123.45", "100000000000000.0"), else in exponent form with at
+// least two exponent digits ("1e+16", "1.5e-05").
+char* WriteInLibraryLayout(char* at, const TShortest& shortest) {
+  const int k = shortest.Count;
+  const int n = k + shortest.Exponent;  // the place of the decimal point
+  const auto put = [&at](const char* from, int count) {
+    std::memcpy(at, from, static_cast<std::size_t>(count));
+    at += count;
+  };
+  if (k <= n && n <= 15) {
+    put(shortest.Text, k);
+    std::memset(at, '0', static_cast<std::size_t>(n - k));
+    at += n - k;
+    put(".0", 2);
+  } else if (0 < n && n <= 15) {
+    put(shortest.Text, n);
+    *at++ = '.';
+    put(shortest.Text + n, k - n);
+  } else if (-4 < n && n <= 0) {
+    put("0.", 2);
+    std::memset(at, '0', static_cast<std::size_t>(-n));
+    at += -n;
+    put(shortest.Text, k);
+  } else {
+    *at++ = shortest.Text[0];
+    if (k > 1) {
+      *at++ = '.';
+      put(shortest.Text + 1, k - 1);
+    }
+    *at++ = 'e';
+    int e = n - 1;
+    *at++ = e < 0 ? '-' : '+';
+    e = e < 0 ? -e : e;
+    if (e < 10) {
+      *at++ = '0';
+    }
+    at = std::to_chars(at, at + 3, e).ptr;
+  }
+  return at;
 }
 
 }  // namespace
@@ -141,11 +312,17 @@ char* WriteJsonReal(char* at, double value) {
     std::memcpy(at, ".0", 2);
     return at + 2;
   }
-  // The JSON library's own text, through its public interface: every
-  // number reads as it did when the library wrote whole objects, in the
-  // library's layout (1.0, 1e+16, 0.0001). About one double in a thousand
-  // gets other digits from it than from std::to_chars (one more, or another
-  // last one), so no other conversion can stand in for it.
+  // The JSON library's own text, so that every number reads as it did when
+  // the library wrote whole objects: std::to_chars where its digits are
+  // provably the library's, which is nearly always, else the library itself
+  // through its public interface (which allocates, so not for every number).
+  const TShortest shortest = Shortest(std::fabs(value));
+  if (LibraryWritesShortest(std::fabs(value), shortest)) {
+    if (std::signbit(value)) {
+      *at++ = '-';
+    }
+    return WriteInLibraryLayout(at, shortest);
+  }
   const std::string text = nlohmann::json(value).dump();
   std::memcpy(at, text.data(), text.size());
   return at + text.size();

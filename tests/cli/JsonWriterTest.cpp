@@ -36,31 +36,14 @@ std::string Text(std::string_view text) {
 
 TEST(JsonWriter, RealsAsTheLibraryWritesThem) {
   constexpr double kInf = std::numeric_limits<double>::infinity();
-  const double cases[] = {0.0,
-                          -0.0,
-                          1.0,
-                          -1.0,
-                          23.0,
-                          100.0,
-                          109.472,
-                          1.0142999999999998,
-                          0.1,
-                          1e-4,
-                          9.9999e-5,
-                          1e-5,
-                          123456789012345.0,
-                          999999999999999.0,
-                          1e15,
-                          1e16,
-                          -1e15,
-                          1e300,
-                          5e-324,
-                          2.2250738585072014e-308,
-                          std::numeric_limits<double>::max(),
-                          0.30000000000000004,
-                          7023415.7248764085,
-                          3.1322315702267408e16,
-                          131.05839258870043};
+  const double cases[] = {
+      0.0, -0.0, 1.0, -1.0, 23.0, 100.0, 109.472, 1.0142999999999998, 0.1, 1e-4, 9.9999e-5, 1e-5,
+      123456789012345.0, 999999999999999.0, 1e15, 1e16, -1e15, 1e300, 5e-324,
+      2.2250738585072014e-308, std::numeric_limits<double>::max(), 0.30000000000000004,
+      7023415.7248764085, 3.1322315702267408e16, 131.05839258870043,
+      // The library's digits are not the shortest here
+      // (std::to_chars writes 6448.093017272005 and so on).
+      0x1.93017cffadd3ap+12, 0x1.5cf0e5bba6dbep-8, 0x1.fd6757873977ap+49, -0x1.d12256bba8a3p-924};
   for (const double value : cases) {
     EXPECT_EQ(Real(value), Library(value)) << value;
   }

@@ -22,10 +22,11 @@ stage_done() {
 "
 }
 
-# Prints a stage's log and the summary so far, and stops.
+# Prints a stage's log without the lines of what went well (ninja's and
+# ctest's progress, the tests passed), then the summary so far, and stops.
 stage_failed() {
-  echo "== $1 failed; its log, $2:" >&2
-  cat "$2" >&2
+  echo "== $1 failed; from its log, $2:" >&2
+  grep -v -E '^\[[0-9]+/[0-9]+\] |^ +Start +[0-9]+: |Test +#[0-9]+: .* Passed +[0-9.]+ sec$' "$2" >&2 || true
   printf '%s' "$summary" >&2
   echo "== FAILED at $1 after $(($(date +%s) - started)) s" >&2
   exit 1

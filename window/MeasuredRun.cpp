@@ -7,6 +7,7 @@
 #include "platform/text/NumberText.h"
 #include "platform/widgets/ExceptionDialog.h"
 #include "platform/widgets/Guarded.h"
+#include "window/UserSettings.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -49,18 +50,7 @@ std::optional<QString> DraggedFile(const QMimeData* data) {
   return urls.front().toLocalFile();
 }
 
-// The last folder lives in the user's configuration folder, beside the
-// default own-jar file, so that the next run's dialog starts there too.
-// The place is worked out each time from the environment (Qt's own user
-// path is fixed once per process); nothing when there is no such folder.
-std::unique_ptr<QSettings> Settings() {
-  const std::optional<std::string> jars =
-      jarheat::jars::DefaultJarFilePath(jarheat::jars::TJarEnvironment::FromProcess());
-  if (!jars) return nullptr;
-  const QString folder = QFileInfo(QString::fromStdString(*jars)).absolutePath();
-  return std::make_unique<QSettings>(folder + QStringLiteral("/jarheat.ini"), QSettings::IniFormat);
-}
-
+// The last folder is kept so that the next run's dialog starts there too.
 const char* const kLastFolderKey = "files/last_folder";
 
 QString FolderOf(const QString& file) { return QFileInfo(file).absolutePath(); }
@@ -163,7 +153,8 @@ TMeasuredRun::TMeasuredRun(QWidget& window, jarheat::chart::TChart& chart,
     return dialog.textValue();
   };
 
-  if (const auto settings = Settings()) m_lastFolder = settings->value(kLastFolderKey).toString();
+  if (const auto settings = UserSettings())
+    m_lastFolder = settings->value(kLastFolderKey).toString();
 
   // Drops land on the window wherever they are let go, the text fields
   // included (they would otherwise paste the file's name).
@@ -220,7 +211,7 @@ void TMeasuredRun::Warn(const QString& text) {
 
 void TMeasuredRun::Remember(const QString& file) {
   m_lastFolder = FolderOf(file);
-  if (const auto settings = Settings()) settings->setValue(kLastFolderKey, m_lastFolder);
+  if (const auto settings = UserSettings()) settings->setValue(kLastFolderKey, m_lastFolder);
 }
 
 bool TMeasuredRun::Open(const QString& path) {

@@ -15,6 +15,7 @@
 #include "platform/widgets/OpenURL.h"
 #include "platform/widgets/RegionalSettings.h"
 #include "window/MeasuredRun.h"
+#include "window/ProcessWindow.h"
 #include "window/Report.h"
 
 #include <QClipboard>
@@ -24,6 +25,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPalette>
 #include <QScreen>
@@ -173,6 +175,19 @@ TForm1::TForm1(std::optional<std::string> jarFile, QWidget* parent)
   Chart1->SetFaceColor(GroupBoxFace(*GroupBox4));
   m_measuredRun =
       new TMeasuredRun(*this, *Chart1, m_jarFile, [this](int index) { ReloadOwnJars(index); });
+
+  // The process window from the chart's menu and from anywhere in the
+  // window; nothing of it shows here until asked for.
+  QMenu& chartMenu = m_measuredRun->Menu();
+  chartMenu.addSeparator();
+  QAction* process = chartMenu.addAction(QStringLiteral("Процесс и F0…"));
+  process->setObjectName(QStringLiteral("ProcessWindowAction"));
+  process->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+  process->setShortcutContext(Qt::WidgetShortcut);  // shown in the menu; the window's shortcut acts
+  connect(process, &QAction::triggered, this, Guarded([this] { ShowProcessWindow(); }));
+  auto* processKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), this);
+  processKey->setContext(Qt::WindowShortcut);
+  connect(processKey, &QShortcut::activated, this, Guarded([this] { ShowProcessWindow(); }));
 
   connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(Button1); }));
   connect(Label9, &jarheat::widgets::TLabel::clicked, this,
@@ -365,6 +380,17 @@ QString TForm1::ReportText() const {
 }
 
 void TForm1::CopyReport() { QGuiApplication::clipboard()->setText(ReportText()); }
+
+TProcessWindow* TForm1::ShowProcessWindow() {
+  if (m_process == nullptr) {
+    m_process = new TProcessWindow(m_jarFile, this);
+    m_process->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  m_process->show();
+  m_process->raise();
+  m_process->activateWindow();
+  return m_process;
+}
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Button1 && event->type() == QEvent::KeyPress &&

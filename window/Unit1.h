@@ -23,6 +23,7 @@
 
 #include "ui_Unit1.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -40,6 +41,7 @@ class TLineSeries;
 namespace Unit1 {
 
 class TMeasuredRun;
+class TProcessWindow;
 
 // Font colours of Label11 by efficiency band, and its colour before the
 // first calculation.
@@ -106,6 +108,10 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   // Puts ReportText() on the clipboard.
   void CopyReport();
 
+  // Opens the window «Процесс и F0» (the chart menu's «Процесс и F0…»,
+  // Ctrl+Shift+P), or brings it to the front when it is open.
+  TProcessWindow* ShowProcessWindow();
+
  protected:
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -119,6 +125,7 @@ class TForm1 : public QWidget, public Ui::TForm1 {
 
   std::optional<std::string> m_jarFile;
   TMeasuredRun* m_measuredRun = nullptr;  // a child of the window
+  QPointer<TProcessWindow> m_process;     // a window of its own, owned by this one
   QString m_jarProblem;
   bool m_wideEntriesElided = false;
 

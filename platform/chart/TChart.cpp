@@ -538,8 +538,14 @@ void TChart::DrawLegend(QPainter& painter, const TChartLayout& layout) const {
     painter.drawLine(entry.SampleLeft, entry.SampleY, entry.SampleLeft + kLegendSample,
                      entry.SampleY);
     painter.setPen(ink);
-    painter.drawText(ToQRect(entry.Title), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
-                     series.Title());
+    // Cut with "…" where the layout had to narrow the entry; a title that
+    // fits is drawn as it is.
+    const QRect title = ToQRect(entry.Title);
+    const QString text =
+        painter.fontMetrics().horizontalAdvance(series.Title()) > title.width()
+            ? painter.fontMetrics().elidedText(series.Title(), Qt::ElideRight, title.width())
+            : series.Title();
+    painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, text);
   }
 }
 

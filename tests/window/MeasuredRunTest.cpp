@@ -347,9 +347,9 @@ TEST_F(MeasuredRunTest, AStillRightClickOpensTheMenuWithItsEntries) {
             (QStringList{QStringLiteral("Сохранить график…"), QStringLiteral("Копировать данные"),
                          QStringLiteral("Вернуть вид"), QStringLiteral("Открыть измерения…"),
                          QStringLiteral("Сохранить как профиль банки…"),
-                         QStringLiteral("Убрать измерения")}));
+                         QStringLiteral("Убрать измерения"), QStringLiteral("Процесс и F0…")}));
   // Panned, no log.
-  EXPECT_EQ(enabled, (std::vector<bool>{true, true, true, true, false, false}));
+  EXPECT_EQ(enabled, (std::vector<bool>{true, true, true, true, false, false, true}));
   Run().Menu().hide();
 
   // "Вернуть вид" undoes the panning.

@@ -66,7 +66,7 @@ QString HoldingLineTitle(std::int32_t temp) {
   return QStringLiteral("Выдержка ") + QString::number(temp) + QStringLiteral(" °C");
 }
 
-void FillChart(chart::TChart& chart, const cli::TRecord& record) {
+void FillChart(chart::TChart& chart, const cli::TRecord& record, int jarPen) {
   while (chart.SeriesCount() > 0) chart.RemoveSeries(chart.Series(chart.SeriesCount() - 1));
   double last = 0.0;
   for (std::size_t i = 0; i < record.Jars.size(); ++i) {
@@ -79,7 +79,7 @@ void FillChart(chart::TChart& chart, const cli::TRecord& record) {
     }
     chart::TLineSeries& series = chart.AddSeries();
     series.SetTitle(QString::fromStdString(record.Jars[i].Name));
-    series.SetLinePen(JarColour(i), 3);
+    series.SetLinePen(JarColour(i), jarPen);
     series.SetXY(std::move(points));
   }
   const auto line = [&chart, last](const QString& title, double temp, Qt::PenStyle style) {

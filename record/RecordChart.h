@@ -31,8 +31,9 @@ std::optional<double> TemperatureAt(const cli::TRecordCurve& curve, double minut
 double FValueBy(const cli::TRecordJar& jar, double minute, const ACalc::TLethality& lethality);
 
 // Replaces every series of `chart` with the record's curves and lines, and
-// gives it its settings (legend under the plot, whole minutes).
-void FillChart(chart::TChart& chart, const cli::TRecord& record);
+// gives it its settings (legend under the plot). The jars' curves are
+// `jarPen` pixels wide, the lines one.
+void FillChart(chart::TChart& chart, const cli::TRecord& record, int jarPen = 3);
 
 // Titles of the two lines, as the legend shows them.
 QString BoilingLineTitle();

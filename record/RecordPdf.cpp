@@ -132,20 +132,19 @@ QString Profile(const cli::TRecordJar& jar, const std::string& symbol) {
 }
 
 void DrawChart(TPage& page, const cli::TRecord& record, int height) {
+  // Laid out in points, as on a screen of 72 pixels per inch, and painted
+  // through a scale to the page: marks as far apart as on a screen, lines
+  // and text as vectors.
+  const double scale = kDpi / 72.0;
   chart::TChart chart;
-  chart.setFont(PageFont(9));
-  FillChart(chart, record);
+  QFont font = PageFont(8);
+  font.setPixelSize(8);
+  chart.setFont(font);
+  FillChart(chart, record, 2);
   chart.SetFaceColor(QColor(Qt::white));
   QPalette palette = chart.palette();
   palette.setColor(QPalette::WindowText, Qt::black);
   chart.setPalette(palette);
-  // Laid out at a screen's size and drawn at three times its pixels: sharp
-  // on paper, with the screen's proportions of text to curves.
-  const double ratio = 3.0;
-  const int logicalWidth = static_cast<int>(page.Width() / ratio / 1.04);
-  const int logicalHeight = static_cast<int>(height / ratio);
-  chart.resize(logicalWidth, logicalHeight);
-  const QImage picture = chart.PictureAt(ratio);
 
   QPainter& painter = page.Painter();
   const QFont axisFont = PageFont(8);
@@ -155,13 +154,18 @@ void DrawChart(TPage& page, const cli::TRecord& record, int height) {
   const int top = page.Y();
   painter.drawText(page.Left(), top + metrics.ascent(), QStringLiteral("Температура, °C"));
   const int chartTop = top + metrics.height();
-  const QRect target(page.Left(), chartTop, static_cast<int>(logicalWidth * ratio),
-                     static_cast<int>(logicalHeight * ratio));
-  painter.drawImage(target, picture);
-  const QString minutes = QStringLiteral("Время от включения нагрева, мин");
-  painter.drawText(QRect(page.Left(), target.bottom() + 1, page.Width(), metrics.height()),
-                   Qt::AlignHCenter, minutes);
-  page.Skip(target.height() + 2 * metrics.height());
+  chart.resize(static_cast<int>(page.Width() / scale), static_cast<int>(height / scale));
+  painter.save();
+  painter.translate(page.Left(), chartTop);
+  painter.scale(scale, scale);
+  chart.PaintOn(painter);
+  painter.restore();
+  const int chartBottom = chartTop + static_cast<int>(chart.height() * scale);
+  painter.setFont(axisFont);
+  painter.setPen(Qt::black);
+  painter.drawText(QRect(page.Left(), chartBottom, page.Width(), metrics.height()),
+                   Qt::AlignHCenter, QStringLiteral("Время от включения нагрева, мин"));
+  page.Skip(chartBottom - top + metrics.height());
 }
 
 void Paint(QPainter& painter, const cli::TRecord& record, const QRect& area) {

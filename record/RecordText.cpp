@@ -22,7 +22,7 @@ QString FSymbol(const ACalc::TLethality& lethality) {
 QString MinutesText(double minutes, double target, const std::string& symbol) {
   int decimals = 2;
   // A shortfall never reads as the target itself.
-  while (decimals < 6 && minutes < target &&
+  while (decimals < 12 && minutes < target &&
          jarheat::text::FormatFixed(minutes, decimals, symbol) ==
              jarheat::text::FormatFixed(target, decimals, symbol)) {
     ++decimals;

@@ -11,6 +11,8 @@
 #include "record/RecordPdf.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <iostream>
@@ -23,6 +25,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Run from a script or cron there may be no runtime folder, and Qt would
+  // say so on standard error, which jarheat-cli passes on as the reason of a
+  // failure. Nothing is kept there: a private empty one does.
+  QTemporaryDir runtime;
+  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.isValid()) {
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+  }
   std::string input;
   {
     char chunk[65536];

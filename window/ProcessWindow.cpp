@@ -482,9 +482,7 @@ void TProcessWindow::Recalculate() {
           .filter(QRegularExpression(QStringLiteral(".")))
           .join(QStringLiteral("; "));
   setAccessibleDescription(description);
-  m_answer->setAccessibleName(QStringLiteral("Ответ"));
   m_answer->setAccessibleDescription(verdict);
-  m_solve->setAccessibleName(QStringLiteral("Когда выключить нагрев"));
   m_chart->setAccessibleDescription(description);
   if (m_readout->property("shown").toBool()) MoveCursor(m_cursorMinute);
 }

@@ -92,7 +92,6 @@ void FillChart(chart::TChart& chart, const cli::TRecord& record, int jarPen) {
   line(BoilingLineTitle(), 100.0, Qt::DotLine);
 
   using chart::TMarkFormat;
-  chart.SetAllowZoom(false);
   chart.SetLegendVisible(true);
   // As many side by side as fit; the chart takes fewer where they do not.
   chart.SetLegendColumnCount(static_cast<int>(chart.SeriesCount()));

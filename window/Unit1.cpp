@@ -19,6 +19,7 @@
 #include "window/Report.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDebug>
 #include <QEvent>
 #include <QGuiApplication>
@@ -157,6 +158,10 @@ TForm1::TForm1(std::optional<std::string> jarFile, QWidget* parent)
   Label7->setBuddy(Label13);
   Label8->setBuddy(Label14);
   Chart1->setAccessibleName(GroupBox4->title());
+  // A click gives the chart the focus, and its menu then opens from the
+  // keyboard as well; Tab keeps going round the four inputs only.
+  Chart1->setFocusPolicy(Qt::ClickFocus);
+  Chart1->installEventFilter(this);
 
   // Enter presses the focused button, as on any desktop; the window still
   // has no default button, so Enter in a field does nothing.
@@ -393,6 +398,22 @@ TProcessWindow* TForm1::ShowProcessWindow() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  // The chart's menu from the keyboard, where a right click opens it: the
+  // Menu key or Shift+F10 while the chart has the focus.
+  if (watched == Chart1) {
+    bool menuKey = false;
+    if (event->type() == QEvent::KeyPress) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      menuKey = key->key() == Qt::Key_Menu ||
+                (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
+    } else if (event->type() == QEvent::ContextMenu) {
+      menuKey = static_cast<QContextMenuEvent*>(event)->reason() != QContextMenuEvent::Mouse;
+    }
+    if (menuKey) {
+      emit Chart1->ContextMenuRequested(Chart1->rect().center());
+      return true;
+    }
+  }
   if (watched == Button1 && event->type() == QEvent::KeyPress &&
       IsEnter(*static_cast<QKeyEvent*>(event)) && Button1->isEnabled()) {
     Button1->click();

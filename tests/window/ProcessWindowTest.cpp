@@ -448,3 +448,31 @@ TEST(ProcessStartOption, ProcessOpensTheProcessWindowAndLeavesTheRestAsTheyWere)
 
 }  // namespace
 }  // namespace jarheat::windowtest
+
+namespace jarheat::windowtest {
+namespace {
+
+// The main window's chart menu from the keyboard: on the chart (a click
+// gives it the focus), the Menu key or Shift+F10.
+TEST(MainWindowChartMenu, OpensByTheMenuKeyAndShiftF10) {
+  jarheat::testing::ModalDialogs dialogs;
+  Unit1::TForm1 form;
+  form.show();
+  QApplication::setActiveWindow(&form);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  QMenu& menu = form.MeasuredRun().Menu();
+  for (const auto& [key, modifiers] :
+       {std::pair{Qt::Key_Menu, Qt::NoModifier}, std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
+    QTest::mouseClick(form.Chart1, Qt::LeftButton);
+    ASSERT_TRUE(form.Chart1->hasFocus());
+    QTest::keyClick(form.Chart1, key, modifiers);
+    EXPECT_TRUE(QTest::qWaitFor([&menu] { return menu.isVisible(); }, 2000));
+    menu.close();
+  }
+  // Other keys on the chart open nothing.
+  QTest::keyClick(form.Chart1, Qt::Key_F10);
+  EXPECT_FALSE(menu.isVisible());
+}
+
+}  // namespace
+}  // namespace jarheat::windowtest

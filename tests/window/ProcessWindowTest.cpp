@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QListWidget>
@@ -435,6 +436,21 @@ TEST_F(ProcessWindowTest, TheMainWindowOpensItFromItsChartMenuAndByKey) {
   QTest::keyClick(&form, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
   ASSERT_TRUE(QTest::qWaitFor([&opened] { return opened() != nullptr; }, 2000));
   EXPECT_EQ(opened()->windowTitle(), QStringLiteral("Процесс и F0"));
+}
+
+// The window as a person sees it, for the README: a mixed load, the cursor
+// on the chart.
+TEST_F(ProcessWindowTest, PictureForAPerson) {
+  window_->resize(960, 640);
+  Check({0, 2});
+  Control<QSpinBox>("MinuteEdit")->setValue(75);
+  window_->Chart().setFocus();
+  for (int k = 0; k < 7; ++k) QTest::keyClick(&window_->Chart(), Qt::Key_Right, Qt::ShiftModifier);
+  QApplication::processEvents();
+  EXPECT_TRUE(Control<QLabel>("ReadoutLabel")->text().startsWith(QStringLiteral("Минута 70 —")));
+  QDir().mkpath(QStringLiteral(JARHEAT_WINDOW_PICTURE_DIR));
+  const QImage picture = window_->grab().toImage();
+  EXPECT_TRUE(picture.save(QStringLiteral(JARHEAT_WINDOW_PICTURE_DIR "/process-window.png")));
 }
 
 TEST(ProcessStartOption, ProcessOpensTheProcessWindowAndLeavesTheRestAsTheyWere) {

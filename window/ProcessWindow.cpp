@@ -13,6 +13,7 @@
 #include "record/RecordPdf.h"
 #include "record/RecordText.h"
 #include "window/MeasuredRun.h"
+#include "window/UserMessages.h"
 #include "window/UserSettings.h"
 
 #include <QAction>
@@ -77,26 +78,6 @@ QFont Scaled(const QFont& base, double factor, bool bold) {
   }
   font.setBold(bold);
   return font;
-}
-
-// A TOML or file problem as a canner reads it: "FILE:7: KEY: …" becomes
-// «Ошибка в файле банок, строка 7: KEY: …».
-QString JarProblemText(const std::string& message) {
-  QStringList lines;
-  for (const QString& line : QString::fromStdString(message).split(u'\n')) {
-    const qsizetype colon = line.indexOf(QStringLiteral(": "));
-    const QString head = colon >= 0 ? line.left(colon) : QString();
-    const qsizetype lineColon = head.lastIndexOf(u':');
-    bool number = false;
-    const int lineNumber = lineColon >= 0 ? head.mid(lineColon + 1).toInt(&number) : 0;
-    if (number) {
-      lines.append(QStringLiteral("Ошибка в файле банок, строка ") + QString::number(lineNumber) +
-                   QStringLiteral(": ") + line.mid(colon + 2));
-    } else {
-      lines.append(QStringLiteral("Ошибка в файле банок: ") + line);
-    }
-  }
-  return lines.join(u'\n');
 }
 
 }  // namespace
@@ -337,7 +318,7 @@ void TProcessWindow::LoadJars() {
         jarheat::jars::LoadOwnJars(m_jarFile, jarheat::jars::TJarEnvironment::FromProcess());
     for (jarheat::jars::TOwnJar& jar : own.Jars) m_jars.push_back({std::move(jar.Model), own.Path});
   } catch (const jarheat::jars::EJarFileError& error) {
-    problem = JarProblemText(error.what());
+    problem = JarFileProblemText(error.what());
   } catch (const jarheat::files::EFileError& error) {
     problem = QStringLiteral("Файл банок не прочитан: ") + QString::fromUtf8(error.what());
   }

@@ -16,6 +16,7 @@
 #include "platform/widgets/RegionalSettings.h"
 #include "window/MeasuredRun.h"
 #include "window/ProcessWindow.h"
+#include "window/UserMessages.h"
 #include "window/Report.h"
 
 #include <QClipboard>
@@ -235,7 +236,7 @@ QString TForm1::FillJars() {
       qWarning("jarheat: warning: %s", own.Warning.c_str());
     }
   } catch (const jarheat::jars::EJarFileError& error) {
-    problem = QString::fromUtf8(error.what());
+    problem = JarFileProblemText(error.what());
   } catch (const jarheat::files::EFileError& error) {
     problem = QString::fromUtf8(error.what());
   }

@@ -17,6 +17,7 @@
 #include "window/MeasuredRun.h"
 #include "window/ProcessWindow.h"
 #include "window/StartOptions.h"
+#include "window/UserMessages.h"
 #include "window/Unit1.h"
 
 #include <gtest/gtest.h>
@@ -404,7 +405,15 @@ TEST_F(ProcessWindowTest, ABrokenJarFileIsReportedInRussianWithItsLine) {
   dialogs_->Expect(DialogAnswer::Key(Qt::Key_Return));
   Open(folder_.File("jars.toml"), false);
   ASSERT_TRUE(QTest::qWaitFor([this] { return !dialogs_->Seen().empty(); }, 2000));
-  EXPECT_TRUE(dialogs_->Seen()[0].text.contains(QStringLiteral("Ошибка в файле банок, строка 6")))
+  EXPECT_TRUE(
+      QString(dialogs_->Seen()[0].text)
+          .remove(QChar(0x200B))
+          .contains(
+              QStringLiteral("Ошибка в файле банок ") +
+              QString::fromStdString(folder_.File("jars.toml")) +
+              QStringLiteral(
+                  ", строка 6: \"size\": неизвестный ключ; у банки есть только name, time100, "
+                  "heat_speed и cool_speed")))
       << dialogs_->Seen()[0].text.toStdString();
   // The built-in jars are still there, and the answer with them.
   EXPECT_EQ(Control<QListWidget>("JarList")->count(), 4);
@@ -488,6 +497,38 @@ TEST(MainWindowChartMenu, OpensByTheMenuKeyAndShiftF10) {
   // Other keys on the chart open nothing.
   QTest::keyClick(form.Chart1, Qt::Key_F10);
   EXPECT_FALSE(menu.isVisible());
+}
+
+}  // namespace
+}  // namespace jarheat::windowtest
+
+namespace jarheat::windowtest {
+namespace {
+
+TEST(JarFileProblemText, SaysTheRulesInRussianWithTheFileAndLine) {
+  const struct {
+    const char* Message;
+    const char* Shown;
+  } cases[] = {
+      {"f.toml:7: time100: must be a whole number from 0 to 1440",
+       "Ошибка в файле банок f.toml, строка 7: time100: должно быть целым числом от 0 до 1440"},
+      {"f.toml:3: name: \"X\" is the name of built-in jar 2",
+       "Ошибка в файле банок f.toml, строка 3: name: \"X\" — это имя встроенной банки 2"},
+      {"f.toml:9: name: \"a\" is already the name of the jar on line 2 (the two differ only in "
+       "characters that do not show or in how the same letters are encoded)",
+       "Ошибка в файле банок f.toml, строка 9: name: \"a\" — уже имя банки в строке 2"},
+      {"f.toml:4: name: missing", "Ошибка в файле банок f.toml, строка 4: name: не указано"},
+      {"f.toml: is larger than 1048576 bytes",
+       "Ошибка в файле банок f.toml: файл больше 1048576 байт"},
+      {"f.toml:1: time100: must be a whole number from 0 to 1440\nf.toml: 5 more problems",
+       "Ошибка в файле банок f.toml, строка 1: time100: должно быть целым числом от 0 до 1440\n"
+       "Ошибка в файле банок f.toml: и ещё ошибок: 5"},
+      {"f.toml:2: something the parser said",
+       "Ошибка в файле банок f.toml, строка 2: ошибка разметки TOML: something the parser said"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Unit1::JarFileProblemText(c.Message), QString::fromUtf8(c.Shown)) << c.Message;
+  }
 }
 
 }  // namespace

@@ -16,8 +16,8 @@
 #include "platform/widgets/RegionalSettings.h"
 #include "window/MeasuredRun.h"
 #include "window/ProcessWindow.h"
-#include "window/UserMessages.h"
 #include "window/Report.h"
+#include "window/UserMessages.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -227,6 +227,7 @@ void TForm1::FormCreate(QObject* /*Sender*/) {
 
 QString TForm1::FillJars() {
   QString problem;
+  m_jarProblemAsRead.clear();
   jarheat::jars::TJarList own;
   try {
     own = jarheat::jars::LoadOwnJars(m_jarFile, jarheat::jars::TJarEnvironment::FromProcess());
@@ -237,6 +238,7 @@ QString TForm1::FillJars() {
     }
   } catch (const jarheat::jars::EJarFileError& error) {
     problem = JarFileProblemText(error.what());
+    m_jarProblemAsRead = QString::fromUtf8(error.what());
   } catch (const jarheat::files::EFileError& error) {
     problem = QString::fromUtf8(error.what());
   }

@@ -92,6 +92,9 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   // The warning about the own-jar file that is still to be shown; empty when
   // the file was read or there is none.
   const QString& JarFileProblem() const { return m_jarProblem; }
+  // The same as the reader words it ("FILE:LINE: KEY: ..."), for a message
+  // on a terminal (jarheat --plot); empty when the file was read.
+  const QString& JarFileProblemAsRead() const { return m_jarProblemAsRead; }
 
   // Reads the user's decimal symbol again, so the next calculation and the
   // chart's labels use it.
@@ -127,6 +130,7 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   TMeasuredRun* m_measuredRun = nullptr;  // a child of the window
   QPointer<TProcessWindow> m_process;     // a window of its own, owned by this one
   QString m_jarProblem;
+  QString m_jarProblemAsRead;
   bool m_wideEntriesElided = false;
 
   void ShowFValue();

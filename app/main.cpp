@@ -1,7 +1,10 @@
 // The program's entry: the application object, the options, then the main
 // window and its message loop, or a picture of its chart.
+#include "platform/text/DecimalSymbol.h"
 #include "platform/widgets/Application.h"
+#include "platform/widgets/RegionalSettings.h"
 #include "window/PlotFile.h"
+#include "window/ProcessWindow.h"
 #include "window/StartOptions.h"
 #include "window/Unit1.h"
 
@@ -94,6 +97,12 @@ int main(int argc, char** argv) {
   // Wayland compositors match the window to its desktop entry, and so to
   // its name and theme icon, by this id.
   Application.setDesktopFileName(QStringLiteral(JARHEAT_APP_ID));
+  if (options.Process) {
+    // No main window reads the user's decimal symbol in this run.
+    jarheat::text::SetCurrentDecimalSymbol(jarheat::widgets::UserDecimalPoint());
+    Application.CreateForm<Unit1::TProcessWindow>(std::move(options.JarFile));
+    return Application.Run();
+  }
   Unit1::Form1 = Application.CreateForm<Unit1::TForm1>(std::move(options.JarFile));
   return Application.Run();
 }

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <initializer_list>
 #include <istream>
 #include <optional>
@@ -29,6 +31,7 @@
 #include "cli/JsonWriter.h"
 #include "cli/LogCommand.h"
 #include "cli/Options.h"
+#include "cli/Record.h"
 #include "cli/Signals.h"
 #include "cli/Solve.h"
 #include "cli/System.h"
@@ -549,6 +552,43 @@ int RunLog(const TArguments& arguments, const std::string& symbol, std::istream&
   return RunLogCommand(command, symbol, in, out, err);
 }
 
+// The record laid out as a PDF by jarheat-record, the first of the places
+// the environment names where it is.
+void WriteReport(const std::string& path, const TRecord& record,
+                 const CliEnvironment& environment) {
+  if (path.empty()) throw TInputError("--report: the file name is empty");
+  const auto helper = std::find_if(environment.RecordHelpers.begin(),
+                                   environment.RecordHelpers.end(), [](const std::string& place) {
+                                     std::error_code error;
+                                     return std::filesystem::is_regular_file(
+                                         jarheat::files::PathFromUtf8(place), error);
+                                   });
+  if (helper == environment.RecordHelpers.end()) {
+    std::string places;
+    for (const std::string& place : environment.RecordHelpers) {
+      places += (places.empty() ? "" : ", ") + place;
+    }
+    throw TInputError(
+        "--report: jarheat-record, which lays the record out, is not installed (looked for " +
+        (places.empty() ? std::string("it beside jarheat-cli") : places) + ")");
+  }
+  const system::TRunResult run = system::RunWithInput(*helper, {path}, RecordJson(record));
+  if (!run.Started) throw TInputError("--report: " + run.Errors);
+  if (run.ExitCode != 0) {
+    std::string message = run.Errors;
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) {
+      message.pop_back();
+    }
+    // Its own message is its last line; anything before is a library's.
+    if (const std::size_t line = message.rfind('\n'); line != std::string::npos) {
+      message.erase(0, line + 1);
+    }
+    const std::string prefix = "jarheat-record: ";
+    if (message.starts_with(prefix)) message.erase(0, prefix.size());
+    throw TInputError("--report: " + (message.empty() ? "jarheat-record failed" : message));
+  }
+}
+
 int Run(const TArguments& arguments, std::istream& in, std::ostream& out, std::ostream& err,
         const CliEnvironment& environment) {
   TRunSettings settings;
@@ -571,6 +611,18 @@ int Run(const TArguments& arguments, std::istream& in, std::ostream& out, std::o
     const std::optional<std::string> jarFile =
         jarheat::jars::JarFilePath(explicitJars, environment.Jars);
     CheckOutputOption("--csv", arguments.Value("--csv"),
+                      {{explicitJars ? "--jars" : "the own-jar file", jarFile.value_or("")}});
+  }
+  if (arguments.Has("--report")) {
+    // The record is a file of its own, never standard output, and never a
+    // file the run reads.
+    const std::string& report = arguments.Value("--report");
+    if (report == "-") throw TInputError("--report: a PDF goes to a file, not to standard output");
+    std::optional<std::string> explicitJars;
+    if (arguments.Has("--jars")) explicitJars = arguments.Value("--jars");
+    const std::optional<std::string> jarFile =
+        jarheat::jars::JarFilePath(explicitJars, environment.Jars);
+    CheckOutputOption("--report", report,
                       {{explicitJars ? "--jars" : "the own-jar file", jarFile.value_or("")}});
   }
   settings.Jars = AllJars(arguments, environment, err);
@@ -635,6 +687,9 @@ int Run(const TArguments& arguments, std::istream& in, std::ostream& out, std::o
 
   const std::int32_t time =
       ParseWhole(arguments.Value("--time", "60"), kMinTime, kMaxTime, "--time");
+  if (arguments.Has("--target") && !arguments.Has("--report")) {
+    throw TInputError("--target: goes only with --report, whose record it judges");
+  }
   // Every jar is calculated before anything is written: a refusal for one
   // leaves standard output empty.
   std::string output;
@@ -665,6 +720,18 @@ int Run(const TArguments& arguments, std::istream& in, std::ostream& out, std::o
       output += '\n';
       output += TraceLines(outcome.Result);
     }
+  }
+  if (arguments.Has("--report")) {
+    const double target =
+        arguments.Has("--target")
+            ? ParseOptionReal("--target", arguments.Value("--target"), settings.Symbol)
+            : kDefaultTarget;
+    if (!(target > 0.0) || !std::isfinite(target)) {
+      throw TInputError("--target: must be a number of minutes above 0, not " +
+                        QuoteRaw(arguments.Value("--target")));
+    }
+    WriteReport(arguments.Value("--report"),
+                MakeRecord(temp, time, jars, target, settings, JARHEAT_VERSION), environment);
   }
   if (arguments.Has("--csv")) {
     const std::string path = arguments.Value("--csv");
@@ -702,6 +769,13 @@ CliEnvironment CliEnvironment::FromProcess() {
       !get("NO_COLOR").empty() || (stdoutKind.Terminal && !stdoutKind.TakesColour);
   environment.RegionalDecimalPoint = system::RegionalDecimalPoint();
   environment.Jars = jarheat::jars::TJarEnvironment::FromProcess();
+  if (const std::optional<std::string> folder = system::ProgramFolder()) {
+    const std::string helper = system::ProgramFileName("jarheat-record");
+    environment.RecordHelpers.push_back(*folder + "/" + helper);
+#if defined(JARHEAT_LIBEXEC_FROM_BIN)
+    environment.RecordHelpers.push_back(*folder + "/" JARHEAT_LIBEXEC_FROM_BIN "/" + helper);
+#endif
+  }
   return environment;
 }
 

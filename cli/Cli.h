@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "jars/OwnJars.h"
 
@@ -40,6 +41,10 @@ struct CliEnvironment {
   // Where the own-jar file is looked for when --jars does not name one.
   // Left empty, there is no default file.
   jarheat::jars::TJarEnvironment Jars;
+  // Where --report looks for jarheat-record, the program that lays the
+  // record out, in this order: beside this program (the build tree, and
+  // Windows), then in the installed package's libexec folder.
+  std::vector<std::string> RecordHelpers;
 
   static CliEnvironment FromProcess();
 };

@@ -5,6 +5,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace jarheat::cli::system {
 
@@ -28,5 +30,24 @@ std::optional<std::string> RegionalDecimalPoint();
 // process locale (which stays "C"); nothing when there is no such locale.
 // Windows loads no locale by such a name: always nothing there.
 std::optional<std::string> NamedLocaleDecimalPoint(const std::string& name);
+
+// The folder the running program's file is in (UTF-8, no separator at the
+// end); nothing when the system cannot say.
+std::optional<std::string> ProgramFolder();
+
+// The name of a program file on this system: `name`, with ".exe" on Windows.
+std::string ProgramFileName(std::string_view name);
+
+// What a program run by RunWithInput did.
+struct TRunResult {
+  bool Started = false;  // false: it could not be started; Errors says why
+  int ExitCode = -1;     // -1 when it ended by a signal
+  std::string Errors;    // its standard error (at most 64 KiB kept)
+};
+
+// Runs `program` (a path, UTF-8) with `arguments`, `input` on its standard
+// input and this process's standard output, and waits for it to end.
+TRunResult RunWithInput(const std::string& program, const std::vector<std::string>& arguments,
+                        std::string_view input);
 
 }  // namespace jarheat::cli::system

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Checks the window with a real accessibility client: starts a private X
+# Checks both windows with a real accessibility client: starts a private X
 # server (Xvfb), a private D-Bus session with the AT-SPI bus, the window
 # with accessibility on, and runs scripts/check_accessibility.py against it
 # (python3-pyatspi). Nothing of the user's desktop, session bus or own-jar
@@ -59,14 +59,26 @@ export DBUS_SESSION_BUS_ADDRESS
 launcher_pid=$!
 sleep 0.5
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb LANG="${LANG:-C.UTF-8}" \
-  "$program" >"$work/app.log" 2>&1 &
-app_pid=$!
-
+# The main window, then the process window (jarheat --process), each in a
+# run of its own.
 status=0
-/usr/bin/python3 scripts/check_accessibility.py || status=$?
-if [ "$status" -ne 0 ]; then
-  echo "-- the program wrote:" >&2
-  cat "$work/app.log" >&2
-fi
+for window in main process; do
+  options=""
+  [ "$window" = process ] && options="--process"
+  # shellcheck disable=SC2086
+  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb LANG="${LANG:-C.UTF-8}" \
+    "$program" $options >"$work/app.log" 2>&1 &
+  app_pid=$!
+  run=0
+  # shellcheck disable=SC2086
+  /usr/bin/python3 scripts/check_accessibility.py $options || run=$?
+  if [ "$run" -ne 0 ]; then
+    echo "-- the program ($window window) wrote:" >&2
+    cat "$work/app.log" >&2
+    status=$run
+  fi
+  kill "$app_pid" 2>/dev/null || true
+  wait "$app_pid" 2>/dev/null || true
+  app_pid=""
+done
 exit "$status"

@@ -5,6 +5,11 @@ the link's role and action, the chart's name and description, and each
 result's colour band in words, before and after a calculation started
 through the button's own action.
 
+With --process it checks the window «Процесс и F0» (jarheat --process)
+instead: the window's description carries the answer, every control that
+takes the focus has a name, the inputs are named by their captions, and
+the menu bar has its four menus.
+
 Run by scripts/check-accessibility.sh, which starts the X server, the
 accessibility bus and the program; it needs Debian's python3 (the one that
 imports pyatspi). Exits 0 when everything holds, 1 with a list of what did
@@ -108,8 +113,55 @@ def press(node):
     return False
 
 
+PROCESS_TITLE = "Процесс и F0"
+PROCESS_INPUTS = {
+    "list": ["Банки в загрузке"],
+    "spin button": ["Температура выдержки, °C", "Нагрев выключен на минуте", "Цель F, мин"],
+}
+MENUS = ["Файл", "Правка", "Вид", "Справка"]
+
+
+def check_process(app):
+    all_nodes = nodes(app)
+    frames = [n for n in with_role(all_nodes, "frame") if n.name == PROCESS_TITLE]
+    check(len(frames) == 1, "the window is named %r" % PROCESS_TITLE)
+    if not frames:
+        return 1
+    description = frames[0].description
+    check(description.startswith("F0 = 2") and "меньше цели 3" in description,
+          "the window's description starts with the answer (%r)" % description)
+    check("Выключить нагрев не раньше минуты 62" in description,
+          "the window's description gives the minute that reaches the target (%r)" % description)
+    for role, names in PROCESS_INPUTS.items():
+        found = [n.name for n in with_role(all_nodes, role)]
+        for name in names:
+            check(name in found, "a %s is named %r (%r)" % (role, name, found))
+    menus = []
+    for bar in with_role(all_nodes, "menu bar"):
+        menus += [bar.getChildAtIndex(k).name.replace("&", "") for k in range(bar.childCount)]
+    for name in MENUS:
+        check(name in menus, "the menu bar has the menu %r (%r)" % (name, menus))
+    unnamed = []
+    for node in all_nodes:
+        states = node.getState()
+        if (states.contains(pyatspi.STATE_FOCUSABLE) and states.contains(pyatspi.STATE_SHOWING)
+                and node.name.strip() == "" and node.getRoleName() not in ("list item",)):
+            unnamed.append(node.getRoleName())
+    check(not unnamed, "every control that takes the focus has a name (unnamed: %r)" % unnamed)
+    answers = [n for n in with_role(all_nodes, "label") if n.name.startswith("F0 = ")]
+    check(len(answers) == 1 and "меньше цели" in answers[0].description,
+          "the answer tells its verdict in words (%r)" % [a.description for a in answers])
+    if failures:
+        print("%d check(s) failed" % len(failures))
+        return 1
+    print("all accessibility checks of the process window passed")
+    return 0
+
+
 def main():
     app = find_application(timeout=20)
+    if app is not None and "--process" in sys.argv[1:]:
+        return check_process(app)
     if app is None:
         print("FAIL  the window did not appear on the accessibility bus")
         return 2

@@ -42,6 +42,7 @@ lintian
 appstream
 desktop-file-utils
 help2man
+poppler-utils
 man-db
 debootstrap
 dpkg-dev

@@ -7,6 +7,8 @@
 #include "platform/text/NumberText.h"
 #include "platform/widgets/ExceptionDialog.h"
 #include "platform/widgets/Guarded.h"
+#include "window/UserMessages.h"
+#include "window/UserSettings.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -15,6 +17,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QImage>
@@ -31,6 +34,8 @@
 #include <QStyleOptionGroupBox>
 #include <QUrl>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -49,21 +54,26 @@ std::optional<QString> DraggedFile(const QMimeData* data) {
   return urls.front().toLocalFile();
 }
 
-// The last folder lives in the user's configuration folder, beside the
-// default own-jar file, so that the next run's dialog starts there too.
-// The place is worked out each time from the environment (Qt's own user
-// path is fixed once per process); nothing when there is no such folder.
-std::unique_ptr<QSettings> Settings() {
-  const std::optional<std::string> jars =
-      jarheat::jars::DefaultJarFilePath(jarheat::jars::TJarEnvironment::FromProcess());
-  if (!jars) return nullptr;
-  const QString folder = QFileInfo(QString::fromStdString(*jars)).absolutePath();
-  return std::make_unique<QSettings>(folder + QStringLiteral("/jarheat.ini"), QSettings::IniFormat);
-}
-
+// The last folder is kept so that the next run's dialog starts there too.
 const char* const kLastFolderKey = "files/last_folder";
 
 QString FolderOf(const QString& file) { return QFileInfo(file).absolutePath(); }
+
+// The fitted profile and how closely it follows the log.
+QString FitSummary(const jarheat::logs::TLogReport& report, std::string_view symbol) {
+  using jarheat::text::FormatFixed;
+  const jarheat::logs::TFitReport& fit = *report.Fit;
+  const std::string unit(jarheat::logs::UnitSymbol(report.Unit));
+  return QString::fromStdString("Профиль по журналу: до 100 °C за " + std::to_string(fit.Time100) +
+                                " мин, нагрев " + FormatFixed(fit.HeatSpeed, 3, symbol) +
+                                " °C/мин, охлаждение " + FormatFixed(fit.CoolSpeed, 3, symbol) +
+                                " °C/мин.\nТочность подбора: отклонение от журнала на нагреве " +
+                                FormatFixed(fit.RmsHeating, 2, symbol) + " " + unit +
+                                ", на охлаждении " + FormatFixed(fit.RmsCooling, 2, symbol) + " " +
+                                unit + "; F по профилю " + FormatFixed(fit.FValueModel, 2, symbol) +
+                                " мин, по журналу " + FormatFixed(report.FValue, 2, symbol) +
+                                " мин.");
+}
 
 }  // namespace
 
@@ -159,11 +169,18 @@ TMeasuredRun::TMeasuredRun(QWidget& window, jarheat::chart::TChart& chart,
     // dialog instead of stretching it past the window.
     for (QLabel* label : dialog.findChildren<QLabel*>()) label->setWordWrap(true);
     dialog.setMaximumWidth(560);
+    // Wide enough for its title and the window buttons beside it at any
+    // scale: the widths grow with the font.
+    const QFontMetrics metrics(dialog.font());
+    dialog.setMinimumWidth(std::min(
+        560, std::max(metrics.averageCharWidth() * 50,
+                      metrics.horizontalAdvance(dialog.windowTitle()) * 2 + metrics.height() * 8)));
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.textValue();
   };
 
-  if (const auto settings = Settings()) m_lastFolder = settings->value(kLastFolderKey).toString();
+  if (const auto settings = UserSettings())
+    m_lastFolder = settings->value(kLastFolderKey).toString();
 
   // Drops land on the window wherever they are let go, the text fields
   // included (they would otherwise paste the file's name).
@@ -220,7 +237,7 @@ void TMeasuredRun::Warn(const QString& text) {
 
 void TMeasuredRun::Remember(const QString& file) {
   m_lastFolder = FolderOf(file);
-  if (const auto settings = Settings()) settings->setValue(kLastFolderKey, m_lastFolder);
+  if (const auto settings = UserSettings()) settings->setValue(kLastFolderKey, m_lastFolder);
 }
 
 bool TMeasuredRun::Open(const QString& path) {
@@ -326,31 +343,51 @@ void TMeasuredRun::SaveAsProfile() {
     return;
   }
   const jarheat::logs::TFitReport& fit = *fitted.Fit;
-  QString prompt = QStringLiteral("Название банки для своего списка:");
-  if (fit.Warning) {
-    prompt =
-        QString::fromStdString(jarheat::logs::FitWarningText(fit, fitted.FValue, DecimalSymbol())) +
-        QStringLiteral("\n\n") + prompt;
-  }
-  const std::optional<QString> name =
-      m_ask.ProfileName(&m_window, prompt, QFileInfo(m_shown->Path).completeBaseName());
-  if (!name) return;
-
-  const ACalc::TModel model{name->toStdString(), fit.Time100, fit.HeatSpeed, fit.CoolSpeed};
   const std::optional<std::string> file = jarheat::jars::JarFilePath(
       m_jarFile ? std::optional<std::string_view>(*m_jarFile) : std::nullopt,
       jarheat::jars::TJarEnvironment::FromProcess());
   if (!file) {
-    Warn(
-        QStringLiteral("Профиль не сохранён: не найдено место для файла своих банок "
-                       "(не заданы XDG_CONFIG_HOME и HOME)."));
+    Warn(QStringLiteral("Профиль не сохранён: не найдена папка для файла своих банок."));
     return;
+  }
+  // What was fitted and how well, before a name is asked for: a profile
+  // that follows the log badly is not worth keeping.
+  QString prompt = FitSummary(fitted, DecimalSymbol());
+  if (fit.Warning) {
+    prompt += QStringLiteral("\n\n") + QString::fromStdString(jarheat::logs::FitWarningText(
+                                           fit, fitted.FValue, DecimalSymbol()));
+  }
+  prompt += QStringLiteral("\n\nНазвание банки для своего списка:");
+  QString suggested = QFileInfo(m_shown->Path).completeBaseName();
+  ACalc::TModel model;
+  // A name the file's rules refuse is said why, and asked for again.
+  for (;;) {
+    const std::optional<QString> name = m_ask.ProfileName(&m_window, prompt, suggested);
+    if (!name) return;
+    model = ACalc::TModel{name->toStdString(), fit.Time100, fit.HeatSpeed, fit.CoolSpeed};
+    std::vector<jarheat::jars::TOwnJar> taken;
+    try {
+      std::error_code missing;
+      if (std::filesystem::exists(jarheat::files::PathFromUtf8(*file), missing)) {
+        taken = jarheat::jars::ReadJarFile(*file).Jars;
+      }
+    } catch (const std::exception&) {
+      // A file that cannot be read is reported by the append below.
+    }
+    QStringList refused;
+    for (const std::string& problem : jarheat::jars::ProfileProblems(model, taken)) {
+      if (problem.starts_with("name: ")) refused.append(JarRuleText(problem));
+    }
+    if (refused.isEmpty()) break;
+    Warn(QStringLiteral("Это название не подходит:\n\n") + refused.join(u'\n') +
+         QStringLiteral("\n\nВведите другое."));
+    suggested = *name;
   }
   std::size_t position = 0;
   try {
     position = jarheat::jars::AppendJar(*file, model);
   } catch (const jarheat::jars::EJarFileError& error) {
-    Warn(QStringLiteral("Профиль не сохранён:\n\n") + QString::fromUtf8(error.what()));
+    Warn(QStringLiteral("Профиль не сохранён:\n\n") + JarFileProblemText(error.what()));
     return;
   } catch (const jarheat::files::EFileError& error) {
     Warn(QStringLiteral("Профиль не сохранён:\n\n") + QString::fromUtf8(error.what()));

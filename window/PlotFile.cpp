@@ -26,7 +26,9 @@ int PlotToFile(const TPlotOptions& options, const std::optional<std::string>& ja
 
   TForm1 form(jarFile);
   if (!form.JarFileProblem().isEmpty()) {
-    error = form.JarFileProblem().toStdString();
+    error = (form.JarFileProblemAsRead().isEmpty() ? form.JarFileProblem()
+                                                   : form.JarFileProblemAsRead())
+                .toStdString();
     return 2;
   }
   if (options.Jar) {

@@ -22,7 +22,7 @@ struct TOptionSpec {
 const TOptionSpec& Spec(std::size_t k) {
   static const TOptionSpec kOptions[] = {
       {{QStringLiteral("jars")}, "FILE", "the own jars from FILE, not ~/.config/jarheat/jars.toml"},
-      {{QStringLiteral("process")}, nullptr, "open the process window as well"},
+      {{QStringLiteral("process")}, nullptr, "open the process window (F0 and its target) alone"},
       {{QStringLiteral("plot")}, "FILE", "draw the chart into FILE (.png or .svg) and exit"},
       {{QStringLiteral("temp")}, "T", "with --plot: the holding temperature, °C"},
       {{QStringLiteral("time")}, "K", "with --plot: the minute the heater is switched off"},

@@ -38,7 +38,7 @@ struct TStartOptions {
   bool Version = false;                // --version or -v: print the version and exit
   std::optional<std::string> JarFile;  // --jars, UTF-8
   std::optional<TPlotOptions> Plot;    // --plot and the options only it takes
-  bool Process = false;                // --process: the process window too
+  bool Process = false;                // --process: the process window alone
 };
 
 // An option or argument given wrongly; the message starts with the option

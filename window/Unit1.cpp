@@ -15,15 +15,19 @@
 #include "platform/widgets/OpenURL.h"
 #include "platform/widgets/RegionalSettings.h"
 #include "window/MeasuredRun.h"
+#include "window/ProcessWindow.h"
 #include "window/Report.h"
+#include "window/UserMessages.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDebug>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPalette>
 #include <QScreen>
@@ -155,6 +159,10 @@ TForm1::TForm1(std::optional<std::string> jarFile, QWidget* parent)
   Label7->setBuddy(Label13);
   Label8->setBuddy(Label14);
   Chart1->setAccessibleName(GroupBox4->title());
+  // A click gives the chart the focus, and its menu then opens from the
+  // keyboard as well; Tab keeps going round the four inputs only.
+  Chart1->setFocusPolicy(Qt::ClickFocus);
+  Chart1->installEventFilter(this);
 
   // Enter presses the focused button, as on any desktop; the window still
   // has no default button, so Enter in a field does nothing.
@@ -173,6 +181,19 @@ TForm1::TForm1(std::optional<std::string> jarFile, QWidget* parent)
   Chart1->SetFaceColor(GroupBoxFace(*GroupBox4));
   m_measuredRun =
       new TMeasuredRun(*this, *Chart1, m_jarFile, [this](int index) { ReloadOwnJars(index); });
+
+  // The process window from the chart's menu and from anywhere in the
+  // window; nothing of it shows here until asked for.
+  QMenu& chartMenu = m_measuredRun->Menu();
+  chartMenu.addSeparator();
+  QAction* process = chartMenu.addAction(QStringLiteral("Процесс и F0…"));
+  process->setObjectName(QStringLiteral("ProcessWindowAction"));
+  process->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+  process->setShortcutContext(Qt::WidgetShortcut);  // shown in the menu; the window's shortcut acts
+  connect(process, &QAction::triggered, this, Guarded([this] { ShowProcessWindow(); }));
+  auto* processKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), this);
+  processKey->setContext(Qt::WindowShortcut);
+  connect(processKey, &QShortcut::activated, this, Guarded([this] { ShowProcessWindow(); }));
 
   connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(Button1); }));
   connect(Label9, &jarheat::widgets::TLabel::clicked, this,
@@ -206,6 +227,7 @@ void TForm1::FormCreate(QObject* /*Sender*/) {
 
 QString TForm1::FillJars() {
   QString problem;
+  m_jarProblemAsRead.clear();
   jarheat::jars::TJarList own;
   try {
     own = jarheat::jars::LoadOwnJars(m_jarFile, jarheat::jars::TJarEnvironment::FromProcess());
@@ -215,7 +237,8 @@ QString TForm1::FillJars() {
       qWarning("jarheat: warning: %s", own.Warning.c_str());
     }
   } catch (const jarheat::jars::EJarFileError& error) {
-    problem = QString::fromUtf8(error.what());
+    problem = JarFileProblemText(error.what());
+    m_jarProblemAsRead = QString::fromUtf8(error.what());
   } catch (const jarheat::files::EFileError& error) {
     problem = QString::fromUtf8(error.what());
   }
@@ -366,7 +389,34 @@ QString TForm1::ReportText() const {
 
 void TForm1::CopyReport() { QGuiApplication::clipboard()->setText(ReportText()); }
 
+TProcessWindow* TForm1::ShowProcessWindow() {
+  if (m_process == nullptr) {
+    m_process = new TProcessWindow(m_jarFile, this);
+    m_process->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  m_process->show();
+  m_process->raise();
+  m_process->activateWindow();
+  return m_process;
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  // The chart's menu from the keyboard, where a right click opens it: the
+  // Menu key or Shift+F10 while the chart has the focus.
+  if (watched == Chart1) {
+    bool menuKey = false;
+    if (event->type() == QEvent::KeyPress) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      menuKey = key->key() == Qt::Key_Menu ||
+                (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
+    } else if (event->type() == QEvent::ContextMenu) {
+      menuKey = static_cast<QContextMenuEvent*>(event)->reason() != QContextMenuEvent::Mouse;
+    }
+    if (menuKey) {
+      emit Chart1->ContextMenuRequested(Chart1->rect().center());
+      return true;
+    }
+  }
   if (watched == Button1 && event->type() == QEvent::KeyPress &&
       IsEnter(*static_cast<QKeyEvent*>(event)) && Button1->isEnabled()) {
     Button1->click();

@@ -23,6 +23,7 @@
 
 #include "ui_Unit1.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -40,6 +41,7 @@ class TLineSeries;
 namespace Unit1 {
 
 class TMeasuredRun;
+class TProcessWindow;
 
 // Font colours of Label11 by efficiency band, and its colour before the
 // first calculation.
@@ -90,6 +92,9 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   // The warning about the own-jar file that is still to be shown; empty when
   // the file was read or there is none.
   const QString& JarFileProblem() const { return m_jarProblem; }
+  // The same as the reader words it ("FILE:LINE: KEY: ..."), for a message
+  // on a terminal (jarheat --plot); empty when the file was read.
+  const QString& JarFileProblemAsRead() const { return m_jarProblemAsRead; }
 
   // Reads the user's decimal symbol again, so the next calculation and the
   // chart's labels use it.
@@ -106,6 +111,10 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   // Puts ReportText() on the clipboard.
   void CopyReport();
 
+  // Opens the window «Процесс и F0» (the chart menu's «Процесс и F0…»,
+  // Ctrl+Shift+P), or brings it to the front when it is open.
+  TProcessWindow* ShowProcessWindow();
+
  protected:
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -119,7 +128,9 @@ class TForm1 : public QWidget, public Ui::TForm1 {
 
   std::optional<std::string> m_jarFile;
   TMeasuredRun* m_measuredRun = nullptr;  // a child of the window
+  QPointer<TProcessWindow> m_process;     // a window of its own, owned by this one
   QString m_jarProblem;
+  QString m_jarProblemAsRead;
   bool m_wideEntriesElided = false;
 
   void ShowFValue();

@@ -246,14 +246,22 @@ TChartLayout LayOutChart(const TLayoutInput& input) {
   int regionBottom = areaBottom;
   const int entries = static_cast<int>(input.LegendTitleWidths.size());
   if (input.LegendVisible && entries > 0) {
-    const int columns = std::clamp(input.LegendColumns, 1, entries);
-    const int rows = (entries + columns - 1) / columns;
     const int entryHeight = std::max(textHeight, input.LegendSampleHeight);
     int titleWidth = 0;
     for (const int w : input.LegendTitleWidths) titleWidth = std::max(titleWidth, w);
+    // A title wider than the control is cut to what one column can show.
+    titleWidth = std::min(titleWidth, std::max(0, areaRight - areaLeft + 1 - 2 * kLegendMargin -
+                                                      kLegendSample - kLegendSpacing));
     const int columnWidth = kLegendSample + kLegendSpacing + titleWidth;
-    const int legendWidth =
-        2 * kLegendMargin + columns * columnWidth + (columns - 1) * kLegendSpacing;
+    const auto widthOf = [columnWidth](int columns) {
+      return 2 * kLegendMargin + columns * columnWidth + (columns - 1) * kLegendSpacing;
+    };
+    // Fewer columns, and so more rows, where the asked-for ones would run
+    // past the control's edges: entries cut off at both sides read as one.
+    int columns = std::clamp(input.LegendColumns, 1, entries);
+    while (columns > 1 && widthOf(columns) > areaRight - areaLeft + 1) --columns;
+    const int rows = (entries + columns - 1) / columns;
+    const int legendWidth = widthOf(columns);
     const int legendHeight = 2 * kLegendMargin + rows * entryHeight + (rows - 1) * kLegendSpacing;
 
     layout.HasLegend = true;

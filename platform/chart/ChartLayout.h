@@ -155,7 +155,7 @@ struct TLayoutInput {
   TAxisOptions BottomAxis;
   std::string DecimalSymbol = ".";
   bool LegendVisible = false;
-  int LegendColumns = 1;
+  int LegendColumns = 1;               // at most; fewer when they would not fit the width
   std::vector<int> LegendTitleWidths;  // one per series, in series order
   int LegendSampleHeight = 0;          // the thickest series pen
 };

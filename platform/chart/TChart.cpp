@@ -315,7 +315,7 @@ QImage TChart::PictureAt(double pixelRatio) const {
                std::max(1, DevicePixels(height(), pixelRatio)), QImage::Format_RGB32);
   {
     QPainter imagePainter(&image);
-    Paint(imagePainter, layout, deviceFont);
+    Paint(imagePainter, layout, deviceFont, image.size());
   }
   image.setDevicePixelRatio(pixelRatio);
   return image;
@@ -339,7 +339,7 @@ QByteArray TChart::SvgPicture() const {
     // Every group of the document names the chart's font, not the
     // application's that the painter starts with.
     painter.setFont(deviceFont);
-    Paint(painter, layout, deviceFont);
+    Paint(painter, layout, deviceFont, size);
   }
   return document;
 }
@@ -381,11 +381,20 @@ std::string TChart::DataCsv(const TCsvHeaders& headers) const {
   return csv;
 }
 
-void TChart::Paint(QPainter& painter, const TChartLayout& layout, const QFont& deviceFont) const {
+void TChart::PaintOn(QPainter& painter) const {
+  const QFont deviceFont = DeviceFont(1.0);
+  const TChartLayout layout = LayoutFor(1.0, deviceFont);
+  painter.save();
+  Paint(painter, layout, deviceFont, size());
+  painter.restore();
+}
+
+void TChart::Paint(QPainter& painter, const TChartLayout& layout, const QFont& deviceFont,
+                   QSize area) const {
   const QColor face = FaceColor();
   const QColor ink = palette().color(QPalette::WindowText);
   painter.setRenderHint(QPainter::Antialiasing, false);
-  painter.fillRect(QRect(0, 0, painter.device()->width(), painter.device()->height()), face);
+  painter.fillRect(QRect(QPoint(0, 0), area), face);
   painter.setFont(deviceFont);
 
   if (layout.HasPlot) {
@@ -538,8 +547,14 @@ void TChart::DrawLegend(QPainter& painter, const TChartLayout& layout) const {
     painter.drawLine(entry.SampleLeft, entry.SampleY, entry.SampleLeft + kLegendSample,
                      entry.SampleY);
     painter.setPen(ink);
-    painter.drawText(ToQRect(entry.Title), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
-                     series.Title());
+    // Cut with "…" where the layout had to narrow the entry; a title that
+    // fits is drawn as it is.
+    const QRect title = ToQRect(entry.Title);
+    const QString text =
+        painter.fontMetrics().horizontalAdvance(series.Title()) > title.width()
+            ? painter.fontMetrics().elidedText(series.Title(), Qt::ElideRight, title.width())
+            : series.Title();
+    painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, text);
   }
 }
 

@@ -14,6 +14,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPoint>
+#include <QSize>
 #include <QWidget>
 
 #include <cstddef>
@@ -100,6 +101,11 @@ class TChart : public QWidget {
   QImage PictureAt(double pixelRatio) const;
   // The same picture as an SVG document, in device pixels.
   QByteArray SvgPicture() const;
+  // Paints the chart as it would at a device pixel ratio of 1 onto
+  // `painter`, through the painter's transformation, into the rectangle of
+  // the chart's size at the origin: for a page, where the painter scales it
+  // to the paper and everything stays vector and text.
+  void PaintOn(QPainter& painter) const;
 
   // The points of every series as CSV text: a header line, then one line
   // per point in series and point order, with the series title, x and y.
@@ -139,7 +145,8 @@ class TChart : public QWidget {
 
   QFont DeviceFont(double pixelRatio) const;
   TChartLayout LayoutFor(double pixelRatio, const QFont& font) const;
-  void Paint(QPainter& painter, const TChartLayout& layout, const QFont& font) const;
+  // Paints into the `area` (device pixels) at the painter's origin.
+  void Paint(QPainter& painter, const TChartLayout& layout, const QFont& font, QSize area) const;
   void DrawSeries(QPainter& painter, const TChartLayout& layout, const TLineSeries& series) const;
   void DrawThinned(QPainter& painter, const TChartLayout& layout, const TLineSeries& series,
                    const TRect& reach) const;

@@ -151,7 +151,9 @@ TEST_F(Package, HoldsEveryFileOfTheInstalledProgram) {
   std::vector<TEntry> entries = {
       {"usr/bin/jarheat", 0755},
       {"usr/bin/jarheat-cli", 0755},
+      {"usr/libexec/jarheat/jarheat-record", 0755},
       {"usr/share/applications/" + AppId + ".desktop", 0644},
+      {"usr/share/applications/" + AppId + ".process.desktop", 0644},
       {"usr/share/metainfo/" + AppId + ".metainfo.xml", 0644},
       {"usr/share/man/man1/jarheat.1.gz", 0644},
       {"usr/share/man/man1/jarheat-cli.1.gz", 0644},
@@ -203,6 +205,12 @@ TEST_F(Package, NamesTheApplicationByOneIdEverywhere) {
   const std::string entry = FileBytes(File("usr/share/applications/" + AppId + ".desktop"));
   EXPECT_NE(entry.find("\nIcon=" + AppId + "\n"), std::string::npos) << entry;
   EXPECT_NE(entry.find("\nExec=jarheat\n"), std::string::npos) << entry;
+  // The process window's entry, beside it with the same icon.
+  const std::string process =
+      FileBytes(File("usr/share/applications/" + AppId + ".process.desktop"));
+  EXPECT_NE(process.find("\nIcon=" + AppId + "\n"), std::string::npos) << process;
+  EXPECT_NE(process.find("\nExec=jarheat --process\n"), std::string::npos) << process;
+  EXPECT_NE(process.find("\nName=Прогревник: процесс и F0\n"), std::string::npos) << process;
 
   const std::string metainfo = FileBytes(File("usr/share/metainfo/" + AppId + ".metainfo.xml"));
   EXPECT_NE(metainfo.find("<id>" + AppId + "</id>"), std::string::npos);
@@ -224,6 +232,19 @@ TEST_F(Package, NamesTheApplicationByOneIdEverywhere) {
   const std::string program = FileBytes(File("usr/bin/jarheat"));
   EXPECT_TRUE(program.find(little) != std::string::npos || program.find(big) != std::string::npos)
       << "usr/bin/jarheat does not hold the id " << AppId;
+}
+
+// The installed jarheat-cli finds jarheat-record in the package's libexec
+// folder and has it lay the record out, with no display.
+TEST_F(Package, TheCommandLineWritesARecordThroughItsInstalledHelper) {
+  TTestFolder out;
+  const std::string pdf = out.File("record.pdf");
+  const TShellRun run =
+      RunShell(ShellLine({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "LC_ALL=C.UTF-8",
+                          File("usr/bin/jarheat-cli").string(), "--report", pdf}) +
+               " 2>&1");
+  EXPECT_EQ(run.ExitCode, 0) << run.Out;
+  EXPECT_EQ(FileBytes(pdf).substr(0, 5), "%PDF-");
 }
 
 // dpkg-shlibdeps finds what the programs link; what Qt and the window load

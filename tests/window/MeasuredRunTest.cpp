@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -85,6 +86,11 @@ class MeasuredRunTest : public WindowTest {
                              const QString& suggested) -> std::optional<QString> {
       prompts_.push_back(prompt);
       suggested_.push_back(suggested);
+      if (!nameAnswers_.empty()) {
+        const std::optional<QString> answer = nameAnswers_.front();
+        nameAnswers_.pop_front();
+        return answer;
+      }
       return nameAnswer_;
     };
     Run().SetAsk(ask);
@@ -149,6 +155,8 @@ class MeasuredRunTest : public WindowTest {
   std::optional<QString> nameAnswer_;
   std::vector<QString> logFolders_;
   std::vector<QString> prompts_;
+  // Answers for the next name questions in turn, before nameAnswer_.
+  std::deque<std::optional<QString>> nameAnswers_;
   std::vector<QString> suggested_;
 };
 
@@ -347,9 +355,9 @@ TEST_F(MeasuredRunTest, AStillRightClickOpensTheMenuWithItsEntries) {
             (QStringList{QStringLiteral("Сохранить график…"), QStringLiteral("Копировать данные"),
                          QStringLiteral("Вернуть вид"), QStringLiteral("Открыть измерения…"),
                          QStringLiteral("Сохранить как профиль банки…"),
-                         QStringLiteral("Убрать измерения")}));
+                         QStringLiteral("Убрать измерения"), QStringLiteral("Процесс и F0…")}));
   // Panned, no log.
-  EXPECT_EQ(enabled, (std::vector<bool>{true, true, true, true, false, false}));
+  EXPECT_EQ(enabled, (std::vector<bool>{true, true, true, true, false, false, true}));
   Run().Menu().hide();
 
   // "Вернуть вид" undoes the panning.
@@ -362,7 +370,9 @@ TEST_F(MeasuredRunTest, AStillRightClickOpensTheMenuWithItsEntries) {
   EXPECT_TRUE(Action("SaveProfileAction")->isEnabled());
   EXPECT_TRUE(Action("RemoveLogAction")->isEnabled());
   Run().Menu().hide();
-  EXPECT_EQ(Chart()->focusPolicy(), Qt::NoFocus);
+  // A click may give the chart the focus, for its menu's keys; Tab never
+  // does.
+  EXPECT_EQ(Chart()->focusPolicy(), Qt::ClickFocus);
 }
 
 TEST_F(MeasuredRunTest, CopyDataPutsTheCurvesOnTheClipboard) {
@@ -446,15 +456,42 @@ TEST_F(MeasuredRunTest, AProfileFittedToTheLogIsAddedToTheOwnJarsAndSelected) {
   ASSERT_EQ(Form().Models.size(), 5u);
   EXPECT_EQ(Form().Models[4].Time100, 30);
 
-  // A name that is taken: the file's rule is shown, nothing written.
+  // Before the name, what was fitted and how well.
+  const QString& prompt = prompts_.back();
+  EXPECT_TRUE(prompt.startsWith(
+      QStringLiteral("Профиль по журналу: до 100 °C за 30 мин, нагрев 0.400 °C/мин, охлаждение "
+                     "0.400 °C/мин.\nТочность подбора: отклонение от журнала на нагреве ")))
+      << prompt.toStdString();
+  EXPECT_TRUE(prompt.endsWith(QStringLiteral("\n\nНазвание банки для своего списка:")));
+
+  // A name that is taken, then a built-in one: each refusal says why in
+  // Russian and the name is asked for again with the refused one in the
+  // field; cancelled at last, nothing is written.
   const std::string bytes = jarheat::test::FileBytes(jarFile);
+  prompts_.clear();
+  suggested_.clear();
+  nameAnswers_ = {QStringLiteral("Банка из замера"),
+                  QString::fromStdString(ACalc::Catalogue[1].Name), std::nullopt};
+  Dialogs().Expect(DialogAnswer::Key(Qt::Key_Return));
   Dialogs().Expect(DialogAnswer::Key(Qt::Key_Return));
   Action("SaveProfileAction")->trigger();
-  ASSERT_EQ(Dialogs().Seen().size(), 1u);
-  EXPECT_TRUE(Dialogs().Seen()[0].text.contains(QStringLiteral("name")))
+  ASSERT_EQ(Dialogs().Seen().size(), 2u);
+  EXPECT_TRUE(Dialogs().Seen()[0].text.startsWith(QStringLiteral(
+      "Это название не подходит:\n\nname: \"Банка из замера\" — уже имя банки в строке 1")))
       << Dialogs().Seen()[0].text.toStdString();
+  EXPECT_TRUE(Dialogs().Seen()[1].text.contains(QStringLiteral("— это имя встроенной банки 1")))
+      << Dialogs().Seen()[1].text.toStdString();
+  EXPECT_EQ(suggested_,
+            (std::vector<QString>{QStringLiteral("мой замер"), QStringLiteral("Банка из замера"),
+                                  QString::fromStdString(ACalc::Catalogue[1].Name)}));
   EXPECT_EQ(jarheat::test::FileBytes(jarFile), bytes);
   EXPECT_EQ(Jars()->currentIndex(), 4);
+
+  // A free name after a refused one is saved.
+  nameAnswers_ = {QStringLiteral("Банка из замера"), QStringLiteral("Вторая из замера")};
+  Dialogs().Expect(DialogAnswer::Key(Qt::Key_Return));
+  Action("SaveProfileAction")->trigger();
+  EXPECT_EQ(Jars()->currentText(), QStringLiteral("Вторая из замера"));
 }
 
 // The window's save and other programs' appends to the same file at the

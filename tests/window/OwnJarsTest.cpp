@@ -188,16 +188,18 @@ TEST_F(OwnJarsTest, ABrokenFileIsReportedOnceAndTheBuiltInEntriesGoOn) {
     const char* What;
     std::string Content;  // none: the file does not exist
     bool Exists;
-    QString Expected;  // what the warning says after the file's path
+    QString Expected;  // what the warning says after the file's path, in Russian
   };
   const TCase cases[] = {
       {"a speed out of range",
        kTwoJars + "\n[[jar]]\nname = \"x\"\ntime100 = 1\n"
                   "heat_speed = 99\ncool_speed = 1\n",
-       true, QStringLiteral(":16: heat_speed")},
+       true, QStringLiteral(", строка 16: heat_speed: должно быть числом больше 0 и не больше 20")},
       {"a misspelt key", "[[jar]]\nname = \"x\"\ntime100 = 1\nheat_sped = 1\ncool_speed = 1\n",
-       true, QStringLiteral(":4: ")},
-      {"not TOML at all", "[[jar]\n", true, QStringLiteral(":1")},
+       true,
+       QStringLiteral(", строка 4: \"heat_sped\": неизвестный ключ; у банки есть только name, "
+                      "time100, heat_speed и cool_speed")},
+      {"not TOML at all", "[[jar]\n", true, QStringLiteral(", строка 1: ошибка разметки TOML: ")},
       {"a missing file", "", false, QStringLiteral("")},
   };
   for (const TCase& c : cases) {
@@ -352,7 +354,8 @@ TEST_F(OwnJarsTest, ReloadReadsTheFileAgainAndSelectsTheEntryAskedFor) {
   ASSERT_EQ(dialogs_->Seen().size(), 1u);
   EXPECT_TRUE(QString(dialogs_->Seen()[0].text)
                   .remove(QChar(0x200B))
-                  .contains(QString::fromStdString(file) + u':'));
+                  .contains(QStringLiteral("Ошибка в файле банок ") + QString::fromStdString(file) +
+                            QStringLiteral(", строка 2: name: ")));
   EXPECT_EQ(Entries(*form.ComboBox2), BuiltInNames());
   EXPECT_EQ(form.ComboBox2->currentIndex(), 0);
 }

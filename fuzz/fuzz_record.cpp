@@ -1,0 +1,30 @@
+// The batch record's reader (what jarheat-record takes on standard input)
+// on any bytes: it gives a record within its bounds or a TInputError, and a
+// record it gives is written and read back the same.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "cli/Record.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  jarheat::cli::TRecord record;
+  try {
+    record = jarheat::cli::ParseRecordJson(text);
+  } catch (const jarheat::cli::TInputError&) {
+    return 0;
+  }
+  if (record.Jars.empty() || record.Jars.size() > jarheat::cli::kMaxRecordJars ||
+      record.Deciding >= record.Jars.size()) {
+    std::abort();
+  }
+  const jarheat::cli::TRecord back =
+      jarheat::cli::ParseRecordJson(jarheat::cli::RecordJson(record));
+  if (back.Jars.size() != record.Jars.size() || back.Temp != record.Temp ||
+      back.Jars.front().Heat != record.Jars.front().Heat) {
+    std::abort();
+  }
+  return 0;
+}

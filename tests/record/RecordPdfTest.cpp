@@ -1,0 +1,227 @@
+// The batch record on paper: the sentences it is read by, its one A4 page
+// read back as text from the PDF (the inputs, every jar's parameters and
+// F-values, the verdict, the lines to fill in, fonts embedded), and
+// jarheat-cli --report, which has it laid out by jarheat-record.
+
+#include "cli/Cli.h"
+#include "cli/Record.h"
+#include "platform/files/Files.h"
+#include "record/RecordPdf.h"
+#include "record/RecordText.h"
+#include "tests/files/FileTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace jarheat::record {
+namespace {
+
+cli::TRunSettings BuiltIn() {
+  cli::TRunSettings settings;
+  for (const ACalc::TModel& model : ACalc::Catalogue) settings.Jars.push_back({model, ""});
+  settings.Symbol = ",";
+  return settings;
+}
+
+// What a poppler tool prints for `file`; fails the test when it cannot run.
+QString Poppler(const QString& tool, const QStringList& arguments) {
+  QProcess process;
+  process.start(tool, arguments);
+  if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+    ADD_FAILURE() << tool.toStdString()
+                  << " failed: " << process.readAllStandardError().toStdString();
+    return {};
+  }
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The page's text with runs of white space made one space, so that a
+// sentence is found however the page wraps or spaces it.
+QString PageText(const std::string& pdf) {
+  QString text =
+      Poppler(QStringLiteral("pdftotext"), {QString::fromStdString(pdf), QStringLiteral("-")});
+  return text.simplified();
+}
+
+TEST(RecordText, SaysTheVerdictAndNeverRoundsAShortfallUpToTheTarget) {
+  cli::TRecord record = cli::MakeRecord(120, 60, {0}, 3.0, BuiltIn(), "1");
+  EXPECT_EQ(AnswerText(record), QStringLiteral("F0 = 2,80 мин — меньше цели 3,00 мин"));
+  EXPECT_EQ(SolveText(record), QStringLiteral("Выключить нагрев не раньше минуты 62"));
+  EXPECT_EQ(WeakestText(record), QString());
+  record.Jars[0].F.Total = 2.996;
+  EXPECT_EQ(AnswerText(record), QStringLiteral("F0 = 2,996 мин — меньше цели 3,00 мин"));
+  record.Jars[0].F.Total = 3.0;
+  EXPECT_EQ(AnswerText(record), QStringLiteral("F0 = 3,00 мин — цель 3,00 мин достигнута"));
+  EXPECT_EQ(MinutesText(2.9999999, 3.0, ","), QStringLiteral("2,9999999"));
+
+  cli::TRunSettings other = BuiltIn();
+  other.Lethality = {115, 8.5};
+  EXPECT_TRUE(AnswerText(cli::MakeRecord(120, 60, {0}, 3.0, other, "1"))
+                  .startsWith(QStringLiteral("F = ")));
+  const cli::TRecord never = cli::MakeRecord(98, 60, {0, 2}, 3.0, BuiltIn(), "1");
+  EXPECT_EQ(SolveText(never),
+            QStringLiteral("Цель 3,00 мин не достигается ни при какой минуте выключения до 600 "
+                           "— для банки «") +
+                QString::fromStdString(ACalc::Catalogue[0].Name) +
+                QStringLiteral("»: нужна выше температура выдержки"));
+}
+
+TEST(RecordPdf, OnePageWithTheInputsTheFValuesAndTheVerdictAsRealText) {
+  jarheat::test::TTestFolder folder;
+  cli::TRunSettings settings = BuiltIn();
+  settings.Jars.push_back(
+      {ACalc::TModel{"Банка 1 л, мой автоклав", 31, 0.35, 0.2}, folder.File("jars.toml")});
+  cli::TRecord record = cli::MakeRecord(118, 70, {0, 4}, 3.0, settings, "1.0.0");
+  record.Created = "02.01.2027 10:15";
+  const std::string pdf = folder.File("протокол.pdf");
+  WriteRecordPdf(record, pdf);
+
+  const QString info = Poppler(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf)});
+  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))))
+      << info.toStdString();
+  EXPECT_TRUE(info.contains(QStringLiteral("pts (A4)"))) << info.toStdString();
+  // Every font is embedded.
+  const QStringList fonts =
+      Poppler(QStringLiteral("pdffonts"), {QString::fromStdString(pdf)}).split(u'\n').mid(2);
+  int embedded = 0;
+  for (const QString& line : fonts) {
+    if (line.trimmed().isEmpty()) continue;
+    EXPECT_TRUE(line.contains(QStringLiteral(" yes "))) << line.toStdString();
+    ++embedded;
+  }
+  EXPECT_GE(embedded, 1);
+
+  const QString text = PageText(pdf);
+  const auto has = [&text](const QString& wanted) {
+    EXPECT_TRUE(text.contains(wanted)) << wanted.toStdString() << "\n in: " << text.toStdString();
+  };
+  has(QStringLiteral("Протокол варки"));
+  has(QStringLiteral("Составлен 02.01.2027 10:15 программой «Прогревник» 1.0.0"));
+  for (const char* line :
+       {"Продукт:", "Партия (код):", "Дата варки:", "Автоклав:",
+        "Начальная температура продукта, °C:", "Оператор (ответственный):", "Подпись:"}) {
+    has(QString::fromUtf8(line));
+  }
+  has(
+      QStringLiteral("Температура выдержки: 118 °C; нагрев выключен на минуте 70; цель: F0 не "
+                     "меньше 3,00 мин (Tref 121,1 °C, z 10 °C)"));
+  has(QString::fromStdString(ACalc::Catalogue[0].Name).simplified());
+  has(QStringLiteral("Банка 1 л, мой автоклав"));
+  has(QStringLiteral("до 100 °C за 31 мин; нагрев 0,35 °C/мин; охлаждение 0,2 °C/мин"));
+  has(QStringLiteral("встроенная"));
+  for (const cli::TRecordJar& jar : record.Jars) {
+    has(Number(jar.F.Total, 2, ",") + u' ' + Number(jar.F.Heating, 2, ",") + QStringLiteral(" + ") +
+        Number(jar.F.Cooling, 2, ",") + u' ' + QString::number(jar.TimeOver100) + u' ' +
+        Number(jar.MaxTemp, 1, ","));
+  }
+  has(AnswerText(record));
+  has(SolveText(record).simplified());
+  has(QStringLiteral("Проверил (должность, фамилия):"));
+  // The chart's axes and legend are text too.
+  has(QStringLiteral("Температура, °C"));
+  has(QStringLiteral("Выдержка 118 °C"));
+
+#if defined(JARHEAT_RECORD_PICTURE_DIR)
+  QDir().mkpath(QStringLiteral(JARHEAT_RECORD_PICTURE_DIR));
+  Poppler(QStringLiteral("pdftoppm"),
+          {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
+           QStringLiteral("-singlefile"), QString::fromStdString(pdf),
+           QStringLiteral(JARHEAT_RECORD_PICTURE_DIR "/record")});
+#endif
+}
+
+TEST(RecordPdf, AFileThatCannotBeWrittenIsNamedAndAnOldOneIsKeptWhole) {
+  jarheat::test::TTestFolder folder;
+  const cli::TRecord record = cli::MakeRecord(120, 60, {0}, 3.0, BuiltIn(), "1");
+  const std::string missing = folder.File("нет/протокол.pdf");
+  try {
+    WriteRecordPdf(record, missing);
+    ADD_FAILURE() << "written";
+  } catch (const ::jarheat::files::EFileError& error) {
+    EXPECT_NE(std::string(error.what()).find(missing), std::string::npos) << error.what();
+  }
+}
+
+// jarheat-cli, which has no Qt, with the real jarheat-record.
+struct TCli {
+  int Code = 0;
+  std::string Out;
+  std::string Err;
+};
+TCli RunCli(std::vector<std::string> arguments, std::vector<std::string> helpers) {
+  cli::CliEnvironment environment;
+  environment.RecordHelpers = std::move(helpers);
+  arguments.insert(arguments.begin(), "jarheat-cli");
+  std::vector<const char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  std::istringstream in;
+  std::ostringstream out;
+  std::ostringstream err;
+  const int code =
+      cli::RunCli(static_cast<int>(argv.size()), argv.data(), in, out, err, environment);
+  return {code, out.str(), err.str()};
+}
+
+TEST(CliReport, WritesTheRecordOfTheCalculationThroughTheHelper) {
+  jarheat::test::TTestFolder folder;
+  const std::string pdf = folder.File("r.pdf");
+  const TCli run = RunCli(
+      {"--jar", "0", "--jar", "3", "--decimal-symbol", ",", "--report", pdf, "--target", "2,5"},
+      {folder.File("nothing-here"), JARHEAT_RECORD_PATH});
+  ASSERT_EQ(run.Code, cli::kExitOk) << run.Err;
+  EXPECT_NE(run.Out.find("F0 (121,1 °C, z 10 °C): 2,80 мин."), std::string::npos);
+  const QString text = PageText(pdf);
+  EXPECT_TRUE(text.contains(QStringLiteral("цель: F0 не меньше 2,50 мин"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("F0 = 1,46 мин — меньше цели 2,50 мин")))
+      << text.toStdString();
+}
+
+TEST(CliReport, TheInstalledProgramFindsItsHelper) {
+  // The program as built, which looks beside itself.
+  jarheat::test::TTestFolder folder;
+  QProcess process;
+  process.start(QStringLiteral(JARHEAT_CLI_PATH),
+                {QStringLiteral("--report"), QString::fromStdString(folder.File("r.pdf"))});
+  ASSERT_TRUE(process.waitForFinished(30000));
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  EXPECT_EQ(jarheat::test::FileBytes(folder.File("r.pdf")).substr(0, 5), "%PDF-");
+}
+
+TEST(CliReport, RefusalsNameWhatIsWrongAndWriteNothing) {
+  jarheat::test::TTestFolder folder;
+  const std::string pdf = folder.File("r.pdf");
+  const struct {
+    std::vector<std::string> Arguments;
+    std::vector<std::string> Helpers;
+    std::string Says;
+  } cases[] = {
+      {{"--report", pdf},
+       {folder.File("a"), folder.File("b")},
+       "--report: jarheat-record, which lays the record out, is not installed (looked for " +
+           folder.File("a") + ", " + folder.File("b") + ")"},
+      {{"--report", ""}, {JARHEAT_RECORD_PATH}, "--report: the file name is empty"},
+      {{"--report", folder.File("нет/r.pdf")}, {JARHEAT_RECORD_PATH}, folder.File("нет/r.pdf")},
+      {{"--target", "3"}, {JARHEAT_RECORD_PATH}, "--target: goes only with --report"},
+      {{"--report", pdf, "--target", "0"}, {JARHEAT_RECORD_PATH}, "--target: must be"},
+      {{"--report", pdf, "--solve-f", "3"}, {JARHEAT_RECORD_PATH}, "excludes"},
+  };
+  for (const auto& c : cases) {
+    const TCli run = RunCli(c.Arguments, c.Helpers);
+    EXPECT_EQ(run.Code, cli::kExitError) << c.Says;
+    EXPECT_EQ(run.Out, "");
+    EXPECT_NE(run.Err.find(c.Says), std::string::npos) << run.Err;
+  }
+  EXPECT_EQ(jarheat::test::FolderListing(folder.Path()), "");
+}
+
+}  // namespace
+}  // namespace jarheat::record

@@ -1,0 +1,535 @@
+// The window «Процесс и F0»: the answer against the target and the minute
+// that reaches it, a mixed load and its deciding jar, the chart's legend at
+// every scale and its readout, the inputs kept between runs, every menu
+// item reached by keys alone, the names a screen reader is told, the batch
+// record, and the three ways the window opens.
+
+#include "tests/files/FileTesting.h"
+#include "tests/support/ConfigHome.h"
+#include "tests/support/Controls.h"
+#include "tests/support/ModalDialogs.h"
+
+#include "cli/Calculation.h"
+#include "cli/Solve.h"
+#include "platform/chart/TChart.h"
+#include "platform/text/DecimalSymbol.h"
+#include "record/RecordChart.h"
+#include "window/MeasuredRun.h"
+#include "window/ProcessWindow.h"
+#include "window/StartOptions.h"
+#include "window/UserMessages.h"
+#include "window/Unit1.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace jarheat::windowtest {
+namespace {
+
+using jarheat::testing::DialogAnswer;
+using jarheat::testing::FindControl;
+using TChart = jarheat::chart::TChart;
+
+// Relative luminance and contrast ratio of two colours (WCAG 2).
+double Luminance(QColor colour) {
+  const auto channel = [](double c) {
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+         0.0722 * channel(colour.blueF());
+}
+double Contrast(QColor a, QColor b) {
+  const double la = Luminance(a);
+  const double lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The built-in jars, as the command line calculates them.
+cli::TRunSettings BuiltInSettings() {
+  cli::TRunSettings settings;
+  for (const ACalc::TModel& model : ACalc::Catalogue) settings.Jars.push_back({model, ""});
+  return settings;
+}
+
+class ProcessWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    jarheat::text::SetCurrentDecimalSymbol(",");
+    config_ = std::make_unique<jarheat::test::TConfigHome>(folder_.Path());
+    dialogs_ = std::make_unique<jarheat::testing::ModalDialogs>();
+    Open();
+  }
+  void TearDown() override {
+    window_.reset();
+    dialogs_.reset();
+    config_.reset();
+    jarheat::text::SetCurrentDecimalSymbol(".");
+  }
+
+  void Open(std::optional<std::string> jarFile = std::nullopt, bool active = true) {
+    window_ = std::make_unique<Unit1::TProcessWindow>(std::move(jarFile));
+    window_->SetAsk({[this](QWidget*, const QString&) { return recordAnswer_; },
+                     [this](QWidget*, const QString&) { return pictureAnswer_; }});
+    window_->show();
+    QApplication::setActiveWindow(window_.get());
+    if (active) {
+      ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    }
+  }
+
+  template <class T>
+  T* Control(const char* name) {
+    return FindControl<T>(*window_, QString::fromUtf8(name));
+  }
+  QString Answer() { return Control<QLabel>("AnswerLabel")->text(); }
+  QString Solve() { return Control<QLabel>("SolveLabel")->text(); }
+  QColor AnswerColour() {
+    return Control<QLabel>("AnswerLabel")->palette().color(QPalette::WindowText);
+  }
+  QColor Background() { return window_->palette().color(QPalette::Window); }
+  void Check(std::initializer_list<int> jars) {
+    QListWidget* list = Control<QListWidget>("JarList");
+    for (int i = 0; i < list->count(); ++i) {
+      const bool on = std::find(jars.begin(), jars.end(), i) != jars.end();
+      list->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    }
+  }
+
+  jarheat::test::TTestFolder folder_;
+  std::unique_ptr<jarheat::test::TConfigHome> config_;
+  std::unique_ptr<jarheat::testing::ModalDialogs> dialogs_;
+  std::unique_ptr<Unit1::TProcessWindow> window_;
+  QString recordAnswer_;
+  QString pictureAnswer_;
+};
+
+TEST_F(ProcessWindowTest, StartUpInputsFallShortInRedWithTheMinuteThatReachesTheTarget) {
+  EXPECT_EQ(Control<QSpinBox>("TempEdit")->value(), 120);
+  EXPECT_EQ(Control<QSpinBox>("MinuteEdit")->value(), 60);
+  EXPECT_DOUBLE_EQ(Control<QDoubleSpinBox>("TargetEdit")->value(), 3.0);
+  EXPECT_EQ(window_->ChosenJars(), std::vector<int>{0});
+
+  EXPECT_EQ(Answer(), QStringLiteral("F0 = 2,80 мин — меньше цели 3,00 мин"));
+  EXPECT_EQ(AnswerColour(), QColor(Unit1::kShortfallColour));
+  EXPECT_GE(Contrast(AnswerColour(), Background()), 4.5);
+  // The command line's answer to the same question.
+  const cli::TJarSolution solution =
+      cli::SolveJar(120, 0, cli::TSolveGoal::FValue, 3.0, BuiltInSettings());
+  ASSERT_TRUE(solution.Minute);
+  EXPECT_EQ(*solution.Minute, 62);
+  EXPECT_EQ(Solve(), QStringLiteral("Выключить нагрев не раньше минуты 62"));
+  EXPECT_TRUE(Control<QLabel>("EfficiencyLabel")->text().contains(QStringLiteral("по модели")));
+  EXPECT_TRUE(Control<QLabel>("EfficiencyLabel")->text().endsWith(QStringLiteral("1,01")));
+  // The answer is what a screen reader is told of the window.
+  EXPECT_TRUE(window_->accessibleDescription().startsWith(Answer()));
+  EXPECT_TRUE(window_->accessibleDescription().contains(Solve()));
+}
+
+TEST_F(ProcessWindowTest, TheTargetReachedShowsInGreenAndFollowsTheTarget) {
+  Control<QSpinBox>("MinuteEdit")->setValue(62);
+  EXPECT_EQ(Answer(), QStringLiteral("F0 = 3,21 мин — цель 3,00 мин достигнута"));
+  EXPECT_EQ(AnswerColour(), QColor(Unit1::kReachedColour));
+  EXPECT_GE(Contrast(AnswerColour(), Background()), 4.5);
+  // A stricter target: short again, with a later minute.
+  Control<QDoubleSpinBox>("TargetEdit")->setValue(5.0);
+  EXPECT_EQ(Answer(), QStringLiteral("F0 = 3,21 мин — меньше цели 5,00 мин"));
+  const cli::TJarSolution solution =
+      cli::SolveJar(120, 0, cli::TSolveGoal::FValue, 5.0, BuiltInSettings());
+  ASSERT_TRUE(solution.Minute);
+  EXPECT_EQ(Solve(), QStringLiteral("Выключить нагрев не раньше минуты ") +
+                         QString::number(*solution.Minute));
+}
+
+TEST_F(ProcessWindowTest, AMixedLoadIsJudgedByItsWeakestJarAndNamesTheJarThatDecides) {
+  Check({0, 3});
+  const cli::TRunSettings settings = BuiltInSettings();
+  const std::vector<std::size_t> jars{0, 3};
+  const cli::TLoadSolution load = cli::SolveLoad(120, jars, cli::TSolveGoal::FValue, 3.0, settings);
+  ASSERT_TRUE(load.Minute);
+  const QString deciding = QString::fromStdString(ACalc::Catalogue[jars[load.Deciding]].Name);
+  EXPECT_EQ(Solve(),
+            QStringLiteral("Выключить нагрев не раньше минуты ") + QString::number(*load.Minute) +
+                QStringLiteral(" — этого требует банка «") + deciding + QStringLiteral("»"));
+  // The answer is the lower of the two F-values, and says whose it is.
+  cli::TOutcome a;
+  cli::TOutcome b;
+  cli::Calculate({120, 60, 0}, settings, false, a);
+  cli::Calculate({120, 60, 3}, settings, false, b);
+  const std::size_t weakest = b.F.Total < a.F.Total ? 3 : 0;
+  EXPECT_TRUE(Control<QLabel>("WeakestLabel")
+                  ->text()
+                  .contains(QString::fromStdString(ACalc::Catalogue[weakest].Name)));
+  ASSERT_TRUE(window_->Record());
+  EXPECT_EQ(window_->Record()->Jars.size(), 2u);
+  EXPECT_EQ(window_->Chart().SeriesCount(), 4u);  // two jars, two lines
+}
+
+TEST_F(ProcessWindowTest, NoMinuteUpToTheLastSaysSoAndNoJarSaysWhatToDo) {
+  Control<QSpinBox>("TempEdit")->setValue(98);
+  EXPECT_TRUE(Solve().contains(QStringLiteral("не достигается ни при какой минуте")))
+      << Solve().toStdString();
+  EXPECT_TRUE(Solve().contains(QStringLiteral("600")));
+  EXPECT_EQ(AnswerColour(), QColor(Unit1::kShortfallColour));
+  Check({});
+  EXPECT_EQ(Answer(), QStringLiteral("Отметьте хотя бы одну банку"));
+  EXPECT_FALSE(window_->Record());
+  EXPECT_EQ(window_->Chart().SeriesCount(), 0u);
+}
+
+TEST_F(ProcessWindowTest, TheReadoutGivesEachJarsTemperatureAndTheFValueSoFar) {
+  ASSERT_TRUE(window_->Record());
+  const cli::TRecordJar& jar = window_->Record()->Jars.front();
+  // Nothing gathered before 100 °C; all of it by the curve's end.
+  EXPECT_TRUE(window_->ReadoutAt(0).endsWith(QStringLiteral("F0 0,00 мин")))
+      << window_->ReadoutAt(0).toStdString();
+  const double end = jar.Cool.back().first;
+  EXPECT_DOUBLE_EQ(jarheat::record::FValueBy(jar, end, ACalc::TLethality{}), jar.F.Total);
+  EXPECT_DOUBLE_EQ(jarheat::record::FValueBy(jar, 60, ACalc::TLethality{}), jar.F.Heating);
+  EXPECT_EQ(window_->ReadoutAt(60), QStringLiteral("Минута 60 — ") +
+                                        QString::fromStdString(jar.Name) +
+                                        QStringLiteral(": 109,5 °C, F0 ") +
+                                        QString::number(jar.F.Heating, 'f', 2).replace(u'.', u',') +
+                                        QStringLiteral(" мин"));
+
+  // The mouse over the plot, and the arrow keys on the chart, move it.
+  TChart* chart = &window_->Chart();
+  const jarheat::chart::TChartLayout layout = chart->CurrentLayout();
+  const double ratio = chart->devicePixelRatioF();
+  const int x = static_cast<int>(static_cast<double>(layout.X.Pixel(30.0)) / ratio);
+  QMouseEvent move(QEvent::MouseMove, QPointF(x, chart->height() / 2.0),
+                   chart->mapToGlobal(QPointF(x, chart->height() / 2.0)), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(chart, &move);
+  QLabel* readout = Control<QLabel>("ReadoutLabel");
+  EXPECT_TRUE(readout->text().startsWith(QStringLiteral("Минута 30 —")))
+      << readout->text().toStdString();
+  chart->setFocus();
+  QTest::keyClick(chart, Qt::Key_Right);
+  EXPECT_TRUE(readout->text().startsWith(QStringLiteral("Минута 31 —")));
+  QTest::keyClick(chart, Qt::Key_Left, Qt::ShiftModifier);
+  EXPECT_TRUE(readout->text().startsWith(QStringLiteral("Минута 21 —")));
+}
+
+// No legend entry reaches past the chart's edges or into another one.
+void ExpectLegendFits(const TChart& chart, double ratio) {
+  const jarheat::chart::TChartLayout layout = chart.LayoutAt(ratio);
+  ASSERT_TRUE(layout.HasLegend);
+  const int width = static_cast<int>(std::lround(chart.width() * ratio));
+  const QFontMetrics metrics(chart.font());
+  for (std::size_t i = 0; i < layout.LegendEntries.size(); ++i) {
+    const auto& a = layout.LegendEntries[i];
+    EXPECT_GE(a.Entry.Left, 0) << "entry " << i << " at scale " << ratio;
+    EXPECT_LT(a.Entry.Right, width) << "entry " << i << " at scale " << ratio;
+    for (std::size_t j = i + 1; j < layout.LegendEntries.size(); ++j) {
+      const auto& b = layout.LegendEntries[j];
+      const bool apart = a.Entry.Right < b.Entry.Left || b.Entry.Right < a.Entry.Left ||
+                         a.Entry.Bottom < b.Entry.Top || b.Entry.Bottom < a.Entry.Top;
+      EXPECT_TRUE(apart) << "entries " << i << " and " << j << " at scale " << ratio;
+    }
+  }
+  // The plot keeps its room above the legend.
+  EXPECT_TRUE(layout.HasPlot) << "at scale " << ratio;
+  EXPECT_LT(layout.Frame.Bottom, layout.Legend.Top);
+}
+
+TEST_F(ProcessWindowTest, TheLegendFitsAtEveryScaleWithTheLongestNames) {
+  // Own jars with names as long as a jar file allows.
+  std::string file;
+  for (const char* name : {"Ж", "Щ", "Ю"}) {
+    std::string full;
+    while (full.size() < 2 * 190) full += name;  // 190 two-byte letters
+    file += "[[jar]]\nname = \"" + full + "\"\ntime100 = 30\nheat_speed = 0.4\ncool_speed = 0.3\n";
+  }
+  jarheat::test::PutFile(folder_.File("jars.toml"), file);
+  Open(folder_.File("jars.toml"));
+  Check({0, 1, 2, 3, 4, 5, 6});
+  ASSERT_EQ(window_->Chart().SeriesCount(), 9u);
+  for (const double ratio : {1.0, 1.25, 1.5, 2.0}) ExpectLegendFits(window_->Chart(), ratio);
+  // And in a small window.
+  window_->resize(window_->minimumSizeHint());
+  QApplication::processEvents();
+  for (const double ratio : {1.0, 1.25, 1.5, 2.0}) ExpectLegendFits(window_->Chart(), ratio);
+}
+
+TEST_F(ProcessWindowTest, TheMainWindowsLegendWithALogFitsAtEveryScale) {
+  Unit1::TForm1 form;
+  jarheat::test::PutFile(folder_.File("run.csv"),
+                         "minute,jar,autoclave\n0,20,20\n30,100,121\n60,110,121\n90,90,70\n");
+  form.show();
+  ASSERT_TRUE(form.MeasuredRun().Open(QString::fromStdString(folder_.File("run.csv"))));
+  ASSERT_EQ(form.Chart1->SeriesCount(), 4u);
+  for (const double ratio : {1.0, 1.25, 1.5, 2.0}) ExpectLegendFits(*form.Chart1, ratio);
+}
+
+TEST_F(ProcessWindowTest, InputsAndSizeAreKeptForTheNextRun) {
+  Check({1, 2});
+  Control<QSpinBox>("TempEdit")->setValue(116);
+  Control<QSpinBox>("MinuteEdit")->setValue(75);
+  Control<QDoubleSpinBox>("TargetEdit")->setValue(4.5);
+  window_->ShowDetails(true);
+  Control<QDoubleSpinBox>("ZEdit")->setValue(8.5);
+  window_->resize(1000, 700);
+  QApplication::processEvents();
+  window_->close();
+  Open();
+  EXPECT_EQ(window_->ChosenJars(), (std::vector<int>{1, 2}));
+  EXPECT_EQ(Control<QSpinBox>("TempEdit")->value(), 116);
+  EXPECT_EQ(Control<QSpinBox>("MinuteEdit")->value(), 75);
+  EXPECT_DOUBLE_EQ(Control<QDoubleSpinBox>("TargetEdit")->value(), 4.5);
+  EXPECT_DOUBLE_EQ(Control<QDoubleSpinBox>("ZEdit")->value(), 8.5);
+  EXPECT_TRUE(Control<QWidget>("DetailsBox")->isVisible());
+  EXPECT_EQ(window_->size(), QSize(1000, 700));
+  // The answer is worked out from them at once, F named for the lethality.
+  EXPECT_TRUE(Answer().startsWith(QStringLiteral("F = "))) << Answer().toStdString();
+}
+
+// Every menu of the menu bar, opened by F10 and walked with the arrow keys:
+// each item is reached and pressed by keys alone.
+TEST_F(ProcessWindowTest, EveryMenuItemIsReachedAndPressedByKeysAlone) {
+  QMenuBar* bar = window_->menuBar();
+  const QList<QAction*> menus = bar->actions();
+  ASSERT_EQ(menus.size(), 4);
+  QStringList titles;
+  for (QAction* menu : menus) titles.append(menu->text());
+  EXPECT_EQ(titles, (QStringList{QStringLiteral("&Файл"), QStringLiteral("&Правка"),
+                                 QStringLiteral("&Вид"), QStringLiteral("&Справка")}));
+  int pressed = 0;
+  for (int m = 0; m < menus.size(); ++m) {
+    const QList<QAction*> items = menus[m]->menu()->actions();
+    for (QAction* item : items) {
+      if (item->isSeparator()) continue;
+      // Each has a key of its own, too.
+      EXPECT_FALSE(item->shortcut().isEmpty()) << item->text().toStdString();
+      if (item->objectName() == QStringLiteral("CloseAction")) continue;  // last, below
+      QSignalSpy triggered(item, &QAction::triggered);
+      if (item->objectName() == QStringLiteral("ExplainAction")) {
+        dialogs_->Expect(DialogAnswer::Key(Qt::Key_Escape));
+      }
+      QTest::keyClick(window_.get(), Qt::Key_F10);
+      QMenu* open = menus[0]->menu();
+      ASSERT_TRUE(QTest::qWaitFor([open] { return open->isVisible(); }, 2000));
+      // Right moves along the menu bar, Down along a menu.
+      for (int k = 0; k < m; ++k) {
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right);
+      }
+      open = menus[m]->menu();
+      ASSERT_TRUE(QTest::qWaitFor([open] { return open->isVisible(); }, 2000))
+          << "menu " << m << " did not open";
+      for (int k = 0; k < 20 && open->activeAction() != item; ++k) {
+        QTest::keyClick(open, Qt::Key_Down);
+      }
+      ASSERT_EQ(open->activeAction(), item) << item->text().toStdString();
+      QTest::keyClick(open, Qt::Key_Return);
+      EXPECT_TRUE(QTest::qWaitFor([&triggered] { return triggered.count() == 1; }, 2000))
+          << item->text().toStdString();
+      ++pressed;
+    }
+  }
+  EXPECT_GE(pressed, 6);
+  QApplication::setActiveWindow(window_.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  QTest::keyClick(window_.get(), Qt::Key_W, Qt::ControlModifier);
+  EXPECT_FALSE(window_->isVisible());
+}
+
+TEST_F(ProcessWindowTest, MenuKeyAndShiftF10OnTheChartOpenItsMenu) {
+  TChart* chart = &window_->Chart();
+  chart->setFocus();
+  for (const auto& [key, modifiers] :
+       {std::pair{Qt::Key_Menu, Qt::NoModifier}, std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
+    QTest::keyClick(chart, key, modifiers);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return window_->ChartMenu().isVisible(); }, 2000));
+    window_->ChartMenu().close();
+  }
+}
+
+TEST_F(ProcessWindowTest, EveryControlIsNamedForAScreenReader) {
+  window_->ShowDetails(true);
+  int checked = 0;
+  for (QWidget* widget : window_->findChildren<QWidget*>()) {
+    if (!widget->isVisible() || widget->focusPolicy() == Qt::NoFocus) continue;
+    if (qobject_cast<QMenuBar*>(widget) != nullptr) continue;
+    if (widget->objectName().startsWith(QStringLiteral("qt_"))) continue;  // inside spin boxes
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty())
+        << widget->metaObject()->className() << " " << widget->objectName().toStdString();
+    ++checked;
+  }
+  EXPECT_GE(checked, 8);
+}
+
+TEST_F(ProcessWindowTest, TheRecordIsSavedWhereTheUserSays) {
+  recordAnswer_ = QString::fromStdString(folder_.File("протокол"));
+  window_->findChild<QAction*>(QStringLiteral("SaveRecordAction"))->trigger();
+  const std::string pdf = jarheat::test::FileBytes(folder_.File("протокол.pdf"));
+  EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+  // Cancelled: nothing more.
+  recordAnswer_.clear();
+  window_->findChild<QAction*>(QStringLiteral("SaveRecordAction"))->trigger();
+  EXPECT_EQ(jarheat::test::FolderListing(folder_.Path()).find("протокол.pdf.pdf"),
+            std::string::npos);
+  // A folder that is not there: a warning naming the file, nothing written.
+  recordAnswer_ = QString::fromStdString(folder_.File("нет/протокол.pdf"));
+  dialogs_->Expect(DialogAnswer::Key(Qt::Key_Return));
+  window_->findChild<QAction*>(QStringLiteral("SaveRecordAction"))->trigger();
+  ASSERT_EQ(dialogs_->Seen().size(), 1u);
+  EXPECT_TRUE(dialogs_->Seen()[0].text.startsWith(QStringLiteral("Протокол не сохранён")));
+}
+
+TEST_F(ProcessWindowTest, ABrokenJarFileIsReportedInRussianWithItsLine) {
+  jarheat::test::PutFile(folder_.File("jars.toml"),
+                         "[[jar]]\nname = \"a\"\ntime100 = 30\nheat_speed = 0.4\n"
+                         "cool_speed = 0.3\nsize = 1\n");
+  dialogs_->Expect(DialogAnswer::Key(Qt::Key_Return));
+  Open(folder_.File("jars.toml"), false);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !dialogs_->Seen().empty(); }, 2000));
+  EXPECT_TRUE(
+      QString(dialogs_->Seen()[0].text)
+          .remove(QChar(0x200B))
+          .contains(
+              QStringLiteral("Ошибка в файле банок ") +
+              QString::fromStdString(folder_.File("jars.toml")) +
+              QStringLiteral(
+                  ", строка 6: \"size\": неизвестный ключ; у банки есть только name, time100, "
+                  "heat_speed и cool_speed")))
+      << dialogs_->Seen()[0].text.toStdString();
+  // The built-in jars are still there, and the answer with them.
+  EXPECT_EQ(Control<QListWidget>("JarList")->count(), 4);
+  EXPECT_EQ(Answer(), QStringLiteral("F0 = 2,80 мин — меньше цели 3,00 мин"));
+}
+
+// From the main window: its chart's menu and Ctrl+P with Shift anywhere in it.
+TEST_F(ProcessWindowTest, TheMainWindowOpensItFromItsChartMenuAndByKey) {
+  window_.reset();
+  Unit1::TForm1 form;
+  form.show();
+  QApplication::setActiveWindow(&form);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  const auto opened = [&form] {
+    const auto windows = form.findChildren<Unit1::TProcessWindow*>();
+    return windows.size() == 1 && windows.front()->isVisible() ? windows.front() : nullptr;
+  };
+  QAction* item =
+      form.MeasuredRun().Menu().findChild<QAction*>(QStringLiteral("ProcessWindowAction"));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->text(), QStringLiteral("Процесс и F0…"));
+  item->trigger();
+  ASSERT_NE(opened(), nullptr);
+  opened()->close();
+  QApplication::processEvents();
+  QTest::qWait(0);
+  QApplication::setActiveWindow(&form);
+  form.ComboBox1->setFocus();
+  QTest::keyClick(&form, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&opened] { return opened() != nullptr; }, 2000));
+  EXPECT_EQ(opened()->windowTitle(), QStringLiteral("Процесс и F0"));
+}
+
+// The window as a person sees it, for the README: a mixed load, the cursor
+// on the chart.
+TEST_F(ProcessWindowTest, PictureForAPerson) {
+  window_->resize(960, 640);
+  Check({0, 2});
+  Control<QSpinBox>("MinuteEdit")->setValue(75);
+  window_->Chart().setFocus();
+  for (int k = 0; k < 7; ++k) QTest::keyClick(&window_->Chart(), Qt::Key_Right, Qt::ShiftModifier);
+  QApplication::processEvents();
+  EXPECT_TRUE(Control<QLabel>("ReadoutLabel")->text().startsWith(QStringLiteral("Минута 70 —")));
+  QDir().mkpath(QStringLiteral(JARHEAT_WINDOW_PICTURE_DIR));
+  const QImage picture = window_->grab().toImage();
+  EXPECT_TRUE(picture.save(QStringLiteral(JARHEAT_WINDOW_PICTURE_DIR "/process-window.png")));
+}
+
+TEST(ProcessStartOption, ProcessOpensTheProcessWindowAndLeavesTheRestAsTheyWere) {
+  EXPECT_TRUE(Unit1::ParseStartOptions({"jarheat", "--process"}).Process);
+  EXPECT_FALSE(Unit1::ParseStartOptions({"jarheat"}).Process);
+  const Unit1::TStartOptions both =
+      Unit1::ParseStartOptions({"jarheat", "--jars", "a.toml", "--process"});
+  EXPECT_TRUE(both.Process);
+  EXPECT_EQ(both.JarFile, "a.toml");
+}
+
+}  // namespace
+}  // namespace jarheat::windowtest
+
+namespace jarheat::windowtest {
+namespace {
+
+// The main window's chart menu from the keyboard: on the chart (a click
+// gives it the focus), the Menu key or Shift+F10.
+TEST(MainWindowChartMenu, OpensByTheMenuKeyAndShiftF10) {
+  jarheat::testing::ModalDialogs dialogs;
+  Unit1::TForm1 form;
+  form.show();
+  QApplication::setActiveWindow(&form);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  QMenu& menu = form.MeasuredRun().Menu();
+  for (const auto& [key, modifiers] :
+       {std::pair{Qt::Key_Menu, Qt::NoModifier}, std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
+    QTest::mouseClick(form.Chart1, Qt::LeftButton);
+    ASSERT_TRUE(form.Chart1->hasFocus());
+    QTest::keyClick(form.Chart1, key, modifiers);
+    EXPECT_TRUE(QTest::qWaitFor([&menu] { return menu.isVisible(); }, 2000));
+    menu.close();
+  }
+  // Other keys on the chart open nothing.
+  QTest::keyClick(form.Chart1, Qt::Key_F10);
+  EXPECT_FALSE(menu.isVisible());
+}
+
+}  // namespace
+}  // namespace jarheat::windowtest
+
+namespace jarheat::windowtest {
+namespace {
+
+TEST(JarFileProblemText, SaysTheRulesInRussianWithTheFileAndLine) {
+  const struct {
+    const char* Message;
+    const char* Shown;
+  } cases[] = {
+      {"f.toml:7: time100: must be a whole number from 0 to 1440",
+       "Ошибка в файле банок f.toml, строка 7: time100: должно быть целым числом от 0 до 1440"},
+      {"f.toml:3: name: \"X\" is the name of built-in jar 2",
+       "Ошибка в файле банок f.toml, строка 3: name: \"X\" — это имя встроенной банки 2"},
+      {"f.toml:9: name: \"a\" is already the name of the jar on line 2 (the two differ only in "
+       "characters that do not show or in how the same letters are encoded)",
+       "Ошибка в файле банок f.toml, строка 9: name: \"a\" — уже имя банки в строке 2"},
+      {"f.toml:4: name: missing", "Ошибка в файле банок f.toml, строка 4: name: не указано"},
+      {"f.toml: is larger than 1048576 bytes",
+       "Ошибка в файле банок f.toml: файл больше 1048576 байт"},
+      {"f.toml:1: time100: must be a whole number from 0 to 1440\nf.toml: 5 more problems",
+       "Ошибка в файле банок f.toml, строка 1: time100: должно быть целым числом от 0 до 1440\n"
+       "Ошибка в файле банок f.toml: и ещё ошибок: 5"},
+      {"f.toml:2: something the parser said",
+       "Ошибка в файле банок f.toml, строка 2: ошибка разметки TOML: something the parser said"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Unit1::JarFileProblemText(c.Message), QString::fromUtf8(c.Shown)) << c.Message;
+  }
+}
+
+}  // namespace
+}  // namespace jarheat::windowtest

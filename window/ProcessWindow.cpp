@@ -1,0 +1,648 @@
+#include "window/ProcessWindow.h"
+
+#include "calc/ACalc.h"
+#include "jars/OwnJars.h"
+#include "platform/chart/TChart.h"
+#include "platform/files/Files.h"
+#include "platform/text/DecimalSymbol.h"
+#include "platform/text/NumberText.h"
+#include "platform/widgets/ExceptionDialog.h"
+#include "platform/widgets/Fonts.h"
+#include "platform/widgets/Guarded.h"
+#include "record/RecordChart.h"
+#include "record/RecordPdf.h"
+#include "record/RecordText.h"
+#include "window/MeasuredRun.h"
+#include "window/UserMessages.h"
+#include "window/UserSettings.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QShortcut>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#ifndef JARHEAT_VERSION
+#error "JARHEAT_VERSION must be defined by the build"
+#endif
+
+namespace Unit1 {
+namespace {
+
+using jarheat::widgets::Guarded;
+
+const char* const kGeometryKey = "process/geometry";
+const char* const kJarsKey = "process/jars";
+const char* const kTempKey = "process/temp";
+const char* const kMinuteKey = "process/minute";
+const char* const kTargetKey = "process/target";
+const char* const kTrefKey = "process/tref";
+const char* const kZKey = "process/z";
+const char* const kDetailsKey = "process/details";
+const char* const kFolderKey = "process/folder";
+
+void SetColour(QWidget& widget, QColor colour) {
+  QPalette palette = widget.palette();
+  palette.setColor(QPalette::WindowText, colour);
+  widget.setPalette(palette);
+}
+
+QFont Scaled(const QFont& base, double factor, bool bold) {
+  QFont font = base;
+  if (font.pixelSize() > 0) {
+    font.setPixelSize(static_cast<int>(std::lround(font.pixelSize() * factor)));
+  } else {
+    font.setPointSizeF(font.pointSizeF() * factor);
+  }
+  font.setBold(bold);
+  return font;
+}
+
+}  // namespace
+
+TProcessWindow::TProcessWindow(std::optional<std::string> jarFile, QWidget* parent)
+    : QMainWindow(parent), m_jarFile(std::move(jarFile)) {
+  setObjectName(QStringLiteral("ProcessWindow"));
+  setWindowFlag(Qt::Window);
+  setWindowTitle(QStringLiteral("Процесс и F0"));
+  setFont(jarheat::widgets::DefaultFont());
+
+  m_ask.RecordFile = [](QWidget* owner, const QString& suggested) {
+    return QFileDialog::getSaveFileName(owner, QStringLiteral("Сохранить протокол"), suggested,
+                                        QStringLiteral("PDF (*.pdf)"));
+  };
+  m_ask.PictureFile = [](QWidget* owner, const QString& suggested) {
+    return QFileDialog::getSaveFileName(owner, QStringLiteral("Сохранить график"), suggested,
+                                        QStringLiteral("PNG (*.png);;SVG (*.svg)"));
+  };
+
+  auto* central = new QWidget(this);
+  setCentralWidget(central);
+  auto* page = new QVBoxLayout(central);
+
+  // The answer first, large; what it rests on under it.
+  m_answer = new QLabel(central);
+  m_answer->setObjectName(QStringLiteral("AnswerLabel"));
+  m_answer->setFont(Scaled(font(), 1.75, true));
+  m_answer->setWordWrap(true);
+  m_answer->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  m_answer->setFocusPolicy(Qt::StrongFocus);
+  m_weakest = new QLabel(central);
+  m_weakest->setObjectName(QStringLiteral("WeakestLabel"));
+  m_weakest->setWordWrap(true);
+  m_solve = new QLabel(central);
+  m_solve->setObjectName(QStringLiteral("SolveLabel"));
+  m_solve->setFont(Scaled(font(), 1.25, true));
+  m_solve->setWordWrap(true);
+  m_solve->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  m_solve->setFocusPolicy(Qt::StrongFocus);
+  m_efficiency = new QLabel(central);
+  m_efficiency->setObjectName(QStringLiteral("EfficiencyLabel"));
+  m_efficiency->setFont(Scaled(font(), 0.9, false));
+  m_efficiency->setWordWrap(true);
+  for (QLabel* label : {m_answer, m_weakest, m_solve, m_efficiency}) page->addWidget(label);
+
+  auto* body = new QHBoxLayout();
+  page->addLayout(body, 1);
+
+  // Inputs.
+  auto* inputs = new QVBoxLayout();
+  body->addLayout(inputs, 0);
+  auto* jarsCaption = new QLabel(QStringLiteral("&Банки в загрузке:"), central);
+  m_jarList = new QListWidget(central);
+  m_jarList->setObjectName(QStringLiteral("JarList"));
+  m_jarList->setAccessibleName(QStringLiteral("Банки в загрузке"));
+  m_jarList->setToolTip(
+      QStringLiteral("Отметьте одну банку или несколько: несколько — "
+                     "смешанная загрузка, решает самая медленная"));
+  m_jarList->setMinimumWidth(320);
+  m_jarList->setWordWrap(true);
+  jarsCaption->setBuddy(m_jarList);
+  inputs->addWidget(jarsCaption);
+  inputs->addWidget(m_jarList, 1);
+
+  auto* form = new QFormLayout();
+  inputs->addLayout(form);
+  m_temp = new QSpinBox(central);
+  m_temp->setObjectName(QStringLiteral("TempEdit"));
+  m_temp->setRange(ACalc::kMinCoveredTemp, ACalc::kMaxCoveredTemp);
+  m_temp->setValue(120);
+  m_temp->setAccessibleName(QStringLiteral("Температура выдержки, °C"));
+  form->addRow(QStringLiteral("&Температура выдержки, °C:"), m_temp);
+  m_minute = new QSpinBox(central);
+  m_minute->setObjectName(QStringLiteral("MinuteEdit"));
+  m_minute->setRange(jarheat::cli::kMinTime, jarheat::cli::kMaxTime);
+  m_minute->setValue(60);
+  m_minute->setAccessibleName(QStringLiteral("Нагрев выключен на минуте"));
+  form->addRow(QStringLiteral("Нагрев выключен на &минуте:"), m_minute);
+  m_target = new QDoubleSpinBox(central);
+  m_target->setObjectName(QStringLiteral("TargetEdit"));
+  m_target->setRange(0.01, 1000.0);
+  m_target->setDecimals(2);
+  m_target->setSingleStep(0.5);
+  m_target->setValue(jarheat::cli::kDefaultTarget);
+  m_target->setAccessibleName(QStringLiteral("Цель F, мин"));
+  form->addRow(QStringLiteral("&Цель F, мин:"), m_target);
+
+  m_detailsButton = new QToolButton(central);
+  m_detailsButton->setObjectName(QStringLiteral("DetailsButton"));
+  m_detailsButton->setText(QStringLiteral("Подробнее"));
+  m_detailsButton->setAccessibleName(QStringLiteral("Подробнее: Tref и z"));
+  m_detailsButton->setCheckable(true);
+  m_detailsButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  m_detailsButton->setArrowType(Qt::RightArrow);
+  inputs->addWidget(m_detailsButton);
+  m_details = new QWidget(central);
+  m_details->setObjectName(QStringLiteral("DetailsBox"));
+  auto* detailsForm = new QFormLayout(m_details);
+  detailsForm->setContentsMargins(16, 0, 0, 0);
+  m_tref = new QDoubleSpinBox(m_details);
+  m_tref->setObjectName(QStringLiteral("TrefEdit"));
+  m_tref->setRange(50.0, 200.0);
+  m_tref->setDecimals(1);
+  m_tref->setValue(ACalc::kF0Tref);
+  m_tref->setAccessibleName(QStringLiteral("Опорная температура Tref, °C"));
+  detailsForm->addRow(QStringLiteral("Tref, °C:"), m_tref);
+  m_z = new QDoubleSpinBox(m_details);
+  m_z->setObjectName(QStringLiteral("ZEdit"));
+  m_z->setRange(1.0, 100.0);
+  m_z->setDecimals(1);
+  m_z->setValue(ACalc::kF0Z);
+  m_z->setAccessibleName(QStringLiteral("z, °C"));
+  detailsForm->addRow(QStringLiteral("z, °C:"), m_z);
+  auto* f0Note = new QLabel(QStringLiteral("121,1 °C и 10 °C — это F0"), m_details);
+  f0Note->setWordWrap(true);
+  detailsForm->addRow(f0Note);
+  m_details->setVisible(false);
+  inputs->addWidget(m_details);
+
+  // The chart, with its axes' titles and the readout.
+  auto* plot = new QVBoxLayout();
+  body->addLayout(plot, 1);
+  auto* yTitle = new QLabel(QStringLiteral("Температура, °C"), central);
+  yTitle->setObjectName(QStringLiteral("AxisYTitle"));
+  plot->addWidget(yTitle);
+  m_chart = new jarheat::chart::TChart(central);
+  m_chart->setObjectName(QStringLiteral("ProcessChart"));
+  m_chart->setAccessibleName(QStringLiteral("График температуры в банках"));
+  m_chart->setMinimumSize(360, 240);
+  m_chart->setFocusPolicy(Qt::StrongFocus);
+  m_chart->setMouseTracking(true);
+  m_chart->SetFaceColor(palette().color(QPalette::Base));
+  m_chart->installEventFilter(this);
+  plot->addWidget(m_chart, 1);
+  auto* xTitle = new QLabel(QStringLiteral("Время от включения нагрева, мин"), central);
+  xTitle->setObjectName(QStringLiteral("AxisXTitle"));
+  xTitle->setAlignment(Qt::AlignHCenter);
+  plot->addWidget(xTitle);
+  m_readout = new QLabel(central);
+  m_readout->setObjectName(QStringLiteral("ReadoutLabel"));
+  m_readout->setWordWrap(true);
+  m_readout->setText(
+      QStringLiteral("Наведите курсор на график или выберите его и нажимайте ← →: "
+                     "здесь будут минута, температура каждой банки и набранное F."));
+  plot->addWidget(m_readout);
+
+  BuildMenus();
+  LoadJars();
+  Restore();
+
+  const auto changed = Guarded([this] { Recalculate(); });
+  connect(m_jarList, &QListWidget::itemChanged, this, changed);
+  connect(m_temp, &QSpinBox::valueChanged, this, changed);
+  connect(m_minute, &QSpinBox::valueChanged, this, changed);
+  connect(m_target, &QDoubleSpinBox::valueChanged, this, changed);
+  connect(m_tref, &QDoubleSpinBox::valueChanged, this, changed);
+  connect(m_z, &QDoubleSpinBox::valueChanged, this, changed);
+  connect(m_detailsButton, &QToolButton::toggled, this,
+          Guarded([this](bool shown) { ShowDetails(shown); }));
+  connect(m_chart, &jarheat::chart::TChart::ContextMenuRequested, this,
+          Guarded([this](const QPoint& at) { ShowChartMenu(m_chart->mapToGlobal(at)); }));
+
+  Recalculate();
+}
+
+TProcessWindow::~TProcessWindow() = default;
+
+void TProcessWindow::BuildMenus() {
+  const auto add = [this](QMenu* menu, const char* name, const QString& text,
+                          const QKeySequence& keys, auto work) {
+    QAction* action = menu->addAction(text);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcut(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, Guarded([this, work] { (this->*work)(); }));
+    return action;
+  };
+  QMenu* file = menuBar()->addMenu(QStringLiteral("&Файл"));
+  file->setObjectName(QStringLiteral("FileMenu"));
+  add(file, "SaveRecordAction", QStringLiteral("Сохранить &протокол…"), QKeySequence::Save,
+      &TProcessWindow::SaveRecordWithDialog);
+  add(file, "SavePictureAction", QStringLiteral("Сохранить &график…"),
+      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &TProcessWindow::SavePictureWithDialog);
+  file->addSeparator();
+  add(file, "CloseAction", QStringLiteral("&Закрыть"), QKeySequence(Qt::CTRL | Qt::Key_W),
+      &QWidget::close);
+
+  QMenu* edit = menuBar()->addMenu(QStringLiteral("&Правка"));
+  edit->setObjectName(QStringLiteral("EditMenu"));
+  add(edit, "CopyAnswerAction", QStringLiteral("Копировать &ответ"),
+      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), &TProcessWindow::CopyAnswer);
+  add(edit, "CopyDataAction", QStringLiteral("Копировать &данные графика"),
+      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), &TProcessWindow::CopyData);
+
+  QMenu* view = menuBar()->addMenu(QStringLiteral("&Вид"));
+  view->setObjectName(QStringLiteral("ViewMenu"));
+  m_detailsAction = view->addAction(QStringLiteral("&Подробнее: Tref и z"));
+  m_detailsAction->setObjectName(QStringLiteral("DetailsAction"));
+  m_detailsAction->setCheckable(true);
+  m_detailsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+  connect(m_detailsAction, &QAction::toggled, this,
+          Guarded([this](bool shown) { ShowDetails(shown); }));
+  add(view, "ResetViewAction", QStringLiteral("&Вернуть вид графика"),
+      QKeySequence(Qt::CTRL | Qt::Key_0), &TProcessWindow::ResetView);
+
+  QMenu* help = menuBar()->addMenu(QStringLiteral("&Справка"));
+  help->setObjectName(QStringLiteral("HelpMenu"));
+  add(help, "ExplainAction", QStringLiteral("&Что такое F0 и цель"), QKeySequence::HelpContents,
+      &TProcessWindow::ExplainFValue);
+
+  // The chart's own menu: its actions, as in the menu bar.
+  m_chartMenu = new QMenu(this);
+  m_chartMenu->setObjectName(QStringLiteral("ProcessChartMenu"));
+  for (const char* name : {"SavePictureAction", "CopyDataAction", "ResetViewAction"}) {
+    m_chartMenu->addAction(findChild<QAction*>(QString::fromLatin1(name)));
+  }
+
+  // F10 opens the menu bar whatever the keyboard layout: the letters of the
+  // menus' Alt keys are Russian ones.
+  auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+  f10->setContext(Qt::WindowShortcut);
+  connect(f10, &QShortcut::activated, this, Guarded([this] {
+            const QList<QAction*> menus = menuBar()->actions();
+            if (!menus.isEmpty()) {
+              menuBar()->setFocus(Qt::MenuBarFocusReason);
+              menuBar()->setActiveAction(menus.front());
+            }
+          }));
+}
+
+void TProcessWindow::LoadJars() {
+  m_jars.clear();
+  for (const ACalc::TModel& model : ACalc::Catalogue) m_jars.push_back({model, std::string()});
+  QString problem;
+  try {
+    jarheat::jars::TJarList own =
+        jarheat::jars::LoadOwnJars(m_jarFile, jarheat::jars::TJarEnvironment::FromProcess());
+    for (jarheat::jars::TOwnJar& jar : own.Jars) m_jars.push_back({std::move(jar.Model), own.Path});
+  } catch (const jarheat::jars::EJarFileError& error) {
+    problem = JarFileProblemText(error.what());
+  } catch (const jarheat::files::EFileError& error) {
+    problem = QStringLiteral("Файл банок не прочитан: ") + QString::fromUtf8(error.what());
+  }
+  const QSignalBlocker quiet(m_jarList);
+  m_jarList->clear();
+  for (std::size_t i = 0; i < m_jars.size(); ++i) {
+    auto* item = new QListWidgetItem(QString::fromStdString(m_jars[i].Model.Name), m_jarList);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    item->setCheckState(i == 0 ? Qt::Checked : Qt::Unchecked);
+    item->setToolTip(item->text());
+  }
+  m_jarList->setCurrentRow(0);
+  if (!problem.isEmpty()) {
+    m_jarList->setToolTip(problem);
+    QMetaObject::invokeMethod(this, Guarded([this, problem] {
+                                Warn(QStringLiteral("Свои банки не загружены:\n\n") + problem);
+                              }),
+                              Qt::QueuedConnection);
+  }
+}
+
+void TProcessWindow::Restore() {
+  const auto settings = UserSettings();
+  if (!settings) return;
+  m_restoring = true;
+  if (settings->contains(kGeometryKey))
+    restoreGeometry(settings->value(kGeometryKey).toByteArray());
+  else
+    resize(900, 620);
+  if (settings->contains(kJarsKey)) {
+    const QStringList names = settings->value(kJarsKey).toStringList();
+    const QSignalBlocker quiet(m_jarList);
+    bool any = false;
+    for (int i = 0; i < m_jarList->count(); ++i) {
+      const bool chosen = names.contains(m_jarList->item(i)->text());
+      m_jarList->item(i)->setCheckState(chosen ? Qt::Checked : Qt::Unchecked);
+      any = any || chosen;
+    }
+    // Jars that are gone from the file leave the first one chosen.
+    if (!any && m_jarList->count() > 0) m_jarList->item(0)->setCheckState(Qt::Checked);
+  }
+  m_temp->setValue(settings->value(kTempKey, 120).toInt());
+  m_minute->setValue(settings->value(kMinuteKey, 60).toInt());
+  m_target->setValue(settings->value(kTargetKey, jarheat::cli::kDefaultTarget).toDouble());
+  m_tref->setValue(settings->value(kTrefKey, ACalc::kF0Tref).toDouble());
+  m_z->setValue(settings->value(kZKey, ACalc::kF0Z).toDouble());
+  ShowDetails(settings->value(kDetailsKey, false).toBool());
+  m_restoring = false;
+}
+
+void TProcessWindow::Remember() const {
+  const auto settings = UserSettings();
+  if (!settings) return;
+  settings->setValue(kGeometryKey, saveGeometry());
+  QStringList names;
+  for (const int i : ChosenJars()) names.append(m_jarList->item(i)->text());
+  settings->setValue(kJarsKey, names);
+  settings->setValue(kTempKey, m_temp->value());
+  settings->setValue(kMinuteKey, m_minute->value());
+  settings->setValue(kTargetKey, m_target->value());
+  settings->setValue(kTrefKey, m_tref->value());
+  settings->setValue(kZKey, m_z->value());
+  settings->setValue(kDetailsKey, m_details->isVisible() || m_detailsAction->isChecked());
+}
+
+void TProcessWindow::closeEvent(QCloseEvent* event) {
+  Remember();
+  QMainWindow::closeEvent(event);
+}
+
+std::vector<int> TProcessWindow::ChosenJars() const {
+  std::vector<int> chosen;
+  for (int i = 0; i < m_jarList->count(); ++i) {
+    if (m_jarList->item(i)->checkState() == Qt::Checked) chosen.push_back(i);
+  }
+  return chosen;
+}
+
+void TProcessWindow::SetInputs(const std::vector<int>& jars, int temp, int minute) {
+  {
+    const QSignalBlocker quietList(m_jarList);
+    const QSignalBlocker quietTemp(m_temp);
+    const QSignalBlocker quietMinute(m_minute);
+    for (int i = 0; i < m_jarList->count(); ++i) {
+      const bool chosen = std::find(jars.begin(), jars.end(), i) != jars.end();
+      m_jarList->item(i)->setCheckState(chosen ? Qt::Checked : Qt::Unchecked);
+    }
+    m_temp->setValue(temp);
+    m_minute->setValue(minute);
+  }
+  Recalculate();
+}
+
+void TProcessWindow::ShowProblem(const QString& text) {
+  m_record.reset();
+  m_answer->setText(text);
+  SetColour(*m_answer, QColor(kShortfallColour));
+  m_weakest->clear();
+  m_solve->clear();
+  m_efficiency->clear();
+  while (m_chart->SeriesCount() > 0) m_chart->RemoveSeries(m_chart->Series(0));
+  m_chart->update();
+  setAccessibleDescription(text);
+  m_chart->setAccessibleDescription(QStringLiteral("Пусто: ") + text);
+}
+
+void TProcessWindow::Recalculate() {
+  if (m_restoring) return;
+  const std::vector<int> chosen = ChosenJars();
+  if (chosen.empty()) {
+    ShowProblem(QStringLiteral("Отметьте хотя бы одну банку"));
+    return;
+  }
+  jarheat::cli::TRunSettings settings;
+  settings.Jars = m_jars;
+  settings.Lethality = ACalc::TLethality{m_tref->value(), m_z->value()};
+  settings.Symbol = jarheat::text::CurrentDecimalSymbol();
+  std::vector<std::size_t> jars(chosen.begin(), chosen.end());
+  try {
+    m_record = jarheat::cli::MakeRecord(m_temp->value(), m_minute->value(), jars, m_target->value(),
+                                        settings, JARHEAT_VERSION);
+  } catch (const ACalc::ECalcError& error) {
+    ShowProblem(QStringLiteral("Расчёт невозможен: ") + QString::fromUtf8(error.what()));
+    return;
+  }
+  const jarheat::cli::TRecord& record = *m_record;
+  const bool reached = jarheat::cli::TargetReached(record);
+  m_answer->setText(jarheat::record::AnswerText(record));
+  SetColour(*m_answer, QColor(reached ? kReachedColour : kShortfallColour));
+  const QString weakest = jarheat::record::WeakestText(record);
+  m_weakest->setText(weakest.isEmpty() ? QString() : weakest.at(0).toUpper() + weakest.mid(1));
+  m_weakest->setVisible(!weakest.isEmpty());
+  m_solve->setText(jarheat::record::SolveText(record));
+  m_efficiency->setText(jarheat::record::EfficiencyText(record));
+  jarheat::record::FillChart(*m_chart, record);
+  m_chart->update();
+
+  const QString verdict =
+      reached ? QStringLiteral("цель достигнута") : QStringLiteral("меньше цели");
+  const QString description =
+      QStringList{m_answer->text(), weakest, m_solve->text(), m_efficiency->text()}
+          .filter(QRegularExpression(QStringLiteral(".")))
+          .join(QStringLiteral("; "));
+  setAccessibleDescription(description);
+  m_answer->setAccessibleDescription(verdict);
+  m_chart->setAccessibleDescription(description);
+  if (m_readout->property("shown").toBool()) MoveCursor(m_cursorMinute);
+}
+
+QString TProcessWindow::ReadoutAt(double minute) const {
+  if (!m_record) return {};
+  const jarheat::cli::TRecord& record = *m_record;
+  const std::string& symbol = record.Symbol;
+  QStringList parts;
+  for (const jarheat::cli::TRecordJar& jar : record.Jars) {
+    const std::optional<double> temp =
+        jarheat::record::TemperatureAt(jarheat::record::JarCurve(jar), minute);
+    const double f = jarheat::record::FValueBy(jar, minute, record.Lethality);
+    parts.append(QString::fromStdString(jar.Name) + QStringLiteral(": ") +
+                 (temp ? jarheat::record::Number(*temp, 1, symbol) + QStringLiteral(" °C")
+                       : QStringLiteral("—")) +
+                 QStringLiteral(", ") + jarheat::record::FSymbol(record.Lethality) +
+                 QStringLiteral(" ") + jarheat::record::Number(f, 2, symbol) +
+                 QStringLiteral(" мин"));
+  }
+  return QStringLiteral("Минута ") + jarheat::record::Number(minute, 0, symbol) +
+         QStringLiteral(" — ") + parts.join(QStringLiteral("; "));
+}
+
+void TProcessWindow::MoveCursor(double minute) {
+  if (!m_record) return;
+  double last = 0.0;
+  for (const jarheat::cli::TRecordJar& jar : m_record->Jars) {
+    if (!jar.Cool.empty()) last = std::max(last, jar.Cool.back().first);
+    if (!jar.Heat.empty()) last = std::max(last, jar.Heat.back().first);
+  }
+  m_cursorMinute = std::clamp(std::round(minute), 0.0, last);
+  m_readout->setText(ReadoutAt(m_cursorMinute));
+  m_readout->setProperty("shown", true);
+  m_chart->setAccessibleDescription(m_readout->text());
+}
+
+bool TProcessWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_chart) {
+    switch (event->type()) {
+      case QEvent::MouseMove: {
+        const auto* move = static_cast<QMouseEvent*>(event);
+        const jarheat::chart::TChartLayout layout = m_chart->CurrentLayout();
+        if (layout.HasPlot) {
+          const double ratio = m_chart->devicePixelRatioF();
+          const int pixel = static_cast<int>(std::lround(move->position().x() * ratio));
+          if (pixel >= layout.Frame.Left && pixel <= layout.Frame.Right) {
+            Guarded([this, &layout, pixel] { MoveCursor(layout.X.ValueAt(pixel)); })();
+          }
+        }
+        break;
+      }
+      case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const double step = key->modifiers() & Qt::ShiftModifier ? 10.0 : 1.0;
+        if (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right) {
+          Guarded([this, key, step] {
+            MoveCursor(m_cursorMinute + (key->key() == Qt::Key_Left ? -step : step));
+          })();
+          return true;
+        }
+        if (key->key() == Qt::Key_Menu ||
+            (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)) {
+          Guarded([this] { ShowChartMenu(m_chart->mapToGlobal(m_chart->rect().center())); })();
+          return true;
+        }
+        break;
+      }
+      case QEvent::ContextMenu: {
+        const auto* menu = static_cast<QContextMenuEvent*>(event);
+        if (menu->reason() != QContextMenuEvent::Mouse) {
+          Guarded([this] { ShowChartMenu(m_chart->mapToGlobal(m_chart->rect().center())); })();
+          return true;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TProcessWindow::ShowChartMenu(const QPoint& global) {
+  findChild<QAction*>(QStringLiteral("ResetViewAction"))->setEnabled(!m_chart->FollowsData());
+  m_chartMenu->popup(global);
+}
+
+QString TProcessWindow::Suggested(const QString& name) const {
+  const auto settings = UserSettings();
+  QString folder = settings ? settings->value(kFolderKey).toString() : QString();
+  if (folder.isEmpty())
+    folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return folder + u'/' + name;
+}
+
+void TProcessWindow::Warn(const QString& text) {
+  QMessageBox box(QMessageBox::Warning, jarheat::widgets::ApplicationTitle(), text, QMessageBox::Ok,
+                  this);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+void TProcessWindow::SaveRecordWithDialog() {
+  if (!m_record) {
+    Warn(QStringLiteral("Протокол не сохранён: нет расчёта. ") + m_answer->text());
+    return;
+  }
+  QString file = m_ask.RecordFile(this, Suggested(QStringLiteral("протокол варки.pdf")));
+  if (file.isEmpty()) return;
+  if (QFileInfo(file).suffix().toLower() != QStringLiteral("pdf")) file += QStringLiteral(".pdf");
+  SaveRecord(file);
+}
+
+void TProcessWindow::SaveRecord(const QString& path) {
+  if (!m_record) return;
+  try {
+    jarheat::record::WriteRecordPdf(*m_record, path.toStdString());
+  } catch (const jarheat::files::EFileError& error) {
+    Warn(QStringLiteral("Протокол не сохранён:\n\n") + QString::fromUtf8(error.what()));
+    return;
+  }
+  if (const auto settings = UserSettings()) {
+    settings->setValue(kFolderKey, QFileInfo(path).absolutePath());
+  }
+}
+
+void TProcessWindow::SavePictureWithDialog() {
+  QString file = m_ask.PictureFile(this, Suggested(QStringLiteral("график.png")));
+  if (file.isEmpty()) return;
+  const QString suffix = QFileInfo(file).suffix().toLower();
+  const bool svg = suffix == QStringLiteral("svg");
+  if (!svg && suffix != QStringLiteral("png")) file += QStringLiteral(".png");
+  try {
+    WriteChartPicture(*m_chart, svg ? TPictureFormat::Svg : TPictureFormat::Png,
+                      file.toStdString());
+  } catch (const jarheat::files::EFileError& error) {
+    Warn(QStringLiteral("График не сохранён:\n\n") + QString::fromUtf8(error.what()));
+    return;
+  }
+  if (const auto settings = UserSettings()) {
+    settings->setValue(kFolderKey, QFileInfo(file).absolutePath());
+  }
+}
+
+void TProcessWindow::CopyData() {
+  QGuiApplication::clipboard()->setText(QString::fromStdString(m_chart->DataCsv(
+      jarheat::chart::TChart::TCsvHeaders{"Кривая", "Время, мин", "Температура, °C"})));
+}
+
+void TProcessWindow::CopyAnswer() {
+  QGuiApplication::clipboard()->setText(accessibleDescription());
+}
+
+void TProcessWindow::ResetView() { m_chart->FollowData(); }
+
+void TProcessWindow::ShowDetails(bool shown) {
+  const QSignalBlocker quietButton(m_detailsButton);
+  const QSignalBlocker quietAction(m_detailsAction);
+  m_detailsButton->setChecked(shown);
+  m_detailsButton->setArrowType(shown ? Qt::DownArrow : Qt::RightArrow);
+  m_detailsAction->setChecked(shown);
+  m_details->setVisible(shown);
+}
+
+void TProcessWindow::ExplainFValue() {
+  QMessageBox box(
+      QMessageBox::Information, QStringLiteral("Что такое F0 и цель"),
+      QStringLiteral(
+          "F0 — сколько минут при 121,1 °C стоит прогрев банки по губительному действию на "
+          "споры ботулизма (z = 10 °C). Считаются только минуты выше 100 °C, и по самой "
+          "холодной точке — центру банки.\n\n"
+          "Цель 3 мин — обычный наименьший F0 для консервов с низкой кислотностью (мясо, "
+          "рыба, овощи). При смешанной загрузке решает банка, которая прогревается хуже всех.\n\n"
+          "«Выключить нагрев не раньше минуты …» — первая минута, при которой расчёт даёт "
+          "цель. Это расчёт по профилю банки: где есть сомнение, держите дольше."),
+      QMessageBox::Ok, this);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+}  // namespace Unit1

@@ -1,0 +1,127 @@
+#pragma once
+
+// The window «Процесс и F0»: a process worked out against a target F-value.
+// One or more jars (several make a mixed load), the holding temperature,
+// the switch-off minute and the target give, first and large, the F-value
+// of the load's weakest jar against the target, the earliest switch-off
+// minute that reaches it, the chart of the jars' temperatures with a
+// readout under the cursor, and the batch record as a PDF. It has a menu
+// bar, so that every action has a menu item and a key; it may be resized
+// and remembers its size and inputs.
+
+#include "cli/Record.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QDoubleSpinBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QSpinBox;
+class QToolButton;
+class QWidget;
+
+namespace jarheat::chart {
+class TChart;
+}
+
+namespace Unit1 {
+
+// The answer's colours, each at least 4.5:1 against a light window.
+inline constexpr QRgb kShortfallColour = qRgb(170, 0, 0);
+inline constexpr QRgb kReachedColour = qRgb(0, 100, 0);
+
+class TProcessWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // What is asked of the user; tests replace them. An empty text is
+  // "cancelled".
+  struct TAsk {
+    std::function<QString(QWidget* parent, const QString& suggested)> RecordFile;
+    std::function<QString(QWidget* parent, const QString& suggested)> PictureFile;
+  };
+
+  // The jars are the built-in ones and the own jars of `jarFile` (the
+  // --jars file; else the default file when it exists).
+  explicit TProcessWindow(std::optional<std::string> jarFile, QWidget* parent = nullptr);
+  ~TProcessWindow() override;
+
+  void SetAsk(TAsk ask) { m_ask = std::move(ask); }
+
+  // Works the answer out again from the inputs as they stand.
+  void Recalculate();
+  // The record of the last calculation; nothing when it could not be made
+  // (no jar chosen, or a calculation the jar does not allow).
+  const std::optional<jarheat::cli::TRecord>& Record() const noexcept { return m_record; }
+
+  // The inputs, for tests and for a caller that opens the window on a
+  // calculation: jar positions in the list, holding temperature, minute.
+  void SetInputs(const std::vector<int>& jars, int temp, int minute);
+  std::vector<int> ChosenJars() const;
+
+  // The readout under the cursor at `minute`.
+  QString ReadoutAt(double minute) const;
+
+  // The menu items' work.
+  void SaveRecordWithDialog();
+  void SaveRecord(const QString& path);
+  void SavePictureWithDialog();
+  void CopyAnswer();
+  void CopyData();
+  void ResetView();
+  void ShowDetails(bool shown);
+  void ExplainFValue();
+
+  jarheat::chart::TChart& Chart() noexcept { return *m_chart; }
+  QMenu& ChartMenu() noexcept { return *m_chartMenu; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildMenus();
+  void LoadJars();
+  void Restore();
+  void Remember() const;
+  void ShowProblem(const QString& text);
+  void Warn(const QString& text);
+  void ShowChartMenu(const QPoint& global);
+  void MoveCursor(double minute);
+  QString Suggested(const QString& suffix) const;
+
+  std::optional<std::string> m_jarFile;
+  TAsk m_ask;
+  std::vector<jarheat::cli::TJarChoice> m_jars;
+  std::optional<jarheat::cli::TRecord> m_record;
+  double m_cursorMinute = 0.0;
+  bool m_restoring = false;
+
+  QLabel* m_answer = nullptr;
+  QLabel* m_weakest = nullptr;
+  QLabel* m_solve = nullptr;
+  QLabel* m_efficiency = nullptr;
+  QListWidget* m_jarList = nullptr;
+  QSpinBox* m_temp = nullptr;
+  QSpinBox* m_minute = nullptr;
+  QDoubleSpinBox* m_target = nullptr;
+  QToolButton* m_detailsButton = nullptr;
+  QWidget* m_details = nullptr;
+  QDoubleSpinBox* m_tref = nullptr;
+  QDoubleSpinBox* m_z = nullptr;
+  jarheat::chart::TChart* m_chart = nullptr;
+  QLabel* m_readout = nullptr;
+  QAction* m_detailsAction = nullptr;
+  QMenu* m_chartMenu = nullptr;
+};
+
+}  // namespace Unit1

@@ -1,0 +1,24 @@
+#pragma once
+
+// The readers' messages as a canner reads them in the windows: in Russian,
+// and naming the place in the file by its line rather than in the form a
+// terminal takes ("FILE:7: time100: ...").
+
+#include <QString>
+
+#include <string_view>
+
+namespace Unit1 {
+
+// A problem of the own-jar file (jars::EJarFileError's lines): each line
+// "FILE:LINE: KEY: what" becomes «Ошибка в файле банок FILE, строка LINE:
+// KEY: …», "FILE: what" «Ошибка в файле банок FILE: …», with the rules of a
+// jar said in Russian. What the TOML parser says of a file that is no TOML is
+// kept as it says it, after «ошибка разметки TOML».
+QString JarFileProblemText(std::string_view message);
+
+// One rule of a jar that a profile breaks, "KEY: what" (as
+// jars::ProfileProblems gives them), in Russian.
+QString JarRuleText(std::string_view problem);
+
+}  // namespace Unit1

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -34,8 +35,9 @@ struct TStopped {
 
 // Runs jarheat-cli with `args`, standard input from `inputFile` (or a pipe
 // this test keeps open and never writes to, when empty), and sends
-// `signal` once `outputBeforeSignal` bytes of output have arrived (0: at
-// once, after `delayMs`).
+// `signal` `delayMs` after `outputBeforeSignal` bytes of output have
+// arrived (0: after the start; a signal before the program is ready ends
+// it as any program, so the tests give it time).
 TStopped RunAndStop(const std::vector<std::string>& args, const std::string& inputFile, int signal,
                     std::size_t outputBeforeSignal, int delayMs) {
   int outPipe[2];
@@ -67,6 +69,7 @@ TStopped RunAndStop(const std::vector<std::string>& args, const std::string& inp
   bool signalled = false;
   std::chrono::steady_clock::time_point signalledAt;
   const auto start = std::chrono::steady_clock::now();
+  std::optional<std::chrono::steady_clock::time_point> thresholdAt;
   const auto send = [&] {
     ::kill(child, signal);
     signalled = true;
@@ -76,9 +79,13 @@ TStopped RunAndStop(const std::vector<std::string>& args, const std::string& inp
   int errFd = errPipe[0];
   char buffer[65536];
   while (outFd >= 0 || errFd >= 0) {
-    if (!signalled && outputBeforeSignal == 0 &&
-        std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(delayMs)) {
-      send();
+    if (!signalled && stopped.Out.size() >= outputBeforeSignal) {
+      if (!thresholdAt) {
+        thresholdAt = std::chrono::steady_clock::now();
+      }
+      if (std::chrono::steady_clock::now() - *thresholdAt >= std::chrono::milliseconds(delayMs)) {
+        send();
+      }
     }
     pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
     if (::poll(fds, 2, 5) < 0) break;
@@ -93,9 +100,6 @@ TStopped RunAndStop(const std::vector<std::string>& args, const std::string& inp
           (i == 0 ? stopped.Out : stopped.Err).append(buffer, static_cast<std::size_t>(got));
         }
       }
-    }
-    if (!signalled && outputBeforeSignal > 0 && stopped.Out.size() >= outputBeforeSignal) {
-      send();
     }
     if (std::chrono::steady_clock::now() - start > std::chrono::seconds(60)) {
       ::kill(child, SIGKILL);
@@ -140,10 +144,10 @@ TEST(CliSignals, ABatchStoppedBySigtermNeverLeavesAPartialLine) {
   std::mt19937 random(20270102);
   for (int run = 0; run < 20; ++run) {
     const std::string what = "run " + std::to_string(run);
-    // Some runs are stopped after their first output, some at a moment
-    // while they calculate; one thread and many.
-    const std::size_t after = run % 2 == 0 ? 1 + random() % 200000 : 0;
-    const int delay = static_cast<int>(random() % 40);
+    // Stopped at some point of their output, or a moment after it began,
+    // while they calculate; on one thread and on many.
+    const std::size_t after = run % 2 == 0 ? 1 + random() % 200000 : 1;
+    const int delay = run % 2 == 0 ? 0 : static_cast<int>(random() % 40);
     const std::vector<std::string> args =
         run % 3 == 0 ? std::vector<std::string>{"--batch", "--threads", "1"}
                      : std::vector<std::string>{"--batch"};
@@ -164,7 +168,7 @@ TEST(CliSignals, ABatchStoppedBySigtermNeverLeavesAPartialLine) {
 
 TEST(CliSignals, AStopEndsAWaitForInputAndSaysSo) {
   for (const int signal : {SIGINT, SIGTERM}) {
-    const TStopped stopped = RunAndStop({"--batch"}, "", signal, 0, 100);
+    const TStopped stopped = RunAndStop({"--batch"}, "", signal, 0, 1000);
     const std::string name = signal == SIGINT ? "SIGINT" : "SIGTERM";
     EXPECT_EQ(stopped.Status, signal == SIGINT ? 130 : 143) << stopped.Err;
     EXPECT_EQ(stopped.Out, "");

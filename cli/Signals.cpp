@@ -18,8 +18,10 @@ static_assert(std::atomic<int>::is_always_lock_free,
               "a signal handler may only touch lock-free atomics");
 
 #if !defined(_WIN32)
-// An empty input opened before any signal, put in place of standard input
-// by the handler: dup2 may be called there, opening may not.
+// An input that is at its end, made before any signal and put in place of
+// standard input by the handler (dup2 may be called there, opening may
+// not): the reading end of a pipe whose writing end is closed. A pipe and
+// not /dev/null, which is only as empty as the machine keeps it.
 int gEmptyInput = -1;
 #endif
 
@@ -43,7 +45,11 @@ void InstallStopSignals() {
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
 #else
-  gEmptyInput = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) == 0) {
+    ::close(ends[1]);
+    gEmptyInput = ends[0];
+  }
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);

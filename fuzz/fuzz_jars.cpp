@@ -3,15 +3,21 @@
 // it that exists); nothing else may come out, and no input may crash it.
 // A file it accepts must still be read the same, with the new jar last,
 // after a profile is appended to it: appending must never break a file
-// the reader took.
+// the reader took. Names it accepts hold no control of the text's
+// direction, no two of them look the same (NFC, zero-width characters left
+// out), and a jar appended under a look-alike of a name it holds is
+// refused.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "jars/OwnJars.h"
+#include "platform/text/Unicode.h"
+#include "platform/text/Utf8.h"
 
 namespace {
 
@@ -68,6 +74,43 @@ bool ObeysTheRules(const TJarList& list, std::size_t lines) {
   return list.Path == kFileName;
 }
 
+// Whether a well-formed UTF-8 text holds U+061C, U+200E, U+200F, U+202A
+// to U+202E or U+2066 to U+2069, found by their bytes.
+bool HasDirectionControl(std::string_view name) {
+  for (const std::string_view control :
+       {"\xD8\x9C", "\xE2\x80\x8E", "\xE2\x80\x8F", "\xE2\x80\xAA", "\xE2\x80\xAB", "\xE2\x80\xAC",
+        "\xE2\x80\xAD", "\xE2\x80\xAE", "\xE2\x81\xA6", "\xE2\x81\xA7", "\xE2\x81\xA8",
+        "\xE2\x81\xA9"}) {
+    if (name.find(control) != std::string_view::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Names free of direction controls, with keys that are their own keys and
+// differ from each other.
+bool NamesAreDistinct(const TJarList& list) {
+  std::set<std::string> keys;
+  for (const TOwnJar& jar : list.Jars) {
+    if (HasDirectionControl(jar.Model.Name)) {
+      return false;
+    }
+    const std::string key = jarheat::text::NameComparisonKey(jar.Model.Name);
+    if (jarheat::text::NameComparisonKey(key) != key ||
+        !jarheat::text::Utf8CodePoints(key).has_value() || !keys.insert(key).second) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// `name` with a zero-width space after its first character.
+std::string LookAlike(const std::string& name) {
+  const std::size_t first = std::max<std::size_t>(jarheat::text::Utf8SequenceLength(name), 1);
+  return name.substr(0, first) + "\xE2\x80\x8B" + name.substr(first);
+}
+
 // A name that no jar of the list holds.
 std::string FreeName(const TJarList& list) {
   std::string name = "Банка \"новая\" \\ 1";
@@ -108,8 +151,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (...) {
     std::abort();  // anything but EJarFileError escaped
   }
-  if (!ObeysTheRules(list, lines)) {
+  if (!ObeysTheRules(list, lines) || !NamesAreDistinct(list)) {
     std::abort();
+  }
+  // The input's bytes as a name: normalising any text must neither crash
+  // nor give what is not UTF-8.
+  if (jarheat::text::Utf8CodePoints(content) &&
+      !jarheat::text::Utf8CodePoints(jarheat::text::NameComparisonKey(content))) {
+    std::abort();
+  }
+  if (!list.Jars.empty() && list.Jars.size() < jarheat::jars::kMaxJars) {
+    // The first jar again under a look-alike name.
+    TModel twin = list.Jars.front().Model;
+    twin.Name = LookAlike(twin.Name);
+    const std::string doubled = jarheat::jars::WithJarAppended(content, twin);
+    if (doubled.size() <= jarheat::jars::kMaxFileBytes &&
+        jarheat::text::Utf8CodePoints(twin.Name).value_or(0) <= jarheat::jars::kMaxNameLength) {
+      bool refused = false;
+      try {
+        ParseJarText(doubled, kFileName);
+      } catch (const EJarFileError&) {
+        refused = true;
+      }
+      if (!refused) {
+        std::abort();
+      }
+    }
   }
 
   if (list.Jars.size() >= jarheat::jars::kMaxJars) {

@@ -310,6 +310,18 @@ void TMeasuredRun::SavePictureWithDialog() {
   const QString suffix = QFileInfo(file).suffix().toLower();
   const bool svg = suffix == QStringLiteral("svg");
   if (!svg && suffix != QStringLiteral("png")) file += QStringLiteral(".png");
+  // The log on the chart is read from its file again at no point, but the
+  // user would lose it all the same.
+  if (m_shown) {
+    const auto picture =
+        jarheat::files::IdentityOf(jarheat::files::PathFromUtf8(file.toStdString()));
+    if (picture && picture == jarheat::files::IdentityOf(
+                                  jarheat::files::PathFromUtf8(m_shown->Path.toStdString()))) {
+      Warn(QStringLiteral("График не сохранён:\n\n") + file +
+           QStringLiteral(": это файл замера, показанного на графике; он был бы потерян."));
+      return;
+    }
+  }
   try {
     WriteChartPicture(m_chart, svg ? TPictureFormat::Svg : TPictureFormat::Png, file.toStdString());
   } catch (const jarheat::files::EFileError& error) {

@@ -1,5 +1,6 @@
 #include "window/PlotFile.h"
 
+#include "jars/OwnJars.h"
 #include "platform/chart/TChart.h"
 #include "platform/files/Files.h"
 #include "platform/text/StrToInt.h"
@@ -11,7 +12,11 @@
 #include <QLineEdit>
 
 #include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace Unit1 {
 
@@ -21,6 +26,38 @@ int PlotToFile(const TPlotOptions& options, const std::optional<std::string>& ja
   const QString suffix = QFileInfo(file).suffix().toLower();
   if (suffix != QStringLiteral("png") && suffix != QStringLiteral("svg")) {
     error = "--plot: " + options.File + ": the file must end in .png or .svg";
+    return 2;
+  }
+
+  // Before anything is read or drawn: a name the output rule refuses, or
+  // the log or the own-jar file under another name, which the picture
+  // would destroy.
+  const std::filesystem::path output = jarheat::files::PathFromUtf8(options.File);
+  if (const std::optional<jarheat::files::TFileIdentity> same =
+          jarheat::files::IdentityOf(output)) {
+    std::optional<std::string> jars = jarFile;
+    if (!jars) {
+      try {
+        jars =
+            jarheat::jars::JarFilePath(std::nullopt, jarheat::jars::TJarEnvironment::FromProcess());
+      } catch (const std::exception&) {
+        jars.reset();
+      }
+    }
+    const std::pair<std::string, std::optional<std::string>> inputs[] = {
+        {"--log", options.Log}, {jarFile ? "--jars" : "the own-jar file", jars}};
+    for (const auto& [what, input] : inputs) {
+      if (input && jarheat::files::IdentityOf(jarheat::files::PathFromUtf8(*input)) == same) {
+        error = "--plot: " + options.File + " is the same file as " + what + " " + *input +
+                ", which writing it would destroy";
+        return 2;
+      }
+    }
+  }
+  try {
+    jarheat::files::CheckOutputFile(output);
+  } catch (const jarheat::files::EFileError& refused) {
+    error = std::string("--plot: ") + refused.what();
     return 2;
   }
 
@@ -86,7 +123,7 @@ int PlotToFile(const TPlotOptions& options, const std::optional<std::string>& ja
                       suffix == QStringLiteral("svg") ? TPictureFormat::Svg : TPictureFormat::Png,
                       options.File);
   } catch (const jarheat::files::EFileError& failed) {
-    error = failed.what();
+    error = std::string("--plot: ") + failed.what();
     return 1;
   }
   return 0;

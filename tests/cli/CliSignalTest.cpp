@@ -13,6 +13,7 @@
 #include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -51,9 +52,9 @@ bool CatchesSignal(pid_t pid, int signal) {
 
 // Runs jarheat-cli with `args`, standard input from `inputFile` (or a pipe
 // this test keeps open and never writes to, when empty), and sends
-// `signal` once `outputBeforeSignal` bytes of output have arrived (0: at
-// once, after `delayMs` and once
-// the program catches `signal`).
+// `signal` `delayMs` after `outputBeforeSignal` bytes of output have
+// arrived (0: after the start), and never before the program catches it: a
+// signal before the program is ready ends it as any program.
 TStopped RunAndStop(const std::vector<std::string>& args, const std::string& inputFile, int signal,
                     std::size_t outputBeforeSignal, int delayMs) {
   int outPipe[2];
@@ -85,6 +86,7 @@ TStopped RunAndStop(const std::vector<std::string>& args, const std::string& inp
   bool signalled = false;
   std::chrono::steady_clock::time_point signalledAt;
   const auto start = std::chrono::steady_clock::now();
+  std::optional<std::chrono::steady_clock::time_point> thresholdAt;
   const auto send = [&] {
     ::kill(child, signal);
     signalled = true;
@@ -94,10 +96,14 @@ TStopped RunAndStop(const std::vector<std::string>& args, const std::string& inp
   int errFd = errPipe[0];
   char buffer[65536];
   while (outFd >= 0 || errFd >= 0) {
-    if (!signalled && outputBeforeSignal == 0 &&
-        std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(delayMs) &&
-        CatchesSignal(child, signal)) {
-      send();
+    if (!signalled && stopped.Out.size() >= outputBeforeSignal) {
+      if (!thresholdAt) {
+        thresholdAt = std::chrono::steady_clock::now();
+      }
+      if (std::chrono::steady_clock::now() - *thresholdAt >= std::chrono::milliseconds(delayMs) &&
+          CatchesSignal(child, signal)) {
+        send();
+      }
     }
     pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
     if (::poll(fds, 2, 5) < 0) break;
@@ -112,9 +118,6 @@ TStopped RunAndStop(const std::vector<std::string>& args, const std::string& inp
           (i == 0 ? stopped.Out : stopped.Err).append(buffer, static_cast<std::size_t>(got));
         }
       }
-    }
-    if (!signalled && outputBeforeSignal > 0 && stopped.Out.size() >= outputBeforeSignal) {
-      send();
     }
     if (std::chrono::steady_clock::now() - start > std::chrono::seconds(60)) {
       ::kill(child, SIGKILL);
@@ -159,10 +162,10 @@ TEST(CliSignals, ABatchStoppedBySigtermNeverLeavesAPartialLine) {
   std::mt19937 random(20270102);
   for (int run = 0; run < 20; ++run) {
     const std::string what = "run " + std::to_string(run);
-    // Some runs are stopped after their first output, some at a moment
-    // while they calculate; one thread and many.
-    const std::size_t after = run % 2 == 0 ? 1 + random() % 200000 : 0;
-    const int delay = static_cast<int>(random() % 40);
+    // Stopped at some point of their output, or a moment after it began,
+    // while they calculate; on one thread and on many.
+    const std::size_t after = run % 2 == 0 ? 1 + random() % 200000 : 1;
+    const int delay = run % 2 == 0 ? 0 : static_cast<int>(random() % 40);
     const std::vector<std::string> args =
         run % 3 == 0 ? std::vector<std::string>{"--batch", "--threads", "1"}
                      : std::vector<std::string>{"--batch"};
@@ -183,7 +186,7 @@ TEST(CliSignals, ABatchStoppedBySigtermNeverLeavesAPartialLine) {
 
 TEST(CliSignals, AStopEndsAWaitForInputAndSaysSo) {
   for (const int signal : {SIGINT, SIGTERM}) {
-    const TStopped stopped = RunAndStop({"--batch"}, "", signal, 0, 100);
+    const TStopped stopped = RunAndStop({"--batch"}, "", signal, 0, 1000);
     const std::string name = signal == SIGINT ? "SIGINT" : "SIGTERM";
     EXPECT_EQ(stopped.Status, signal == SIGINT ? 130 : 143) << stopped.Err;
     EXPECT_EQ(stopped.Out, "");

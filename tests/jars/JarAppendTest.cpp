@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -223,5 +228,68 @@ TEST(AppendJar, AFailedWriteLeavesTheOldFileWhole) {
   EXPECT_EQ(FolderListing(folder.Path()), "jars.toml\nplain\n");
 #endif
 }
+
+#if !defined(_WIN32)
+// The own-jar file is the one file whose folders the program makes, and it
+// never makes them where a link points to nothing, nor writes through a
+// link to a file that is not there, a read-only file or one with other
+// names; as root, the file stays its owner's.
+TEST(AppendJar, MakesNoFolderAlongALinkAndReplacesOnlyWhatItMay) {
+  TTestFolder folder;
+  const fs::path at = folder.Path();
+  fs::create_directory(at / "config");
+  // ~/.config/jarheat a link to a folder that is not there.
+  fs::create_symlink(at / "elsewhere" / "deep", at / "config" / "jarheat");
+  const std::string viaFolder = folder.File("config/jarheat/jars.toml");
+  EXPECT_EQ(
+      jarheat::test::ErrorText<EJarFileError>([&] { AppendJar(viaFolder, Profile("b", 1, 1, 1)); }),
+      viaFolder + ": cannot create the folder " + folder.File("config/jarheat") +
+          ": it is a link to something that does not exist");
+  EXPECT_FALSE(fs::exists(at / "elsewhere"));
+
+  // jars.toml itself a link to nothing.
+  fs::create_directory(at / "mine");
+  fs::create_symlink(at / "elsewhere" / "jars.toml", at / "mine" / "jars.toml");
+  const std::string dangling = folder.File("mine/jars.toml");
+  EXPECT_EQ(
+      jarheat::test::ErrorText<EJarFileError>([&] { AppendJar(dangling, Profile("b", 1, 1, 1)); }),
+      dangling + ": is a link to " + folder.File("elsewhere/jars.toml") + ", which does not exist");
+  EXPECT_FALSE(fs::exists(at / "elsewhere"));
+
+  const std::string content = JarTable("\"a\"", "1", "1", "1");
+  PutFile(at / "read-only.toml", content);
+  fs::permissions(at / "read-only.toml", fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_EQ(jarheat::test::ErrorText<EJarFileError>(
+                [&] { AppendJar(folder.File("read-only.toml"), Profile("b", 1, 1, 1)); }),
+            folder.File("read-only.toml") + ": is read-only; it is not replaced");
+  PutFile(at / "linked.toml", content);
+  fs::create_hard_link(at / "linked.toml", at / "backup.toml");
+  EXPECT_EQ(jarheat::test::ErrorText<EJarFileError>(
+                [&] { AppendJar(folder.File("linked.toml"), Profile("b", 1, 1, 1)); }),
+            folder.File("linked.toml") +
+                ": is a file with 1 other hard link, which would keep the old content; it is not "
+                "replaced");
+  EXPECT_EQ(FileBytes(at / "read-only.toml"), content);
+  EXPECT_EQ(FileBytes(at / "backup.toml"), content);
+
+  // A file of another user's, appended to by root, stays theirs.
+  PutFile(at / "theirs.toml", content);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown((at / "theirs.toml").c_str(), 4242, 4343), 0);
+  }
+  ASSERT_EQ(::chmod((at / "theirs.toml").c_str(), 0664), 0);
+  struct stat before {};
+  ASSERT_EQ(::stat((at / "theirs.toml").c_str(), &before), 0);
+  EXPECT_EQ(AppendJar(folder.File("theirs.toml"), Profile("b", 1, 1, 1)), 1u);
+  struct stat after {};
+  ASSERT_EQ(::stat((at / "theirs.toml").c_str(), &after), 0);
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  EXPECT_EQ(after.st_gid, before.st_gid);
+  EXPECT_EQ(after.st_mode & 07777, 0664u);
+  EXPECT_EQ(FolderListing(at),
+            "backup.toml\nconfig\nlinked.toml\nmine\nread-only.toml\ntheirs.toml\n");
+}
+#endif
 
 }  // namespace

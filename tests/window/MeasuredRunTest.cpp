@@ -33,6 +33,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <deque>
@@ -428,6 +430,23 @@ TEST_F(MeasuredRunTest, SaveChartWritesThePictureAsPngOrSvg) {
   EXPECT_TRUE(Dialogs().Seen()[1].text.contains(pictureAnswer_))
       << Dialogs().Seen()[1].text.toStdString();
   EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "gone"));
+
+  // A FIFO, or the log on the chart itself: a warning, nothing changed.
+  ASSERT_EQ(::mkfifo((folder_.Path() / "fifo.png").c_str(), 0600), 0);
+  const std::string logCopy = jarheat::test::FileBytes(folder_.Path() / "run.csv");
+  std::filesystem::rename(folder_.Path() / "run.csv", folder_.Path() / "run.svg");
+  ASSERT_TRUE(Run().Open(QString::fromStdString(folder_.File("run.svg"))));
+  for (const char* name : {"fifo.png", "run.svg"}) {
+    pictureAnswer_ = QString::fromStdString(folder_.File(name));
+    Dialogs().Expect(DialogAnswer::Key(Qt::Key_Return));
+    Action("SavePictureAction")->trigger();
+    ASSERT_FALSE(Dialogs().Seen().empty());
+    EXPECT_TRUE(Dialogs().Seen().back().text.contains(pictureAnswer_))
+        << Dialogs().Seen().back().text.toStdString();
+  }
+  EXPECT_EQ(Dialogs().Seen().size(), 4u);
+  EXPECT_TRUE(std::filesystem::is_fifo(folder_.Path() / "fifo.png"));
+  EXPECT_EQ(jarheat::test::FileBytes(folder_.Path() / "run.svg"), logCopy);
 }
 
 TEST_F(MeasuredRunTest, AProfileFittedToTheLogIsAddedToTheOwnJarsAndSelected) {

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -201,11 +203,16 @@ TEST_F(OwnJarsTest, ABrokenFileIsReportedOnceAndTheBuiltInEntriesGoOn) {
                       "time100, heat_speed и cool_speed")},
       {"not TOML at all", "[[jar]\n", true, QStringLiteral(", строка 1: ошибка разметки TOML: ")},
       {"a missing file", "", false, QStringLiteral("")},
+      // Opened without waiting for a writer that never comes, so that the
+      // window does appear.
+      {"a FIFO", "", false, QStringLiteral(": is a FIFO (named pipe), not a regular file")},
   };
+  ASSERT_EQ(::mkfifo((folder_.Path() / "fifo.toml").c_str(), 0600), 0);
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
-    const std::string file =
-        c.Exists ? PutJarFile("broken.toml", c.Content) : folder_.File("missing.toml");
+    const std::string file = c.Exists ? PutJarFile("broken.toml", c.Content)
+                             : std::string_view(c.What) == "a FIFO" ? folder_.File("fifo.toml")
+                                                                    : folder_.File("missing.toml");
     dialogs_->Expect(DialogAnswer::Key(Qt::Key_Return));
     Unit1::TForm1& form = Open(file);
     ASSERT_TRUE(QTest::qWaitFor([this] { return dialogs_->Pending() == 0; }));

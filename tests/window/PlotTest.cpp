@@ -16,6 +16,8 @@
 #include <QImage>
 #include <QProcessEnvironment>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -146,12 +148,33 @@ TEST_F(PlotTest, WrongOptionsAndInputsAreReportedAndWriteNothing) {
       {"a log with a bad line", {"--plot", png, "--log", InFolder("bad.csv")}, 2, "bad.csv:2:"},
       {"a missing log", {"--plot", png, "--log", InFolder("none.csv")}, 2, "none.csv"},
       {"a broken jar file", {"--plot", png, "--jars", InFolder("bad.toml")}, 2, "bad.toml:"},
-      {"a folder that cannot be made", {"--plot", InFolder("bad.csv/out.png")}, 1, "bad.csv"},
+      // Where the picture may not go: refused before anything is drawn.
+      {"a folder that cannot be made", {"--plot", InFolder("bad.csv/out.png")}, 2, "bad.csv"},
       {"a folder that is not there",
        {"--plot", InFolder("gone/out.png")},
-       1,
+       2,
        "gone/out.png: cannot create: there is no folder "},
+      {"a folder of the name", {"--plot", InFolder("folder.png")}, 2, "folder.png: is a folder"},
+      {"a FIFO", {"--plot", InFolder("fifo.svg")}, 2, "fifo.svg: is a FIFO (named pipe)"},
+      {"a read-only picture",
+       {"--plot", InFolder("kept.png")},
+       2,
+       "kept.png: is read-only; it is not replaced"},
+      {"the log itself",
+       {"--plot", InFolder("log.png"), "--log", InFolder("log.png")},
+       2,
+       "log.png is the same file as --log "},
+      {"the own-jar file",
+       {"--plot", InFolder("jars.svg"), "--jars", InFolder("jars.svg")},
+       2,
+       "jars.svg is the same file as --jars "},
   };
+  std::filesystem::create_directory(folder_.Path() / "folder.png");
+  ASSERT_EQ(::mkfifo((folder_.Path() / "fifo.svg").c_str(), 0600), 0);
+  jarheat::test::PutFile(folder_.Path() / "kept.png", "old");
+  std::filesystem::permissions(folder_.Path() / "kept.png", std::filesystem::perms::owner_read);
+  jarheat::test::PutFile(folder_.Path() / "log.png", kRunLog);
+  jarheat::test::PutFile(folder_.Path() / "jars.svg", kOwnJars);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     const auto result = Plot(c.Arguments);
@@ -162,6 +185,10 @@ TEST_F(PlotTest, WrongOptionsAndInputsAreReportedAndWriteNothing) {
     EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "out.png"));
     EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "gone"));
   }
+  EXPECT_TRUE(std::filesystem::is_fifo(folder_.Path() / "fifo.svg"));
+  EXPECT_EQ(jarheat::test::FileBytes(folder_.Path() / "kept.png"), "old");
+  EXPECT_EQ(jarheat::test::FileBytes(folder_.Path() / "log.png"), kRunLog);
+  EXPECT_EQ(jarheat::test::FileBytes(folder_.Path() / "jars.svg"), kOwnJars);
 }
 
 }  // namespace

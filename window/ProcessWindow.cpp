@@ -348,7 +348,7 @@ void TProcessWindow::LoadJars() {
   } catch (const jarheat::jars::EJarFileError& error) {
     problem = JarFileProblemText(error.what());
   } catch (const jarheat::files::EFileError& error) {
-    problem = QStringLiteral("Файл банок не прочитан: ") + QString::fromUtf8(error.what());
+    problem = QStringLiteral("Файл банок не прочитан: ") + FileProblemText(error.what());
   }
   const QSignalBlocker quiet(m_jarList);
   m_jarList->clear();
@@ -631,7 +631,7 @@ void TProcessWindow::SaveRecord(const QString& path) {
   try {
     jarheat::record::WriteRecordPdf(*m_record, path.toStdString());
   } catch (const jarheat::files::EFileError& error) {
-    Warn(QStringLiteral("Протокол не сохранён:\n\n") + QString::fromUtf8(error.what()));
+    Warn(QStringLiteral("Протокол не сохранён:\n\n") + FileProblemText(error.what()));
     return;
   }
   if (const auto settings = UserSettings()) {
@@ -649,7 +649,7 @@ void TProcessWindow::SavePictureWithDialog() {
     WriteChartPicture(*m_chart, svg ? TPictureFormat::Svg : TPictureFormat::Png,
                       file.toStdString());
   } catch (const jarheat::files::EFileError& error) {
-    Warn(QStringLiteral("График не сохранён:\n\n") + QString::fromUtf8(error.what()));
+    Warn(QStringLiteral("График не сохранён:\n\n") + FileProblemText(error.what()));
     return;
   }
   if (const auto settings = UserSettings()) {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "cli/Solve.h"
+#include "platform/text/NumberText.h"
 
 namespace jarheat::cli {
 namespace {
@@ -46,6 +47,11 @@ std::int32_t Whole(const json& object, const char* key, std::string_view where) 
     Refuse(std::string(where) + key, "out of range");
   }
   return static_cast<std::int32_t>(whole);
+}
+
+std::optional<double> OptionalReal(const json& object, const char* key, std::string_view where) {
+  if (Member(object, key, where).is_null()) return std::nullopt;
+  return Real(object, key, where);
 }
 
 std::optional<std::int32_t> OptionalWhole(const json& object, const char* key,
@@ -124,9 +130,7 @@ TRecord MakeRecord(std::int32_t temp, std::int32_t time, const std::vector<std::
     TRecordJar entry;
     entry.Name = choice.Model.Name;
     entry.Source = choice.Source;
-    entry.Time100 = choice.Model.Time100;
-    entry.HeatSpeed = choice.Model.HeatSpeed;
-    entry.CoolSpeed = choice.Model.CoolSpeed;
+    entry.Profile = LinearProfileText(choice.Model, settings.Symbol);
     entry.F = outcome.F;
     entry.Efficiency = outcome.Result.Efficiency;
     entry.TimeOver100 = outcome.Result.TimeOver100;
@@ -166,13 +170,11 @@ std::string RecordJson(const TRecord& record) {
   for (const TRecordJar& jar : record.Jars) {
     jars.push_back({{"name", jar.Name},
                     {"source", jar.Source},
-                    {"time100", jar.Time100},
-                    {"heat_speed", jar.HeatSpeed},
-                    {"cool_speed", jar.CoolSpeed},
+                    {"profile", jar.Profile},
                     {"f", jar.F.Total},
                     {"f_heating", jar.F.Heating},
                     {"f_cooling", jar.F.Cooling},
-                    {"efficiency", jar.Efficiency},
+                    {"efficiency", jar.Efficiency ? json(*jar.Efficiency) : json(nullptr)},
                     {"over100", jar.TimeOver100},
                     {"peak", jar.MaxTemp},
                     {"solve_minute", jar.SolveMinute ? json(*jar.SolveMinute) : json(nullptr)},
@@ -190,7 +192,8 @@ std::string RecordJson(const TRecord& record) {
       {"symbol", record.Symbol},
       {"load_minute", record.LoadMinute ? json(*record.LoadMinute) : json(nullptr)},
       {"deciding", record.Deciding},
-      {"jars", std::move(jars)}};
+      {"jars", std::move(jars)},
+      {"autoclave", CurveJson(record.Autoclave)}};
   // Invalid UTF-8 in a name is replaced rather than refused: the record is
   // still made.
   return object.dump(-1, ' ', false, json::error_handler_t::replace);
@@ -227,21 +230,26 @@ TRecord ParseRecordJson(std::string_view text) {
     TRecordJar entry;
     entry.Name = Text(jar, "name", where);
     entry.Source = Text(jar, "source", where);
-    entry.Time100 = Whole(jar, "time100", where);
-    entry.HeatSpeed = Real(jar, "heat_speed", where);
-    entry.CoolSpeed = Real(jar, "cool_speed", where);
+    entry.Profile = Text(jar, "profile", where);
     entry.F.Total = Real(jar, "f", where);
     entry.F.Heating = Real(jar, "f_heating", where);
     entry.F.Cooling = Real(jar, "f_cooling", where);
-    entry.Efficiency = Real(jar, "efficiency", where);
-    entry.TimeOver100 = Whole(jar, "over100", where);
+    entry.Efficiency = OptionalReal(jar, "efficiency", where);
+    entry.TimeOver100 = Real(jar, "over100", where);
     entry.MaxTemp = Real(jar, "peak", where);
     entry.SolveMinute = OptionalWhole(jar, "solve_minute", where);
     entry.Heat = Curve(jar, "heat", where);
     entry.Cool = Curve(jar, "cool", where);
     record.Jars.push_back(std::move(entry));
   }
+  record.Autoclave = Curve(object, "autoclave", "");
   return record;
+}
+
+std::string LinearProfileText(const ACalc::TModel& model, std::string_view symbol) {
+  return "до 100 °C за " + std::to_string(model.Time100) + " мин; нагрев " +
+         jarheat::text::FormatShortest(model.HeatSpeed, symbol) + " °C/мин; охлаждение " +
+         jarheat::text::FormatShortest(model.CoolSpeed, symbol) + " °C/мин";
 }
 
 }  // namespace jarheat::cli

@@ -35,15 +35,18 @@ using TRecordCurve = std::vector<std::pair<double, double>>;  // (minute, °C)
 struct TRecordJar {
   std::string Name;
   std::string Source;  // the own-jar file it came from; empty for a built-in jar
-  std::int32_t Time100 = 0;
-  double HeatSpeed = 0.0;
-  double CoolSpeed = 0.0;
+  // Every parameter of the jar, as one line in the record's decimal symbol:
+  // «до 100 °C за 23 мин; нагрев 0,256 °C/мин; охлаждение 0,15 °C/мин».
+  std::string Profile;
   ACalc::TFValue F;
-  double Efficiency = 0.0;
-  std::int32_t TimeOver100 = 0;
+  // The model's own efficiency, where the jar's model defines one.
+  std::optional<double> Efficiency;
+  double TimeOver100 = 0.0;  // minutes
   double MaxTemp = 0.0;
   // The jar's own first switch-off minute that reaches the target.
   std::optional<std::int32_t> SolveMinute;
+  // Its temperature (the centre's, as the model gives it) until the heater
+  // goes off, and after.
   TRecordCurve Heat;
   TRecordCurve Cool;
 };
@@ -64,7 +67,13 @@ struct TRecord {
   // the position of the jar that decides it.
   std::optional<std::int32_t> LoadMinute;
   std::size_t Deciding = 0;
+  // The autoclave's own temperature, where the process has a program for
+  // it; empty otherwise.
+  TRecordCurve Autoclave;
 };
+
+// A linear jar's parameters as TRecordJar::Profile words them.
+std::string LinearProfileText(const ACalc::TModel& model, std::string_view symbol);
 
 // The record of the calculation of `jars` (positions in settings.Jars, at
 // least one) at `temp` and `time` against `target`. Raises what the

@@ -62,6 +62,8 @@ double FValueBy(const cli::TRecordJar& jar, double minute, const ACalc::TLethali
 
 QString BoilingLineTitle() { return QStringLiteral("100 °C"); }
 
+QString AutoclaveTitle() { return QStringLiteral("Автоклав (программа)"); }
+
 QString HoldingLineTitle(std::int32_t temp) {
   return QStringLiteral("Выдержка ") + QString::number(temp) + QStringLiteral(" °C");
 }
@@ -88,6 +90,15 @@ void FillChart(chart::TChart& chart, const cli::TRecord& record, int jarPen) {
     series.SetLinePen(QColor(qRgb(96, 96, 96)), 1, style);
     series.SetXY({{0.0, temp}, {last, temp}});
   };
+  if (!record.Autoclave.empty()) {
+    std::vector<chart::TChartPoint> program;
+    program.reserve(record.Autoclave.size());
+    for (const auto& [minute, temp] : record.Autoclave) program.push_back({minute, temp});
+    chart::TLineSeries& series = chart.AddSeries();
+    series.SetTitle(AutoclaveTitle());
+    series.SetLinePen(QColor(qRgb(64, 64, 64)), 1);
+    series.SetXY(std::move(program));
+  }
   line(HoldingLineTitle(record.Temp), record.Temp, Qt::DashLine);
   line(BoilingLineTitle(), 100.0, Qt::DotLine);
 

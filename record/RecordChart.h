@@ -1,7 +1,8 @@
 #pragma once
 
 // The record's chart: each jar's temperature (heating and then cooling as
-// one curve), and thin lines at 100 °C, where lethality starts to count,
+// one curve), the autoclave's program where the record has one, and thin
+// lines at 100 °C, where lethality starts to count,
 // and at the holding temperature. The window draws it, and the page.
 
 #include "cli/Record.h"
@@ -35,7 +36,9 @@ double FValueBy(const cli::TRecordJar& jar, double minute, const ACalc::TLethali
 // `jarPen` pixels wide, the lines one.
 void FillChart(chart::TChart& chart, const cli::TRecord& record, int jarPen = 3);
 
-// Titles of the two lines, as the legend shows them.
+// Titles of the autoclave's program and the two lines, as the legend shows
+// them.
+QString AutoclaveTitle();
 QString BoilingLineTitle();
 QString HoldingLineTitle(std::int32_t temp);
 

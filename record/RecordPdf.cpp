@@ -122,15 +122,6 @@ QString Created(const cli::TRecord& record) {
   return QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
 }
 
-QString Profile(const cli::TRecordJar& jar, const std::string& symbol) {
-  return QStringLiteral("до 100 °C за ") + QString::number(jar.Time100) +
-         QStringLiteral(" мин; нагрев ") +
-         QString::fromStdString(jarheat::text::FormatShortest(jar.HeatSpeed, symbol)) +
-         QStringLiteral(" °C/мин; охлаждение ") +
-         QString::fromStdString(jarheat::text::FormatShortest(jar.CoolSpeed, symbol)) +
-         QStringLiteral(" °C/мин");
-}
-
 void DrawChart(TPage& page, const cli::TRecord& record, int height) {
   // Laid out in points, as on a screen of 72 pixels per inch, and painted
   // through a scale to the page: marks as far apart as on a screen, lines
@@ -217,7 +208,7 @@ void Paint(QPainter& painter, const cli::TRecord& record, const QRect& area) {
     const cli::TRecordJar& jar = record.Jars[i];
     jars.push_back(
         {QString::number(static_cast<qulonglong>(i + 1)), QString::fromStdString(jar.Name),
-         Profile(jar, symbol),
+         QString::fromStdString(jar.Profile),
          jar.Source.empty() ? QStringLiteral("встроенная") : QString::fromStdString(jar.Source)});
   }
   page.Table(jars, {0.05, 0.30, 0.40, 0.25});
@@ -239,7 +230,7 @@ void Paint(QPainter& painter, const cli::TRecord& record, const QRect& area) {
          MinutesText(jar.F.Total, record.Target, symbol),
          Number(jar.F.Heating, 2, symbol) + QStringLiteral(" + ") +
              Number(jar.F.Cooling, 2, symbol),
-         QString::number(jar.TimeOver100), Number(jar.MaxTemp, 1, symbol),
+         Number(jar.TimeOver100, 0, symbol), Number(jar.MaxTemp, 1, symbol),
          jar.SolveMinute ? QString::number(*jar.SolveMinute) : QStringLiteral("нет до 600"),
          reached ? QStringLiteral("цель достигнута") : QStringLiteral("меньше цели")});
     colours.push_back(QColor(reached ? kPassColour : kFailColour));
@@ -252,7 +243,9 @@ void Paint(QPainter& painter, const cli::TRecord& record, const QRect& area) {
   const QString weakest = WeakestText(record);
   if (!weakest.isEmpty()) page.Text(weakest.at(0).toUpper() + weakest.mid(1), PageFont(9.5));
   page.Text(SolveText(record), PageFont(10.5));
-  page.Text(EfficiencyText(record), PageFont(8));
+  if (const QString efficiency = EfficiencyText(record); !efficiency.isEmpty()) {
+    page.Text(efficiency, PageFont(8));
+  }
   page.Skip(Mm(1.5));
   page.Text(
       QStringLiteral("Цифры получены расчётом по профилю банки. Для продукта с низкой кислотностью "

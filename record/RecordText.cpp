@@ -3,6 +3,7 @@
 #include "platform/text/NumberText.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace jarheat::record {
 
@@ -65,10 +66,13 @@ QString SolveText(const cli::TRecord& record) {
 }
 
 QString EfficiencyText(const cli::TRecord& record) {
-  double lowest = record.Jars.front().Efficiency;
-  for (const cli::TRecordJar& jar : record.Jars) lowest = std::min(lowest, jar.Efficiency);
+  std::optional<double> lowest;
+  for (const cli::TRecordJar& jar : record.Jars) {
+    if (jar.Efficiency && (!lowest || *jar.Efficiency < *lowest)) lowest = jar.Efficiency;
+  }
+  if (!lowest) return {};
   return QStringLiteral("Эффективность по модели (её собственная мера, не F0): ") +
-         Number(lowest, 2, record.Symbol);
+         Number(*lowest, 2, record.Symbol);
 }
 
 }  // namespace jarheat::record

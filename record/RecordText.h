@@ -27,7 +27,8 @@ QString WeakestText(const cli::TRecord& record);
 // «Выключить нагрев не раньше минуты 62», for a mixed load with the jar that
 // needs it named, or that no minute up to 600 reaches the target.
 QString SolveText(const cli::TRecord& record);
-// «Эффективность по модели: 1,01» (the lowest of the load's).
+// «Эффективность по модели (…): 1,01», the lowest of the load's jars that
+// have one; empty when none has.
 QString EfficiencyText(const cli::TRecord& record);
 
 // «2,80» in the record's symbol, with `decimals` decimals.

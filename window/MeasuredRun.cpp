@@ -249,7 +249,7 @@ bool TMeasuredRun::Open(const QString& path) {
     Warn(QStringLiteral("Измерения не загружены:\n\n") + QString::fromUtf8(error.what()));
     return false;
   } catch (const jarheat::files::EFileError& error) {
-    Warn(QStringLiteral("Измерения не загружены:\n\n") + QString::fromUtf8(error.what()));
+    Warn(QStringLiteral("Измерения не загружены:\n\n") + FileProblemText(error.what()));
     return false;
   }
   Remember(path);
@@ -325,7 +325,7 @@ void TMeasuredRun::SavePictureWithDialog() {
   try {
     WriteChartPicture(m_chart, svg ? TPictureFormat::Svg : TPictureFormat::Png, file.toStdString());
   } catch (const jarheat::files::EFileError& error) {
-    Warn(QStringLiteral("График не сохранён:\n\n") + QString::fromUtf8(error.what()));
+    Warn(QStringLiteral("График не сохранён:\n\n") + FileProblemText(error.what()));
     return;
   }
   Remember(file);
@@ -402,7 +402,7 @@ void TMeasuredRun::SaveAsProfile() {
     Warn(QStringLiteral("Профиль не сохранён:\n\n") + JarFileProblemText(error.what()));
     return;
   } catch (const jarheat::files::EFileError& error) {
-    Warn(QStringLiteral("Профиль не сохранён:\n\n") + QString::fromUtf8(error.what()));
+    Warn(QStringLiteral("Профиль не сохранён:\n\n") + FileProblemText(error.what()));
     return;
   }
   m_reloadJars(static_cast<int>(ACalc::kModelCount + position));

@@ -28,11 +28,13 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineF>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QShortcut>
 #include <QSpinBox>
@@ -79,6 +81,31 @@ QFont Scaled(const QFont& base, double factor, bool bold) {
   font.setBold(bold);
   return font;
 }
+
+// The readout's minute on the chart: a thin black line across the plot,
+// over the chart and not part of its pictures.
+class TCursorLine final : public QWidget {
+ public:
+  explicit TCursorLine(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+  }
+  void Place(std::optional<QLineF> line) {
+    m_line = line;
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* /*event*/) override {
+    if (!m_line) return;
+    QPainter painter(this);
+    painter.setPen(QPen(QColor(0, 0, 0), 1, Qt::SolidLine));
+    painter.drawLine(*m_line);
+  }
+
+ private:
+  std::optional<QLineF> m_line;
+};
 
 }  // namespace
 
@@ -212,6 +239,7 @@ TProcessWindow::TProcessWindow(std::optional<std::string> jarFile, QWidget* pare
   m_chart->setMouseTracking(true);
   m_chart->SetFaceColor(palette().color(QPalette::Base));
   m_chart->installEventFilter(this);
+  m_cursorLine = new TCursorLine(m_chart);
   plot->addWidget(m_chart, 1);
   auto* xTitle = new QLabel(QStringLiteral("Время от включения нагрева, мин"), central);
   xTitle->setObjectName(QStringLiteral("AxisXTitle"));
@@ -320,7 +348,7 @@ void TProcessWindow::LoadJars() {
   } catch (const jarheat::jars::EJarFileError& error) {
     problem = JarFileProblemText(error.what());
   } catch (const jarheat::files::EFileError& error) {
-    problem = QStringLiteral("Файл банок не прочитан: ") + QString::fromUtf8(error.what());
+    problem = QStringLiteral("Файл банок не прочитан: ") + FileProblemText(error.what());
   }
   const QSignalBlocker quiet(m_jarList);
   m_jarList->clear();
@@ -421,6 +449,7 @@ void TProcessWindow::ShowProblem(const QString& text) {
   m_efficiency->clear();
   while (m_chart->SeriesCount() > 0) m_chart->RemoveSeries(m_chart->Series(0));
   m_chart->update();
+  PlaceCursorLine();
   setAccessibleDescription(text);
   m_chart->setAccessibleDescription(QStringLiteral("Пусто: ") + text);
 }
@@ -455,6 +484,7 @@ void TProcessWindow::Recalculate() {
   m_efficiency->setText(jarheat::record::EfficiencyText(record));
   jarheat::record::FillChart(*m_chart, record);
   m_chart->update();
+  PlaceCursorLine();
 
   const QString verdict =
       reached ? QStringLiteral("цель достигнута") : QStringLiteral("меньше цели");
@@ -488,6 +518,20 @@ QString TProcessWindow::ReadoutAt(double minute) const {
          QStringLiteral(" — ") + parts.join(QStringLiteral("; "));
 }
 
+void TProcessWindow::PlaceCursorLine() {
+  auto* line = static_cast<TCursorLine*>(m_cursorLine);
+  line->setGeometry(m_chart->rect());
+  const jarheat::chart::TChartLayout layout = m_chart->CurrentLayout();
+  if (!m_record || !m_readout->property("shown").toBool() || !layout.HasPlot) {
+    line->Place(std::nullopt);
+    return;
+  }
+  const double ratio = m_chart->devicePixelRatioF();
+  const double x = static_cast<double>(layout.X.Pixel(m_cursorMinute)) / ratio;
+  line->Place(QLineF(x, layout.Frame.Top / ratio, x, layout.Frame.Bottom / ratio));
+  line->raise();
+}
+
 void TProcessWindow::MoveCursor(double minute) {
   if (!m_record) return;
   double last = 0.0;
@@ -498,12 +542,16 @@ void TProcessWindow::MoveCursor(double minute) {
   m_cursorMinute = std::clamp(std::round(minute), 0.0, last);
   m_readout->setText(ReadoutAt(m_cursorMinute));
   m_readout->setProperty("shown", true);
+  PlaceCursorLine();
   m_chart->setAccessibleDescription(m_readout->text());
 }
 
 bool TProcessWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_chart) {
     switch (event->type()) {
+      case QEvent::Resize:
+        Guarded([this] { PlaceCursorLine(); })();
+        break;
       case QEvent::MouseMove: {
         const auto* move = static_cast<QMouseEvent*>(event);
         const jarheat::chart::TChartLayout layout = m_chart->CurrentLayout();
@@ -583,7 +631,7 @@ void TProcessWindow::SaveRecord(const QString& path) {
   try {
     jarheat::record::WriteRecordPdf(*m_record, path.toStdString());
   } catch (const jarheat::files::EFileError& error) {
-    Warn(QStringLiteral("Протокол не сохранён:\n\n") + QString::fromUtf8(error.what()));
+    Warn(QStringLiteral("Протокол не сохранён:\n\n") + FileProblemText(error.what()));
     return;
   }
   if (const auto settings = UserSettings()) {
@@ -601,7 +649,7 @@ void TProcessWindow::SavePictureWithDialog() {
     WriteChartPicture(*m_chart, svg ? TPictureFormat::Svg : TPictureFormat::Png,
                       file.toStdString());
   } catch (const jarheat::files::EFileError& error) {
-    Warn(QStringLiteral("График не сохранён:\n\n") + QString::fromUtf8(error.what()));
+    Warn(QStringLiteral("График не сохранён:\n\n") + FileProblemText(error.what()));
     return;
   }
   if (const auto settings = UserSettings()) {

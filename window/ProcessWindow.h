@@ -97,6 +97,7 @@ class TProcessWindow : public QMainWindow {
   void Warn(const QString& text);
   void ShowChartMenu(const QPoint& global);
   void MoveCursor(double minute);
+  void PlaceCursorLine();
   QString Suggested(const QString& suffix) const;
 
   std::optional<std::string> m_jarFile;
@@ -120,6 +121,7 @@ class TProcessWindow : public QMainWindow {
   QDoubleSpinBox* m_z = nullptr;
   jarheat::chart::TChart* m_chart = nullptr;
   QLabel* m_readout = nullptr;
+  QWidget* m_cursorLine = nullptr;  // over the chart
   QAction* m_detailsAction = nullptr;
   QMenu* m_chartMenu = nullptr;
 };

@@ -240,7 +240,8 @@ QString TForm1::FillJars() {
     problem = JarFileProblemText(error.what());
     m_jarProblemAsRead = QString::fromUtf8(error.what());
   } catch (const jarheat::files::EFileError& error) {
-    problem = QString::fromUtf8(error.what());
+    problem = FileProblemText(error.what());
+    m_jarProblemAsRead = QString::fromUtf8(error.what());
   }
 
   ComboBox2->clear();

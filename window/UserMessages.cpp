@@ -63,6 +63,18 @@ QString Rest(const QString& rest) {
   if (const auto match = larger.match(rest); match.hasMatch()) {
     return QStringLiteral("файл больше ") + match.captured(1) + QStringLiteral(" байт");
   }
+  const struct {
+    const char* English;
+    const char* Russian;
+  } kinds[] = {
+      {"is a FIFO (named pipe), not a regular file", "это именованный канал (FIFO), а не файл"},
+      {"is a device, not a regular file", "это устройство, а не файл"},
+      {"is a socket, not a regular file", "это сокет, а не файл"},
+      {"is not a regular file", "это не обычный файл"},
+  };
+  for (const auto& kind : kinds) {
+    if (rest == QString::fromUtf8(kind.English)) return QString::fromUtf8(kind.Russian);
+  }
   const QRegularExpression more(QStringLiteral(R"(^(\d+) more problems$)"));
   if (const auto match = more.match(rest); match.hasMatch()) {
     return QStringLiteral("и ещё ошибок: ") + match.captured(1);
@@ -73,10 +85,80 @@ QString Rest(const QString& rest) {
     return QStringLiteral("ключи, таблицы и массивы вложены глубже ") + match.captured(1) +
            QStringLiteral(" уровней");
   }
-  return QStringLiteral("ошибка разметки TOML: ") + rest;
+  return rest;
+}
+
+// The rest of a line that names a line of the file: a rule, or else what
+// the TOML parser says there.
+QString RestAtLine(const QString& rest) {
+  const QString russian = Rest(rest);
+  return russian == rest ? QStringLiteral("ошибка разметки TOML: ") + rest : russian;
 }
 
 }  // namespace
+
+QString FileProblemText(std::string_view message) {
+  const QString text = QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
+  const struct {
+    const char* English;
+    const char* Russian;
+  } whats[] = {
+      {"cannot create: there is no folder", "не создать: нет папки"},
+      {"cannot create the folder", "не удаётся создать папку"},
+      {"cannot create a temporary file beside it", "не удаётся создать рядом временный файл"},
+      {"cannot create its lock file beside it", "не удаётся создать рядом файл блокировки"},
+      {"cannot update: the file keeps changing", "не обновить: файл всё время меняется"},
+      {"cannot follow the link", "не удаётся пройти по ссылке"},
+      {"cannot keep the permissions", "не удаётся сохранить права доступа"},
+      {"cannot examine", "не удаётся проверить"},
+      {"cannot open", "не удаётся открыть"},
+      {"cannot read", "не удаётся прочитать"},
+      {"cannot write", "не удаётся записать"},
+      {"cannot replace", "не удаётся заменить"},
+      {"cannot lock", "не удаётся заблокировать"},
+      {"is a folder, not a file", "это папка, а не файл"},
+      {"is a FIFO (named pipe), not a regular file", "это именованный канал (FIFO), а не файл"},
+      {"is a device, not a regular file", "это устройство, а не файл"},
+      {"is a socket, not a regular file", "это сокет, а не файл"},
+      {"is not a regular file", "это не обычный файл"},
+      {"is larger than", "больше чем"},
+      {"read-only; it is not replaced", "только для чтения; он не заменён"},
+      {"not writable by you; it is not replaced", "у вас нет права записи в него; он не заменён"},
+  };
+  const struct {
+    const char* English;
+    const char* Russian;
+  } reasons[] = {
+      {"No such file or directory", "нет такого файла или папки"},
+      {"Permission denied", "нет доступа"},
+      {"No space left on device", "нет места на диске"},
+      {"Read-only file system", "файловая система только для чтения"},
+      {"Is a directory", "это папка"},
+      {"Not a directory", "в пути есть не папка"},
+      {"File too large", "файл слишком большой"},
+      {"Too many levels of symbolic links", "слишком много ссылок подряд"},
+      {"File exists", "файл уже есть"},
+  };
+  for (const auto& what : whats) {
+    const QString english = QStringLiteral(": ") + QString::fromUtf8(what.English);
+    const qsizetype at = text.indexOf(english);
+    if (at < 0) continue;
+    QString tail = text.mid(at + english.size());
+    if (tail.startsWith(QStringLiteral(": "))) {
+      for (const auto& reason : reasons) {
+        if (tail.mid(2) == QString::fromUtf8(reason.English)) {
+          tail = QStringLiteral(": ") + QString::fromUtf8(reason.Russian);
+          break;
+        }
+      }
+    }
+    if (QString::fromUtf8(what.English) == QStringLiteral("is larger than")) {
+      tail.replace(QStringLiteral(" bytes"), QStringLiteral(" байт"));
+    }
+    return text.left(at) + QStringLiteral(": ") + QString::fromUtf8(what.Russian) + tail;
+  }
+  return text;
+}
 
 QString JarRuleText(std::string_view problem) {
   return Rest(QString::fromUtf8(problem.data(), static_cast<qsizetype>(problem.size())));
@@ -93,13 +175,22 @@ QString JarFileProblemText(std::string_view message) {
     if (const QRegularExpressionMatch match = atLine.match(line); match.hasMatch()) {
       lines.append(QStringLiteral("Ошибка в файле банок ") + match.captured(1) +
                    QStringLiteral(", строка ") + match.captured(2) + QStringLiteral(": ") +
-                   Rest(match.captured(3)));
+                   RestAtLine(match.captured(3)));
       continue;
     }
-    const qsizetype colon = line.indexOf(QStringLiteral(": "));
+    // "FILE: what": a name may hold ": " too, so the first split whose
+    // rest is a known wording is taken, else the first.
+    qsizetype colon = line.indexOf(QStringLiteral(": "));
     if (colon < 0) {
       lines.append(QStringLiteral("Ошибка в файле банок: ") + line);
       continue;
+    }
+    for (qsizetype at = colon; at >= 0; at = line.indexOf(QStringLiteral(": "), at + 2)) {
+      const QString rest = line.mid(at + 2);
+      if (Rest(rest) != rest) {
+        colon = at;
+        break;
+      }
     }
     lines.append(QStringLiteral("Ошибка в файле банок ") + line.left(colon) + QStringLiteral(": ") +
                  Rest(line.mid(colon + 2)));

@@ -21,4 +21,9 @@ QString JarFileProblemText(std::string_view message);
 // jars::ProfileProblems gives them), in Russian.
 QString JarRuleText(std::string_view problem);
 
+// A file that cannot be read or written (files::EFileError's message,
+// "PATH: what[: the system's reason]"): the path as it is, what went wrong
+// and the commonest reasons in Russian; anything else as it was.
+QString FileProblemText(std::string_view message);
+
 }  // namespace Unit1

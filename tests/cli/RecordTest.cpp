@@ -34,6 +34,7 @@ TEST(Record, HoldsEachJarsCalculationAndTheLoadsMinute) {
     EXPECT_EQ(record.Jars[i].F.Total, outcome.F.Total);
     EXPECT_EQ(record.Jars[i].F.Heating + record.Jars[i].F.Cooling, outcome.F.Total);
     EXPECT_EQ(record.Jars[i].TimeOver100, outcome.Result.TimeOver100);
+    EXPECT_EQ(record.Jars[i].Efficiency, outcome.Result.Efficiency);
     EXPECT_EQ(record.Jars[i].MaxTemp, outcome.Result.MaxTemp);
     EXPECT_EQ(record.Jars[i].SolveMinute,
               SolveJar(120, jars[i], TSolveGoal::FValue, 3.0, settings).Minute);
@@ -69,17 +70,24 @@ TEST(Record, ReadsBackWhatItWrites) {
     const TRecordJar& b = back.Jars[i];
     EXPECT_EQ(b.Name, a.Name);
     EXPECT_EQ(b.Source, a.Source);
-    EXPECT_EQ(b.Time100, a.Time100);
-    EXPECT_EQ(b.HeatSpeed, a.HeatSpeed);  // to the last bit
-    EXPECT_EQ(b.CoolSpeed, a.CoolSpeed);
+    EXPECT_EQ(b.Profile, a.Profile);
     EXPECT_EQ(b.F.Total, a.F.Total);
     EXPECT_EQ(b.F.Heating, a.F.Heating);
     EXPECT_EQ(b.F.Cooling, a.F.Cooling);
     EXPECT_EQ(b.Efficiency, a.Efficiency);
     EXPECT_EQ(b.SolveMinute, a.SolveMinute);
     EXPECT_EQ(b.Heat, a.Heat);
-    EXPECT_EQ(b.Cool, a.Cool);
+    EXPECT_EQ(b.Cool, a.Cool);  // to the last bit
   }
+  EXPECT_EQ(record.Jars[0].Profile,
+            "до 100 °C за 31 мин; нагрев 0,123456789 °C/мин; охлаждение 0,3 °C/мин");
+  // A jar without an efficiency, and an autoclave's program.
+  TRecord other = record;
+  other.Jars[1].Efficiency.reset();
+  other.Autoclave = {{0, 20}, {12.5, 118}, {75, 118}};
+  const TRecord otherBack = ParseRecordJson(RecordJson(other));
+  EXPECT_EQ(otherBack.Jars[1].Efficiency, std::nullopt);
+  EXPECT_EQ(otherBack.Autoclave, other.Autoclave);
 }
 
 TEST(Record, RefusesAnythingElseNamingTheField) {

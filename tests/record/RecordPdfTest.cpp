@@ -120,7 +120,7 @@ TEST(RecordPdf, OnePageWithTheInputsTheFValuesAndTheVerdictAsRealText) {
   has(QStringLiteral("встроенная"));
   for (const cli::TRecordJar& jar : record.Jars) {
     has(Number(jar.F.Total, 2, ",") + u' ' + Number(jar.F.Heating, 2, ",") + QStringLiteral(" + ") +
-        Number(jar.F.Cooling, 2, ",") + u' ' + QString::number(jar.TimeOver100) + u' ' +
+        Number(jar.F.Cooling, 2, ",") + u' ' + Number(jar.TimeOver100, 0, ",") + u' ' +
         Number(jar.MaxTemp, 1, ","));
   }
   has(AnswerText(record));

@@ -205,7 +205,7 @@ TEST_F(OwnJarsTest, ABrokenFileIsReportedOnceAndTheBuiltInEntriesGoOn) {
       {"a missing file", "", false, QStringLiteral("")},
       // Opened without waiting for a writer that never comes, so that the
       // window does appear.
-      {"a FIFO", "", false, QStringLiteral(": is a FIFO (named pipe), not a regular file")},
+      {"a FIFO", "", false, QStringLiteral(": это именованный канал (FIFO), а не файл")},
   };
   ASSERT_EQ(::mkfifo((folder_.Path() / "fifo.toml").c_str(), 0600), 0);
   for (const TCase& c : cases) {

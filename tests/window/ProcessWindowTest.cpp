@@ -17,8 +17,8 @@
 #include "window/MeasuredRun.h"
 #include "window/ProcessWindow.h"
 #include "window/StartOptions.h"
-#include "window/UserMessages.h"
 #include "window/Unit1.h"
+#include "window/UserMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -528,6 +528,28 @@ TEST(JarFileProblemText, SaysTheRulesInRussianWithTheFileAndLine) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Unit1::JarFileProblemText(c.Message), QString::fromUtf8(c.Shown)) << c.Message;
+  }
+  EXPECT_EQ(Unit1::JarFileProblemText("/a/b: c.toml: is a FIFO (named pipe), not a regular file"),
+            QStringLiteral("Ошибка в файле банок /a/b: c.toml: это именованный канал (FIFO), а "
+                           "не файл"));
+}
+
+TEST(FileProblemText, SaysWhatWentWrongInRussianAndKeepsThePath) {
+  const struct {
+    const char* Message;
+    const char* Shown;
+  } cases[] = {
+      {"/д/x.pdf: cannot create: there is no folder /д", "/д/x.pdf: не создать: нет папки /д"},
+      {"/x: y.csv: cannot read: Permission denied", "/x: y.csv: не удаётся прочитать: нет доступа"},
+      {"/x.png: cannot write: No space left on device",
+       "/x.png: не удаётся записать: нет места на диске"},
+      {"/x.csv: cannot examine: Some other reason",
+       "/x.csv: не удаётся проверить: Some other reason"},
+      {"/x.csv: is larger than 100 bytes", "/x.csv: больше чем 100 байт"},
+      {"/x.csv: something new", "/x.csv: something new"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Unit1::FileProblemText(c.Message), QString::fromUtf8(c.Shown)) << c.Message;
   }
 }
 

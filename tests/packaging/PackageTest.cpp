@@ -412,7 +412,8 @@ TEST_F(Package, ExamplesOfTheCliManualPageRun) {
 
 // The window's manual page is written by hand: each example that draws a
 // picture must still run with the packaged window (offscreen) and write its
-// picture, each that prints must print, and between them they use every
+// picture, each that prints must print, each that opens a window must
+// still be running two seconds later, and between them they use every
 // option the page names.
 TEST_F(Package, ExamplesOfTheWindowManualPageRun) {
   const TShellRun rendered = RenderedPage("jarheat");
@@ -443,7 +444,9 @@ TEST_F(Package, ExamplesOfTheWindowManualPageRun) {
   for (std::string line; std::getline(lines, line);) {
     const std::string prefix = "       jarheat --plot ";
     const bool prints = line == "       jarheat --help" || line == "       jarheat --version";
-    if (line.rfind(prefix, 0) != 0 && !prints) {
+    const bool window = line.rfind(prefix, 0) != 0 && !prints &&
+                        (line == "       jarheat" || line.rfind("       jarheat --", 0) == 0);
+    if (line.rfind(prefix, 0) != 0 && !prints && !window) {
       continue;
     }
     const std::string command = line.substr(7);
@@ -457,6 +460,17 @@ TEST_F(Package, ExamplesOfTheWindowManualPageRun) {
                      "PATH=" + File("usr/bin").string() + ":/usr/bin:/bin", "sh", "-c", command}));
       EXPECT_EQ(printed.ExitCode, 0);
       EXPECT_NE(printed.Out, "");
+      continue;
+    }
+    if (window) {
+      // timeout's 124: it was still running, its window open, when stopped.
+      const TShellRun opened = RunShell(
+          ShellLine({"env", "-C", folder.string(), "LC_ALL=C.UTF-8", "QT_QPA_PLATFORM=offscreen",
+                     "XDG_CONFIG_HOME=" + (folder / "config").string(),
+                     "XDG_RUNTIME_DIR=" + (folder / "runtime").string(),
+                     "PATH=" + File("usr/bin").string() + ":/usr/bin:/bin", "timeout", "2", "sh",
+                     "-c", "exec " + command}));
+      EXPECT_EQ(opened.ExitCode, 124) << "the window did not stay open";
       continue;
     }
     ++run;

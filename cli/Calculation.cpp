@@ -56,8 +56,7 @@ void Calculate(const TInputs& inputs, const TRunSettings& settings, bool traced,
   } else {
     ACalc::SimulateUntraced(calc, outcome.Result, outcome.Heat, outcome.Cool);
   }
-  outcome.F =
-      Finite(ACalc::FValue(outcome.Heat.Points(), outcome.Cool.Points(), settings.Lethality));
+  outcome.F = Finite(ACalc::ModelFValue(calc, settings.Lethality));
   outcome.Texts = ACalc::ResultTexts(outcome.Result, settings.Symbol);
   outcome.Band = ACalc::EfficiencyBand(outcome.Result.Efficiency);
 }
@@ -68,8 +67,7 @@ TFigures CalculateFigures(const TInputs& inputs, const TRunSettings& settings) {
   TSmallCurve heat;
   TSmallCurve cool;
   ACalc::SimulateUntraced(calc, result, heat, cool);
-  return {result.Efficiency,
-          Finite(ACalc::FValue(heat.Points(), cool.Points(), settings.Lethality))};
+  return {result.Efficiency, Finite(ACalc::ModelFValue(calc, settings.Lethality))};
 }
 
 namespace {

@@ -159,7 +159,7 @@ TFitReport FitProfile(const TLog& log, const std::optional<THolding>& holding,
                     ") cannot be calculated for holding at " + FormatInt(fit.KeepTemp) +
                     " °C until minute " + FormatInt(fit.KeepTime) + ": " + error.what());
   }
-  fit.FValueModel = ACalc::FValue(heat.Points, cool.Points, lethality).Total;
+  fit.FValueModel = ACalc::ModelFValue(calc, lethality).Total;
   if (!std::isfinite(fit.FValueModel)) {
     Refuse(log,
            "the fitted profile's F-value is beyond the range of numbers: check --tref and --z");

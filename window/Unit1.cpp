@@ -59,16 +59,6 @@ void SetPixelHeight(QWidget& widget, int pixels) {
   widget.setFont(font);
 }
 
-// The chart's points as (minute, °C) pairs, the form the F-value reads.
-std::vector<std::pair<double, double>> CurvePoints(const jarheat::chart::TLineSeries& series) {
-  std::vector<std::pair<double, double>> points;
-  points.reserve(series.Points().size());
-  for (const jarheat::chart::TChartPoint& point : series.Points()) {
-    points.emplace_back(point.X, point.Y);
-  }
-  return points;
-}
-
 bool IsEnter(const QKeyEvent& key) {
   const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
   return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && modifiers == Qt::NoModifier;
@@ -332,15 +322,16 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
   m_lastInputs = std::move(inputs);
   m_band =
       BandText(ACalc::EfficiencyBand(Result.Efficiency), jarheat::text::CurrentDecimalSymbol());
-  ShowFValue();
+  ShowFValue(*Calc);
   DescribeResults();
 }
 
-void TForm1::ShowFValue() {
-  const auto heat = CurvePoints(*heatline);
-  const auto cool = CurvePoints(*coolline);
+void TForm1::ShowFValue(const ACalc::TCalc& calc) {
+  // The F-value follows the temperatures the simulation gives the jar, not
+  // the chart's lines, which reach the holding temperature and start cooling
+  // there.
   const ACalc::TLethality f0;
-  m_fvalue = FValueText(ACalc::FValue(heat, cool, f0), f0, jarheat::text::CurrentDecimalSymbol());
+  m_fvalue = FValueText(ACalc::ModelFValue(calc, f0), f0, jarheat::text::CurrentDecimalSymbol());
   Label11->setToolTip(m_fvalue);
   Label5->setToolTip(m_fvalue);
 }

@@ -133,7 +133,7 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   QString m_jarProblemAsRead;
   bool m_wideEntriesElided = false;
 
-  void ShowFValue();
+  void ShowFValue(const ACalc::TCalc& calc);
   void DescribeResults();
 
   // The inputs of the last calculation, as it read them.

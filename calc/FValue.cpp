@@ -70,6 +70,11 @@ double LethalIntegral(double t0, double temp0, double t1, double temp1,
                 : LinearPiece(crossing, kCountedFrom, t1, temp1, lethality);
 }
 
+double LethalIntegralEverywhere(double t0, double temp0, double t1, double temp1,
+                                const TLethality& lethality) noexcept {
+  return LinearPiece(t0, temp0, t1, temp1, lethality);
+}
+
 TFValue FValue(TCurvePoints heat, TCurvePoints cool, const TLethality& lethality) {
   CheckLethality(lethality);
   TFValue result;

@@ -36,6 +36,11 @@ double LethalRate(double temp, const TLethality& lethality) noexcept;
 double LethalIntegral(double t0, double temp0, double t1, double temp1,
                       const TLethality& lethality) noexcept;
 
+// The same integral counting every temperature, for curves that follow the
+// jar everywhere (a measured log, the conduction model).
+double LethalIntegralEverywhere(double t0, double temp0, double t1, double temp1,
+                                const TLethality& lethality) noexcept;
+
 // The F-value and its parts over the heating and the cooling curve.
 struct TFValue {
   double Total = 0.0;

@@ -266,7 +266,12 @@ std::vector<TJarChoice> AllJars(const TArguments& arguments, const CliEnvironmen
     ReportWarning(err, own.Warning);
   }
   for (const jarheat::jars::TOwnJar& jar : own.Jars) {
-    jars.push_back({jar.Model, own.Path});
+    const ACalc::TModel* linear = ACalc::LinearProfile(jar.Profile);
+    if (linear == nullptr) {
+      throw TInputError(own.Path + ":" + FormatInt(static_cast<std::int64_t>(jar.Line)) +
+                        ": this jarheat-cli does not calculate conduction jars");
+    }
+    jars.push_back({*linear, own.Path});
   }
   return jars;
 }

@@ -344,7 +344,12 @@ void TProcessWindow::LoadJars() {
   try {
     jarheat::jars::TJarList own =
         jarheat::jars::LoadOwnJars(m_jarFile, jarheat::jars::TJarEnvironment::FromProcess());
-    for (jarheat::jars::TOwnJar& jar : own.Jars) m_jars.push_back({std::move(jar.Model), own.Path});
+    // The linear jars; conduction jars are calculated by jarheat-cli.
+    for (jarheat::jars::TOwnJar& jar : own.Jars) {
+      if (ACalc::TModel* linear = std::get_if<ACalc::TModel>(&jar.Profile)) {
+        m_jars.push_back({std::move(*linear), own.Path});
+      }
+    }
   } catch (const jarheat::jars::EJarFileError& error) {
     problem = JarFileProblemText(error.what());
   } catch (const jarheat::files::EFileError& error) {

@@ -498,11 +498,11 @@ TEST(LogCommandSaveJar, CreatesTheDefaultFileAndItsFolder) {
   const jars::TJarList list = jars::ReadJarFile(file);
   ASSERT_EQ(list.Jars.size(), 1u);
   const ACalc::TModel expected = FittedModel("Банка 0,5 л, мой автоклав");
-  EXPECT_EQ(list.Jars[0].Model.Name, expected.Name);
-  EXPECT_EQ(list.Jars[0].Model.Time100, 10);
+  EXPECT_EQ(std::get<ACalc::TModel>(list.Jars[0].Profile).Name, expected.Name);
+  EXPECT_EQ(std::get<ACalc::TModel>(list.Jars[0].Profile).Time100, 10);
   // The speeds read back exactly as fitted.
-  EXPECT_EQ(list.Jars[0].Model.HeatSpeed, expected.HeatSpeed);
-  EXPECT_EQ(list.Jars[0].Model.CoolSpeed, expected.CoolSpeed);
+  EXPECT_EQ(std::get<ACalc::TModel>(list.Jars[0].Profile).HeatSpeed, expected.HeatSpeed);
+  EXPECT_EQ(std::get<ACalc::TModel>(list.Jars[0].Profile).CoolSpeed, expected.CoolSpeed);
   EXPECT_NE(run.Out.find("Профиль \"Банка 0,5 л, мой автоклав\" добавлен в " + file),
             std::string::npos)
       << run.Out;

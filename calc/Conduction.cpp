@@ -150,7 +150,7 @@ double CentreLagFactor() noexcept {
          (kFirstBesselZero * std::cyl_bessel_j(1.0, kFirstBesselZero));
 }
 
-TCentreSeries::TCentreSeries(const TConductionBody& body) {
+TCentreSeries::TCentreSeries(const TConductionBody& body, double minuteAfterStep) {
   CheckBody(body);
   const double alpha = body.Diffusivity * kSecondsPerMinute;  // mm² per minute
   RampLag_ = RampLagOf(body.Radius, body.Height, alpha);
@@ -158,7 +158,7 @@ TCentreSeries::TCentreSeries(const TConductionBody& body) {
   // Σ |w| e^(-rate·s) at s minutes; for rates above `limit` that is at most
   // e^(-limit·s/2) P(s/2), P(x) = Σ|slab| e^(-rate x) · Σ|cylinder| e^(-rate x).
   // The limit follows from the tolerance; the slowest bodies take a later s.
-  double s = kRunStep / 2.0;  // the first point a run takes after a step
+  double s = std::max(minuteAfterStep, 1e-3);
   for (;;) {
     const double bound = 2.0 * kNegligibleExponent / s;
     const TModes slabBound = SlabModes(body.Height, alpha, bound);
@@ -408,9 +408,29 @@ TConductionRun RunConduction(const TCentreSeries& series, THistoryView autoclave
   return run;
 }
 
+bool HasStep(THistoryView history, double startTemp) noexcept {
+  if (history.empty()) {
+    return false;
+  }
+  if (history.front().second != startTemp) {
+    return true;
+  }
+  for (std::size_t i = 1; i < history.size(); ++i) {
+    if (history[i].first == history[i - 1].first && history[i].second != history[i - 1].second) {
+      return true;
+    }
+  }
+  return false;
+}
+
+TCentreSeries SeriesFor(const TConductionBody& body, THistoryView history, double startTemp) {
+  return TCentreSeries(body, HasStep(history, startTemp) ? kRunStep / 2.0 : 0.75);
+}
+
 TConductionRun CalculateConduction(const TConductionProfile& jar, double holdTemp, double switchOff,
                                    const TLethality& lethality) {
-  const TCentreSeries series(jar.Body);
+  const TCentreSeries series = SeriesFor(
+      jar.Body, AutoclaveProgram(jar.Program, holdTemp, switchOff), jar.Program.StartTemp);
   const THistory program = AutoclaveProgram(jar.Program, holdTemp, switchOff);
   return RunConduction(series, program, jar.Program.StartTemp, holdTemp, switchOff, lethality);
 }

@@ -58,6 +58,9 @@ using THistoryView = std::span<const std::pair<double, double>>;
 // (4/π)·2/(j0·J1(j0)) and its heating rate fh = ln 10 / (α (j0²/R² + π²/H²)).
 inline constexpr double kFirstBesselZero = 2.404825557695773;
 
+// Minutes between the points of a run's curve.
+inline constexpr double kRunStep = 0.5;
+
 // The heating-rate factor fh of a body in minutes (the time for the
 // difference to the autoclave to fall tenfold, once the first term
 // dominates) and its lag factor jh at the centre, both from the first term.
@@ -74,7 +77,11 @@ double CentreLagFactor() noexcept;
 class TCentreSeries {
  public:
   // Raises EInvalidCalc unless every size is finite and above 0.
-  explicit TCentreSeries(const TConductionBody& body);
+  // `minuteAfterStep` is the time after a step from which the bound must
+  // hold; a history without steps can take a later one and far fewer terms,
+  // since along ramps and at their corners the truncation costs nothing
+  // measurable after a few seconds.
+  explicit TCentreSeries(const TConductionBody& body, double minuteAfterStep = kRunStep / 2.0);
 
   std::size_t TermCount() const noexcept { return Weights_.size(); }
   double MinuteAfterStep() const noexcept { return MinuteAfterStep_; }
@@ -135,8 +142,6 @@ THistory AutoclaveProgram(const TProgramKeys& keys, double holdTemp, double swit
 // the switch-off before a calculation stops, and the longest run.
 inline constexpr double kRunEndTemp = 70.0;
 inline constexpr double kMaxRunMinutes = 1440.0;
-// Minutes between the points of a run's curve.
-inline constexpr double kRunStep = 0.5;
 // How close to the holding temperature counts as at it, °C.
 inline constexpr double kNearHolding = 0.5;
 
@@ -162,6 +167,16 @@ struct TConductionRun {
 TConductionRun RunConduction(const TCentreSeries& series, THistoryView autoclave, double startTemp,
                              double holdTemp, double switchOff, const TLethality& lethality,
                              double notBefore = 0.0);
+
+// Whether a history steps anywhere, the start at `startTemp` included.
+bool HasStep(THistoryView history, double startTemp) noexcept;
+
+// The series a run along `history` needs: the bound from a quarter minute
+// after a step when it has one, else from three quarters of a minute after
+// its corners (a few hundred terms instead of a few thousand; the centre is
+// within 0.01 °C of the full series a quarter minute after a corner of 5
+// °C/min).
+TCentreSeries SeriesFor(const TConductionBody& body, THistoryView history, double startTemp);
 
 // A calculation of a conduction jar with its own program.
 TConductionRun CalculateConduction(const TConductionProfile& jar, double holdTemp, double switchOff,

@@ -255,7 +255,7 @@ std::vector<TJarChoice> AllJars(const TArguments& arguments, const CliEnvironmen
                                 std::ostream& err) {
   std::vector<TJarChoice> jars;
   for (const ACalc::TModel& model : ACalc::Catalogue) {
-    jars.push_back({model, {}});
+    jars.push_back({ACalc::TJarProfile(model), {}});
   }
   std::optional<std::string> explicitPath;
   if (arguments.Has("--jars")) {
@@ -266,12 +266,7 @@ std::vector<TJarChoice> AllJars(const TArguments& arguments, const CliEnvironmen
     ReportWarning(err, own.Warning);
   }
   for (const jarheat::jars::TOwnJar& jar : own.Jars) {
-    const ACalc::TModel* linear = ACalc::LinearProfile(jar.Profile);
-    if (linear == nullptr) {
-      throw TInputError(own.Path + ":" + FormatInt(static_cast<std::int64_t>(jar.Line)) +
-                        ": this jarheat-cli does not calculate conduction jars");
-    }
-    jars.push_back({*linear, own.Path});
+    jars.push_back({jar.Profile, own.Path});
   }
   return jars;
 }
@@ -283,7 +278,7 @@ std::size_t ChooseJar(const std::string& text, const std::vector<TJarChoice>& ja
     return static_cast<std::size_t>(ParseWhole(text, 0, last, "--jar"));
   }
   for (std::size_t i = 0; i < jars.size(); ++i) {
-    if (jars[i].Model.Name == text) {
+    if (jars[i].Name() == text) {
       return i;
     }
   }
@@ -316,7 +311,9 @@ std::string ResultLines(const TOutcome& outcome, const TRunSettings& settings, b
   for (std::size_t i = 0; i < texts.size(); ++i) {
     lines += kCaptions[i];
     lines += ' ';
-    const bool coloured = colour && i == 0;
+    // A conduction jar's efficiency is not defined: its line says so, in
+    // no band's colour.
+    const bool coloured = colour && i == 0 && !outcome.Conduction;
     if (coloured) {
       lines += BandColour(outcome.Band);
     }
@@ -351,16 +348,27 @@ std::string ListJars(const TRunSettings& settings, bool json) {
           .Key("index")
           .Int(static_cast<std::int64_t>(i))
           .Key("name")
-          .String(jar.Model.Name)
-          .Key("time100")
-          .Int(jar.Model.Time100)
-          .Key("heat_speed")
-          .Real(jar.Model.HeatSpeed)
-          .Key("cool_speed")
-          .Real(jar.Model.CoolSpeed)
-          .Key("source")
-          .String(jar.Source.empty() ? "built-in" : jar.Source)
-          .EndObject();
+          .String(jar.Name());
+      if (const ACalc::TConductionProfile* conduction = jar.Conduction()) {
+        // The model and the keys of the file, as the file names them.
+        writer.Key("model").String("conduction");
+        writer.Key("radius").Real(conduction->Body.Radius);
+        writer.Key("height").Real(conduction->Body.Height);
+        writer.Key("diffusivity").Real(conduction->Body.Diffusivity);
+        writer.Key("start_temp").Real(conduction->Program.StartTemp);
+        writer.Key("come_up").Real(conduction->Program.ComeUp);
+        writer.Key("autoclave_cool_speed").Real(conduction->Program.CoolSpeed);
+        writer.Key("cooling_medium").Real(conduction->Program.CoolingMedium);
+      } else {
+        const ACalc::TModel& model = std::get<ACalc::TModel>(jar.Profile);
+        writer.Key("time100")
+            .Int(model.Time100)
+            .Key("heat_speed")
+            .Real(model.HeatSpeed)
+            .Key("cool_speed")
+            .Real(model.CoolSpeed);
+      }
+      writer.Key("source").String(jar.Source.empty() ? "built-in" : jar.Source).EndObject();
     }
     writer.EndArray().EndObject();
     out += '\n';
@@ -369,10 +377,22 @@ std::string ListJars(const TRunSettings& settings, bool json) {
   std::string lines;
   for (std::size_t i = 0; i < settings.Jars.size(); ++i) {
     const TJarChoice& jar = settings.Jars[i];
-    lines += FormatInt(static_cast<std::int64_t>(i)) + "  " + jar.Model.Name + "  (100 °C через " +
-             FormatInt(jar.Model.Time100) + " мин., нагрев " +
-             FormatGeneral(jar.Model.HeatSpeed, 15, settings.Symbol) + " °C/мин., охлаждение " +
-             FormatGeneral(jar.Model.CoolSpeed, 15, settings.Symbol) + " °C/мин.)";
+    const auto real = [&settings](double value) {
+      return FormatGeneral(value, 15, settings.Symbol);
+    };
+    if (const ACalc::TConductionProfile* c = jar.Conduction()) {
+      lines += FormatInt(static_cast<std::int64_t>(i)) + "  " + jar.Name() +
+               "  (теплопроводность: радиус " + real(c->Body.Radius) + " мм, высота " +
+               real(c->Body.Height) + " мм, " + real(c->Body.Diffusivity) + " мм²/с; автоклав с " +
+               real(c->Program.StartTemp) + " °C за " + real(c->Program.ComeUp) +
+               " мин., остывает " + real(c->Program.CoolSpeed) + " °C/мин. до " +
+               real(c->Program.CoolingMedium) + " °C)";
+    } else {
+      const ACalc::TModel& model = std::get<ACalc::TModel>(jar.Profile);
+      lines += FormatInt(static_cast<std::int64_t>(i)) + "  " + model.Name + "  (100 °C через " +
+               FormatInt(model.Time100) + " мин., нагрев " + real(model.HeatSpeed) +
+               " °C/мин., охлаждение " + real(model.CoolSpeed) + " °C/мин.)";
+    }
     if (!jar.Source.empty()) {
       lines += "  из " + jar.Source;
     }
@@ -706,8 +726,13 @@ int Run(const TArguments& arguments, std::istream& in, std::ostream& out, std::o
   const TRunJson shared(settings);
   for (std::size_t i = 0; i < jars.size(); ++i) {
     Calculate({temp, time, jars[i]}, settings, trace, outcome);
-    AppendCsvPoints(csv, outcome, "heat", outcome.Heat.Points(), settings.Symbol, separator);
-    AppendCsvPoints(csv, outcome, "cool", outcome.Cool.Points(), settings.Symbol, separator);
+    if (outcome.Conduction) {
+      AppendCsvPoints(csv, outcome, "heat", outcome.Conduction->Heat, settings.Symbol, separator);
+      AppendCsvPoints(csv, outcome, "cool", outcome.Conduction->Cool, settings.Symbol, separator);
+    } else {
+      AppendCsvPoints(csv, outcome, "heat", outcome.Heat.Points(), settings.Symbol, separator);
+      AppendCsvPoints(csv, outcome, "cool", outcome.Cool.Points(), settings.Symbol, separator);
+    }
     if (json) {
       AppendOutcomeJson(output, outcome, shared, trace, std::nullopt);
       output += '\n';
@@ -718,7 +743,7 @@ int Run(const TArguments& arguments, std::istream& in, std::ostream& out, std::o
         output += '\n';
       }
       output += "Банка " + FormatInt(static_cast<std::int64_t>(jars[i])) + ": " +
-                settings.Jars[jars[i]].Model.Name + "\n";
+                settings.Jars[jars[i]].Name() + "\n";
     }
     output += ResultLines(outcome, settings, colour);
     if (trace) {

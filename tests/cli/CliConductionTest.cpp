@@ -1,0 +1,188 @@
+// jarheat-cli with a conduction jar of the own-jar file: chosen wherever a
+// jar can be, its figures those of the conduction model, its efficiency not
+// made up.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "ProcessRunner.h"
+#include "calc/Conduction.h"
+#include "tests/cli/CliTesting.h"
+#include "tests/files/FileTesting.h"
+
+namespace {
+
+using jarheat::test::Lines;
+using jarheat::test::RunProgram;
+using jarheat::test::TProcessResult;
+using jarheat::test::TTestFolder;
+using Json = nlohmann::json;
+using TArgs = std::vector<std::string>;
+
+constexpr const char* kJars = R"([[jar]]
+name = "Банка 1 л"
+time100 = 21
+heat_speed = 0.5
+cool_speed = 0.2
+
+[[jar]]
+name = "Тушёнка, банка 0,5 л"
+model = "conduction"
+radius = 40
+height = 110
+diffusivity = 0.15
+start_temp = 20
+come_up = 20
+autoclave_cool_speed = 2.6667
+cooling_medium = 40
+)";
+
+const ACalc::TConductionProfile kStew{
+    "Тушёнка, банка 0,5 л", {40, 110, 0.15}, {20, 20, 2.6667, 40}};
+
+class CliConduction : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::ofstream file(Folder.Path() / "jars.toml", std::ios::binary);
+    file << kJars;
+  }
+
+  TProcessResult Run(TArgs args, const std::string& input = "") const {
+    args.insert(args.begin(), {"--jars", (Folder.Path() / "jars.toml").string()});
+    return RunProgram(JARHEAT_CLI_PATH, args, {"LANG=C.UTF-8", "HOME=" + Folder.Text()}, input);
+  }
+
+  TTestFolder Folder;
+};
+
+std::vector<std::pair<double, double>> PointsOf(const Json& list) {
+  std::vector<std::pair<double, double>> points;
+  for (const Json& point : list) {
+    points.emplace_back(point.at(0).get<double>(), point.at(1).get<double>());
+  }
+  return points;
+}
+
+void ExpectRun(const Json& object, int temp, int time) {
+  SCOPED_TRACE(object.dump().substr(0, 300));
+  const ACalc::TConductionRun run = ACalc::CalculateConduction(kStew, temp, time, {});
+  EXPECT_EQ(object.at("model"), "conduction");
+  EXPECT_TRUE(object.at("efficiency").is_null());
+  EXPECT_TRUE(object.at("band").is_null());
+  EXPECT_EQ(object.at("f_value").get<double>(), run.F.Total);
+  EXPECT_EQ(object.at("f_heating").get<double>(), run.F.Heating);
+  EXPECT_EQ(object.at("f_cooling").get<double>(), run.F.Cooling);
+  EXPECT_EQ(object.at("time_over_100").get<double>(), run.TimeOver100);
+  EXPECT_EQ(object.at("max_temp").get<double>(), run.MaxTemp);
+  EXPECT_EQ(object.at("max_temp_minute").get<double>(), run.MaxTempMinute);
+  EXPECT_EQ(object.at("keep_spent").get<double>(), run.NearHolding);
+  EXPECT_EQ(PointsOf(object.at("autoclave")), run.Autoclave);
+  const auto heat = PointsOf(object.at("heat"));
+  const auto cool = PointsOf(object.at("cool"));
+  EXPECT_EQ(heat, run.Heat);
+  EXPECT_EQ(cool, run.Cool);
+  ASSERT_FALSE(heat.empty());
+  ASSERT_FALSE(cool.empty());
+  // Split at the switch-off, points at most a minute apart.
+  EXPECT_EQ(heat.back().first, time);
+  EXPECT_EQ(cool.front(), heat.back());
+  for (const auto* curve : {&heat, &cool}) {
+    for (std::size_t i = 1; i < curve->size(); ++i) {
+      EXPECT_LE((*curve)[i].first - (*curve)[i - 1].first, 1.0);
+    }
+  }
+}
+
+TEST_F(CliConduction, ChosenByIndexOrNameItsFiguresAreTheModels) {
+  for (const std::string jar : {"5", "Тушёнка, банка 0,5 л"}) {
+    const TProcessResult run = Run({"--jar", jar, "--time", "80", "--json"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    ExpectRun(Json::parse(run.Out), 120, 80);
+  }
+  const TProcessResult text = Run({"--jar", "5", "--time", "80"});
+  ASSERT_EQ(text.ExitCode, 0) << text.Err;
+  EXPECT_EQ(text.Out,
+            "Эффективность стерилизации: не определена для банки с теплопроводностью (оценка по "
+            "F)\n"
+            "Время при Т>100°C в банке: 45.8 мин.\n"
+            "Банка достигла температуры: 112.1 °C на 95 мин.\n"
+            "Банка провела при Т выдержки: 0.0 мин.\n"
+            "F0 (121.1 °C, z 10 °C): 2.89 мин.\n");
+}
+
+TEST_F(CliConduction, SolveFindsTheSmallestSwitchOffAndRefusesTheEfficiency) {
+  const TProcessResult solved = Run({"--jar", "5", "--solve-f", "3", "--json"});
+  ASSERT_EQ(solved.ExitCode, 0) << solved.Err;
+  const Json object = Json::parse(solved.Out);
+  EXPECT_EQ(object.at("time"), 81);
+  EXPECT_TRUE(object.at("efficiency").is_null());
+  EXPECT_EQ(object.at("f_value").get<double>(),
+            ACalc::CalculateConduction(kStew, 120, 81, {}).F.Total);
+  EXPECT_GE(ACalc::CalculateConduction(kStew, 120, 81, {}).F.Total, 3.0);
+  EXPECT_LT(ACalc::CalculateConduction(kStew, 120, 80, {}).F.Total, 3.0);
+
+  const TProcessResult never = Run({"--jar", "5", "--solve-f", "500", "--temp", "105"});
+  EXPECT_EQ(never.ExitCode, 1);
+  EXPECT_NE(never.Out.find("не достигается"), std::string::npos) << never.Out;
+
+  const TProcessResult efficiency = Run({"--jar", "5", "--solve"});
+  EXPECT_EQ(efficiency.ExitCode, 2);
+  EXPECT_EQ(efficiency.Out, "");
+  EXPECT_NE(efficiency.Err.find("--solve: jar 5 is a conduction jar"), std::string::npos)
+      << efficiency.Err;
+}
+
+TEST_F(CliConduction, MixedLoadsBatchLinesAndCsv) {
+  const TProcessResult load = Run({"--jar", "0", "--jar", "5", "--solve-f", "3", "--json"});
+  ASSERT_EQ(load.ExitCode, 0) << load.Err;
+  const Json solved = Json::parse(load.Out);
+  EXPECT_EQ(solved.at("time"), 81);
+  EXPECT_EQ(solved.at("deciding_jar"), 5);
+  EXPECT_EQ(solved.at("jars").at(0).at("time"), 62);
+
+  const TProcessResult batch = Run({"--batch"}, "120 80 5\n120 60 4\n");
+  ASSERT_EQ(batch.ExitCode, 0) << batch.Err;
+  const std::vector<std::string> lines = Lines(batch.Out);
+  ASSERT_EQ(lines.size(), 2u);
+  const Json first = Json::parse(lines[0]);
+  EXPECT_EQ(first.at("line"), 1);
+  ExpectRun(first, 120, 80);
+  EXPECT_FALSE(Json::parse(lines[1]).contains("model"));  // the linear jar as before
+
+  const std::string csv = (Folder.Path() / "curve.csv").string();
+  const TProcessResult written = Run({"--jar", "4", "--jar", "5", "--time", "80", "--csv", csv});
+  ASSERT_EQ(written.ExitCode, 0) << written.Err;
+  const std::vector<std::string> rows = Lines(jarheat::test::FileBytes(csv));
+  const ACalc::TConductionRun run = ACalc::CalculateConduction(kStew, 120, 80, {});
+  // The linear jar holds from minute 56: three heating points and two cooling ones.
+  ASSERT_EQ(rows.size(), 1 + 3 + 2 + run.Heat.size() + run.Cool.size());
+  EXPECT_EQ(rows[6], "5,heat,0,20");
+  EXPECT_EQ(rows.back().rfind("5,cool,", 0), 0u);
+}
+
+TEST_F(CliConduction, ListedWithItsModelAndTheKeysOfTheFile) {
+  const TProcessResult list = Run({"--list-jars", "--json"});
+  ASSERT_EQ(list.ExitCode, 0) << list.Err;
+  const Json jar = Json::parse(list.Out).at("jars").at(5);
+  EXPECT_EQ(jar.at("name"), "Тушёнка, банка 0,5 л");
+  EXPECT_EQ(jar.at("model"), "conduction");
+  EXPECT_EQ(jar.at("radius"), 40.0);
+  EXPECT_EQ(jar.at("height"), 110.0);
+  EXPECT_EQ(jar.at("diffusivity"), 0.15);
+  EXPECT_EQ(jar.at("start_temp"), 20.0);
+  EXPECT_EQ(jar.at("come_up"), 20.0);
+  EXPECT_EQ(jar.at("autoclave_cool_speed"), 2.6667);
+  EXPECT_EQ(jar.at("cooling_medium"), 40.0);
+  EXPECT_FALSE(jar.contains("time100"));
+  const TProcessResult text = Run({"--list-jars"});
+  EXPECT_NE(text.Out.find("5  Тушёнка, банка 0,5 л  (теплопроводность: радиус 40 мм"),
+            std::string::npos)
+      << text.Out;
+}
+
+}  // namespace

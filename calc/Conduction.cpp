@@ -204,7 +204,9 @@ void TCentreStepper::Advance(double minute) {
     return;
   }
   const std::vector<double>& rates = Series_->Rates_;
-  if (dt != FactorsDt_) {
+  // A log's steps, read from decimal text, differ in their last bits; the
+  // factors of a step that close are the same to far below any reading.
+  if (!(std::abs(dt - FactorsDt_) <= 1e-10 * dt)) {
     for (std::size_t k = 0; k < rates.size(); ++k) {
       Factors_[k] = std::exp(-rates[k] * dt);
     }
@@ -433,6 +435,76 @@ TConductionRun CalculateConduction(const TConductionProfile& jar, double holdTem
       jar.Body, AutoclaveProgram(jar.Program, holdTemp, switchOff), jar.Program.StartTemp);
   const THistory program = AutoclaveProgram(jar.Program, holdTemp, switchOff);
   return RunConduction(series, program, jar.Program.StartTemp, holdTemp, switchOff, lethality);
+}
+
+namespace {
+
+double CentreRms(const TConductionBody& body, THistoryView autoclave, double startTemp,
+                 THistoryView centre) {
+  // A later bound than a run's: a fit needs no accuracy in the seconds
+  // after a step, and a log's first samples of jar and autoclave seldom
+  // agree to the degree.
+  const TCentreSeries series(body, 0.75);
+  TCentreStepper stepper(series, autoclave, startTemp);
+  double sum = 0.0;
+  for (const auto& [minute, temp] : centre) {
+    const double difference = stepper.At(minute) - temp;
+    sum += difference * difference;
+  }
+  return centre.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(centre.size()));
+}
+
+}  // namespace
+
+TDiffusivityFit FitDiffusivity(double radius, double height, THistoryView autoclave,
+                               double startTemp, THistoryView centre, double lowest,
+                               double highest) {
+  CheckHistory(autoclave);
+  const auto rms = [&](double alpha) {
+    return CentreRms({radius, height, alpha}, autoclave, startTemp, centre);
+  };
+  constexpr int kScan = 24;
+  const double ratio = std::pow(highest / lowest, 1.0 / kScan);
+  int best = 0;
+  double bestRms = std::numeric_limits<double>::infinity();
+  for (int i = 0; i <= kScan; ++i) {
+    const double value = rms(lowest * std::pow(ratio, i));
+    if (value < bestRms) {
+      bestRms = value;
+      best = i;
+    }
+  }
+  // Golden sections in log α between the neighbours of the best point.
+  double a = std::log(lowest * std::pow(ratio, std::max(best - 1, 0)));
+  double b = std::log(lowest * std::pow(ratio, std::min(best + 1, kScan)));
+  constexpr double kGolden = 0.6180339887498949;
+  double x1 = b - kGolden * (b - a);
+  double x2 = a + kGolden * (b - a);
+  double f1 = rms(std::exp(x1));
+  double f2 = rms(std::exp(x2));
+  for (int i = 0; i < 24; ++i) {
+    if (f1 < f2) {
+      b = x2;
+      x2 = x1;
+      f2 = f1;
+      x1 = b - kGolden * (b - a);
+      f1 = rms(std::exp(x1));
+    } else {
+      a = x1;
+      x1 = x2;
+      f1 = f2;
+      x2 = a + kGolden * (b - a);
+      f2 = rms(std::exp(x2));
+    }
+  }
+  TDiffusivityFit fit;
+  fit.Diffusivity = std::exp(f1 < f2 ? x1 : x2);
+  fit.Rms = std::min(f1, f2);
+  if (bestRms < fit.Rms) {  // an end of the range
+    fit.Diffusivity = lowest * std::pow(ratio, best);
+    fit.Rms = bestRms;
+  }
+  return fit;
 }
 
 }  // namespace ACalc

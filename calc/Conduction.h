@@ -182,4 +182,18 @@ TCentreSeries SeriesFor(const TConductionBody& body, THistoryView history, doubl
 TConductionRun CalculateConduction(const TConductionProfile& jar, double holdTemp, double switchOff,
                                    const TLethality& lethality);
 
+// The diffusivity of a body of radius and height known, fitted by least
+// squares of its centre driven by `autoclave` (from its first corner, the
+// body uniform at `startTemp` there) against the measured `centre` points
+// (minute, °C; minutes not before the autoclave's first). Searched over
+// [lowest, highest] mm²/s: a scan on a logarithmic grid, then golden
+// sections around the best point of it.
+struct TDiffusivityFit {
+  double Diffusivity = 0.0;  // mm²/s
+  double Rms = 0.0;          // °C
+};
+TDiffusivityFit FitDiffusivity(double radius, double height, THistoryView autoclave,
+                               double startTemp, THistoryView centre, double lowest,
+                               double highest);
+
 }  // namespace ACalc

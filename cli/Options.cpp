@@ -168,10 +168,21 @@ constexpr TOption kOptions[] = {
      .Help = "Fit this program's jar profile (time100, speeds) to the log.",
      .Examples = {"jarheat-cli --log examples/long-run.csv --fit"},
      .LogFlag = &C::Fit},
+    {.Name = "--fit-conduction",
+     .ValueName = "RADIUS:HEIGHT",
+     .Scope = Log,
+     .Help = "Measure a conduction jar with this log: fit the diffusivity of contents RADIUS mm "
+             "wide (inside the jar) and HEIGHT mm high by least squares of the centre, driven by "
+             "the log's autoclave column, against its jar column; the autoclave program's keys "
+             "are read from the log.",
+     .Examples = {"jarheat-cli --log run.csv --fit-conduction 40:110 --save-jar \"Тушёнка\""},
+     .Excludes = "--fit",
+     .LogText = &C::FitConduction},
     {.Name = "--save-jar",
      .ValueName = "NAME",
      .Scope = Log,
-     .Help = "Add the fitted profile to the own-jar file under NAME.",
+     .Help = "Add the fitted profile (the conduction jar with --fit-conduction) to the own-jar "
+             "file under NAME.",
      .Examples = {"jarheat-cli --log examples/long-run.csv --save-jar \"Банка 1 л, мой автоклав\" "
                   "--jars my-jars.toml"},
      .LogText = &C::SaveJar},

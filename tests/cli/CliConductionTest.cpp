@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -183,6 +184,93 @@ TEST_F(CliConduction, ListedWithItsModelAndTheKeysOfTheFile) {
   EXPECT_NE(text.Out.find("5  Тушёнка, банка 0,5 л  (теплопроводность: радиус 40 мм"),
             std::string::npos)
       << text.Out;
+}
+
+// A log of the example jar made here with the series: the autoclave of its
+// program at 120 °C to minute 80, the centre with a small noise of ±0.025 °C.
+std::string MadeLog(bool withAutoclave) {
+  const ACalc::THistory program = ACalc::AutoclaveProgram(kStew.Program, 120, 80);
+  const ACalc::TCentreSeries series(kStew.Body);
+  ACalc::TCentreStepper centre(series, program, 20);
+  std::string log = withAutoclave ? "minute;jar;autoclave\n" : "minute;jar\n";
+  unsigned state = 12345;
+  for (int i = 0; i <= 400; ++i) {
+    const double t = 0.5 * i;
+    double autoclave = program.back().second;
+    for (std::size_t k = 1; k < program.size(); ++k) {
+      if (t <= program[k].first) {
+        const auto [a, ta] = program[k - 1];
+        const auto [b, tb] = program[k];
+        autoclave = ta + (tb - ta) * (t - a) / (b - a);
+        break;
+      }
+    }
+    state = state * 1103515245u + 12345u;
+    const double noise = 0.05 * (static_cast<double>((state >> 8) % 1000) / 1000.0 - 0.5);
+    char line[96];
+    std::snprintf(line, sizeof line, withAutoclave ? "%.1f;%.3f;%.3f\n" : "%.1f;%.3f\n", t,
+                  centre.At(t) + noise, autoclave);
+    log += line;
+  }
+  return log;
+}
+
+TEST_F(CliConduction, OneLoggedRunMeasuresTheDiffusivityAndSavesTheJar) {
+  const std::string log = (Folder.Path() / "run.csv").string();
+  {
+    std::ofstream file(log, std::ios::binary);
+    file << MadeLog(true);
+  }
+  const TProcessResult fit = Run({"--log", log, "--fit-conduction", "40:110", "--json"});
+  ASSERT_EQ(fit.ExitCode, 0) << fit.Err;
+  const Json conduction = Json::parse(fit.Out).at("conduction");
+  EXPECT_NEAR(conduction.at("diffusivity").get<double>(), 0.15, 0.0015);
+  EXPECT_LT(conduction.at("rms").get<double>(), 0.03);
+  EXPECT_EQ(conduction.at("radius"), 40.0);
+  EXPECT_EQ(conduction.at("height"), 110.0);
+  EXPECT_NEAR(conduction.at("start_temp").get<double>(), 20.0, 0.03);
+  EXPECT_NEAR(conduction.at("come_up").get<double>(), 20.0, 0.5);
+  EXPECT_NEAR(conduction.at("autoclave_cool_speed").get<double>(), 2.6667, 1e-3);
+  EXPECT_EQ(conduction.at("cooling_medium"), 40.0);
+
+  const TProcessResult saved =
+      Run({"--log", log, "--fit-conduction", "40:110", "--save-jar", "Тушёнка из замера"});
+  ASSERT_EQ(saved.ExitCode, 0) << saved.Err;
+  EXPECT_NE(saved.Out.find("температуропроводность 0.15"), std::string::npos) << saved.Out;
+  const TProcessResult list = Run({"--list-jars", "--json"});
+  const Json jar = Json::parse(list.Out).at("jars").at(6);
+  EXPECT_EQ(jar.at("name"), "Тушёнка из замера");
+  EXPECT_EQ(jar.at("model"), "conduction");
+  EXPECT_EQ(jar.at("diffusivity"), conduction.at("diffusivity"));
+  // The file keeps every byte it had.
+  EXPECT_TRUE(jarheat::test::FileBytes(Folder.Path() / "jars.toml").starts_with(kJars));
+  // And the saved jar calculates.
+  EXPECT_EQ(Run({"--jar", "6", "--time", "80"}).ExitCode, 0);
+}
+
+TEST_F(CliConduction, MeasuringNeedsTheAutoclaveColumnAndSizesInRange) {
+  const std::string log = (Folder.Path() / "jar-only.csv").string();
+  {
+    std::ofstream file(log, std::ios::binary);
+    file << MadeLog(false);
+  }
+  const struct {
+    TArgs Args;
+    const char* Error;
+  } cases[] = {
+      {{"--log", log, "--fit-conduction", "40:110"}, "has no autoclave column"},
+      {{"--log", log, "--fit-conduction", "40"}, "--fit-conduction: \"40\" is not RADIUS:HEIGHT"},
+      {{"--log", log, "--fit-conduction", "4:110"}, "the radius 4 mm is outside 5 to 200 mm"},
+      {{"--log", log, "--fit-conduction", "40:x"}, "height is not a number"},
+      {{"--log", log, "--fit-conduction", "40:110", "--fit"}, "--fit-conduction excludes --fit"},
+  };
+  for (const auto& c : cases) {
+    const TProcessResult run = Run(c.Args);
+    EXPECT_EQ(run.ExitCode, 2) << c.Error;
+    EXPECT_EQ(run.Out, "");
+    EXPECT_NE(run.Err.find(c.Error), std::string::npos) << run.Err;
+  }
+  EXPECT_EQ(jarheat::test::FileBytes(Folder.Path() / "jars.toml"), kJars);
 }
 
 }  // namespace

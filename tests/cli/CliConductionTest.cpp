@@ -233,6 +233,17 @@ TEST_F(CliConduction, OneLoggedRunMeasuresTheDiffusivityAndSavesTheJar) {
   EXPECT_NEAR(conduction.at("autoclave_cool_speed").get<double>(), 2.6667, 1e-3);
   EXPECT_EQ(conduction.at("cooling_medium"), 40.0);
 
+  // The linear profile fitted to the same log promises a ninth of what the
+  // jar got, and says so.
+  const TProcessResult linear = Run({"--log", log, "--fit", "--json"});
+  ASSERT_EQ(linear.ExitCode, 0) << linear.Err;
+  const Json report = Json::parse(linear.Out);
+  EXPECT_NEAR(report.at("fit").at("f_value_model").get<double>(), 0.32, 0.01);
+  EXPECT_NEAR(report.at("f_value").get<double>(), 2.89, 0.01);
+  const std::string warning = report.at("fit").at("warning").get<std::string>();
+  EXPECT_NE(warning.find("меньше измеренного"), std::string::npos) << warning;
+  EXPECT_NE(warning.find("--fit-conduction"), std::string::npos) << warning;
+
   const TProcessResult saved =
       Run({"--log", log, "--fit-conduction", "40:110", "--save-jar", "Тушёнка из замера"});
   ASSERT_EQ(saved.ExitCode, 0) << saved.Err;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -36,6 +37,7 @@
 #include "cli/Solve.h"
 #include "cli/System.h"
 #include "logs/LogAnalysis.h"
+#include "logs/LogReader.h"
 #include "platform/files/Files.h"
 #include "platform/text/DecimalSymbol.h"
 #include "platform/text/NumberText.h"
@@ -568,6 +570,167 @@ int WriteAll(std::ostream& out, std::ostream& err, std::string_view text, int st
   return status;
 }
 
+// ---- --autoclave-log FILE ---------------------------------------------
+
+// The longest extension of the holding --solve-f looks for, in minutes.
+constexpr std::int32_t kMaxExtension = 600;
+
+// The autoclave's temperatures of a log: its time and autoclave columns,
+// read with the log reader (which calls the second column it reads the
+// jar's).
+jarheat::logs::TLog ReadAutoclaveLog(const TArguments& arguments, const std::string& path) {
+  jarheat::logs::TReadOptions options;
+  options.Columns = jarheat::logs::TColumnChoice{{1, {}}, {2, {}}, std::nullopt};
+  try {
+    if (arguments.Has("--columns")) {
+      const jarheat::logs::TColumnChoice given =
+          jarheat::logs::ParseColumnsOption(arguments.Value("--columns"));
+      if (given.Autoclave) {
+        throw jarheat::logs::ELogError(
+            "--columns: with --autoclave-log it names two columns, TIME,AUTOCLAVE");
+      }
+      options.Columns = given;
+    }
+    if (arguments.Has("--time-unit")) {
+      options.TimeUnit = jarheat::logs::ParseTimeUnitOption(arguments.Value("--time-unit"));
+    }
+    const std::string bytes = jarheat::files::ReadWholeFile(jarheat::files::PathFromUtf8(path),
+                                                            jarheat::logs::kMaxLogBytes);
+    return jarheat::logs::ReadLog(bytes, path, options);
+  } catch (const jarheat::logs::ELogError& error) {
+    std::string message = error.what();
+    for (std::size_t at = message.find("jar temperature"); at != std::string::npos;
+         at = message.find("jar temperature", at)) {
+      message.replace(at, 3, "autoclave");
+    }
+    throw TInputError("--autoclave-log: " + message);
+  }
+}
+
+// The history with the autoclave held at `temp` for `extension` minutes
+// from the sample `off`, the rest of the log that much later.
+ACalc::THistory Extended(const ACalc::THistory& history, std::size_t off, double temp,
+                         double extension) {
+  if (extension <= 0.0) {
+    return history;
+  }
+  ACalc::THistory extended(history.begin(), history.begin() + static_cast<std::ptrdiff_t>(off) + 1);
+  const auto [minute, value] = history[off];
+  extended.emplace_back(minute, temp);
+  extended.emplace_back(minute + extension, temp);
+  extended.emplace_back(minute + extension, value);
+  for (std::size_t i = off + 1; i < history.size(); ++i) {
+    extended.emplace_back(history[i].first + extension, history[i].second);
+  }
+  return extended;
+}
+
+int RunAutoclaveLog(const TArguments& arguments, const TRunSettings& settings,
+                    const std::vector<std::size_t>& jars, std::int32_t temp, bool json,
+                    std::ostream& out, std::ostream& err) {
+  if (jars.size() != 1) {
+    throw TInputError("--autoclave-log: give one --jar, the conduction jar of the run");
+  }
+  const ACalc::TConductionProfile* jar = settings.Jars[jars.front()].Conduction();
+  if (jar == nullptr) {
+    throw TInputError("--autoclave-log: jar " + FormatInt(static_cast<std::int64_t>(jars.front())) +
+                      " is not a conduction jar (see --list-jars)");
+  }
+  const std::string path = arguments.Value("--autoclave-log");
+  const jarheat::logs::TLog log = ReadAutoclaveLog(arguments, path);
+  // The heater goes on at the first sample; the second column read is the
+  // autoclave's.
+  ACalc::THistory history;
+  history.reserve(log.Samples.size());
+  const double first = log.Samples.front().Minute;
+  std::optional<std::size_t> off;
+  for (std::size_t i = 0; i < log.Samples.size(); ++i) {
+    history.emplace_back(log.Samples[i].Minute - first, log.Samples[i].Jar);
+    if (std::abs(log.Samples[i].Jar - temp) <= 0.5) {
+      off = i;
+    }
+  }
+  if (!off) {
+    throw TInputError("--autoclave-log: " + path + ": the autoclave never comes within 0.5 °C of " +
+                      "--temp " + FormatInt(temp) + " °C");
+  }
+  const double end = history.back().first;
+  const auto run = [&](double extension) {
+    const ACalc::THistory extended = Extended(history, *off, temp, extension);
+    const ACalc::TCentreSeries series =
+        ACalc::SeriesFor(jar->Body, extended, jar->Program.StartTemp);
+    return ACalc::RunConduction(series, extended, jar->Program.StartTemp, temp,
+                                history[*off].first + extension, settings.Lethality,
+                                end + extension);
+  };
+  const ACalc::TConductionRun asLogged = run(0.0);
+
+  std::optional<double> target;
+  std::optional<std::int32_t> extension;
+  if (arguments.Has("--solve-f")) {
+    target = ParseOptionReal("--solve-f", arguments.Value("--solve-f"), settings.Symbol);
+    if (asLogged.F.Total >= *target) {
+      extension = 0;
+    } else if (run(kMaxExtension).F.Total >= *target) {
+      // More holding never lowers the F-value: halving finds the least.
+      std::int32_t low = 0;
+      std::int32_t high = kMaxExtension;
+      while (high - low > 1) {
+        const std::int32_t middle = low + (high - low) / 2;
+        (run(middle).F.Total >= *target ? high : low) = middle;
+      }
+      extension = high;
+    }
+  }
+
+  TOutcome outcome;
+  outcome.Inputs = {temp, static_cast<std::int32_t>(std::lround(history[*off].first)),
+                    jars.front()};
+  outcome.Conduction = asLogged;
+  outcome.F = asLogged.F;
+  outcome.Texts = ConductionTexts(asLogged, settings.Symbol);
+  std::string output;
+  if (json) {
+    std::string object;
+    AppendOutcomeJson(object, outcome, TRunJson(settings), false, std::nullopt);
+    // The run's own keys in place of the switch-off minute a program has.
+    object.pop_back();
+    TJsonWriter writer(object);
+    object += ',';
+    writer.Key("autoclave_log").String(path);
+    writer.Key("heating_off").Real(history[*off].first);
+    if (target) {
+      writer.Key("target").Real(*target);
+      writer.Key("extension");
+      if (extension) {
+        writer.Int(*extension);
+      } else {
+        writer.Null();
+      }
+    }
+    object += '}';
+    output = object + '\n';
+  } else {
+    output = ResultLines(outcome, settings, false);
+    if (target) {
+      const bool f0 =
+          settings.Lethality.Tref == ACalc::kF0Tref && settings.Lethality.Z == ACalc::kF0Z;
+      output += std::string(f0 ? "F0 " : "F ") + FormatFixed(asLogged.F.Total, 2, settings.Symbol) +
+                " мин. — ";
+      const std::string goal = FormatGeneral(*target, 15, settings.Symbol);
+      if (extension && *extension == 0) {
+        output += "цель " + goal + " достигнута.\n";
+      } else if (extension) {
+        output += "меньше цели " + goal + "; держать ещё " + FormatInt(*extension) + " мин.\n";
+      } else {
+        output += "меньше цели " + goal + "; не достигается, даже держа ещё " +
+                  FormatInt(kMaxExtension) + " мин.\n";
+      }
+    }
+  }
+  return WriteAll(out, err, output, !target || extension ? kExitOk : kExitPartial);
+}
+
 // jarheat-cli --log FILE: the log command reads its options itself.
 int RunLog(const TArguments& arguments, const std::string& symbol, std::istream& in,
            std::ostream& out, std::ostream& err, const CliEnvironment& environment) {
@@ -687,6 +850,9 @@ int Run(const TArguments& arguments, std::istream& in, std::ostream& out, std::o
     jars.push_back(0);
   }
 
+  if (arguments.Has("--autoclave-log")) {
+    return RunAutoclaveLog(arguments, settings, jars, temp, json, out, err);
+  }
   if (arguments.Has("--solve") || arguments.Has("--solve-f")) {
     TSolveRequest request;
     request.Temp = temp;

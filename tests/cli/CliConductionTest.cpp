@@ -3,6 +3,7 @@
 // made up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -282,6 +283,125 @@ TEST_F(CliConduction, MeasuringNeedsTheAutoclaveColumnAndSizesInRange) {
     EXPECT_NE(run.Err.find(c.Error), std::string::npos) << run.Err;
   }
   EXPECT_EQ(jarheat::test::FileBytes(Folder.Path() / "jars.toml"), kJars);
+}
+
+// A logged run of the autoclave whose holding dipped to 110 °C between
+// minutes 40 and 50, every half minute.
+ACalc::THistory DippedRun() {
+  ACalc::THistory run;
+  for (int i = 0; i <= 400; ++i) {
+    const double t = 0.5 * i;
+    double temp = 120.0;
+    if (t <= 20) {
+      temp = 20 + 5 * t;
+    } else if (t > 40 && t <= 45) {
+      temp = 120 - 2 * (t - 40);
+    } else if (t > 45 && t <= 50) {
+      temp = 110 + 2 * (t - 45);
+    } else if (t > 80) {
+      temp = std::max(40.0, 120 - 2.6667 * (t - 80));
+    }
+    run.emplace_back(t, std::round(temp * 1e4) / 1e4);  // as the log's text has it
+  }
+  return run;
+}
+
+// The run held at 120 °C for `extra` minutes at minute 80 (its sample 160),
+// the rest that much later.
+ACalc::THistory HeldLonger(const ACalc::THistory& run, double extra) {
+  ACalc::THistory held;
+  for (const auto& [t, temp] : run) {
+    if (t <= 80) {
+      held.emplace_back(t, temp);
+    }
+  }
+  held.emplace_back(80 + extra, 120.0);
+  for (const auto& [t, temp] : run) {
+    if (t > 80) {
+      held.emplace_back(t + extra, temp);
+    }
+  }
+  return held;
+}
+
+double FOf(const ACalc::THistory& history, double off, double end) {
+  return ACalc::RunConduction(ACalc::TCentreSeries(kStew.Body), history, 20, 120, off, {}, end)
+      .F.Total;
+}
+
+TEST_F(CliConduction, AnAutoclaveLogWithADipAndTheHoldingThatMakesItUp) {
+  const ACalc::THistory dipped = DippedRun();
+  const std::string log = (Folder.Path() / "autoclave.csv").string();
+  {
+    std::ofstream file(log, std::ios::binary);
+    file << "time;autoclave\n";
+    for (const auto& [t, temp] : dipped) {
+      char line[64];
+      std::snprintf(line, sizeof line, "%.1f;%.4f\n", t, temp);
+      file << line;
+    }
+  }
+  // The dip costs the jar about a tenth of what the undipped program gives.
+  const double undipped = ACalc::CalculateConduction(kStew, 120, 80, {}).F.Total;
+  const double asLogged = FOf(dipped, 80, 200);
+  EXPECT_LT(asLogged, 0.9 * undipped);
+
+  const TProcessResult predicted =
+      Run({"--jar", "5", "--autoclave-log", log, "--temp", "120", "--solve-f", "2.89", "--json"});
+  ASSERT_EQ(predicted.ExitCode, 0) << predicted.Err;
+  const Json object = Json::parse(predicted.Out);
+  // The program takes fewer terms for a log without steps.
+  EXPECT_NEAR(object.at("f_value").get<double>(), asLogged, 1e-6);
+  EXPECT_EQ(object.at("heating_off"), 80.0);
+  EXPECT_EQ(PointsOf(object.at("autoclave")), dipped);
+  const int extension = object.at("extension").get<int>();
+  EXPECT_GT(extension, 0);
+  EXPECT_GE(FOf(HeldLonger(dipped, extension), 80 + extension, 200 + extension), 2.89);
+  EXPECT_LT(FOf(HeldLonger(dipped, extension - 1), 79 + extension, 199 + extension), 2.89);
+
+  const TProcessResult text = Run({"--jar", "5", "--autoclave-log", log, "--temp", "120",
+                                   "--solve-f", "2,89", "--decimal-symbol", ","});
+  ASSERT_EQ(text.ExitCode, 0) << text.Err;
+  char expected[128];
+  std::snprintf(expected, sizeof expected, "F0 %.2f мин. — меньше цели 2,89; держать ещё %d мин.",
+                asLogged, extension);
+  std::string line = expected;
+  line[line.find('.')] = ',';
+  EXPECT_EQ(Lines(text.Out).back(), line);
+
+  // Reached as it ran, and out of reach however long it is held.
+  EXPECT_EQ(Json::parse(Run({"--jar", "5", "--autoclave-log", log, "--temp", "120", "--solve-f",
+                             "2", "--json"})
+                            .Out)
+                .at("extension"),
+            0);
+  const TProcessResult never =
+      Run({"--jar", "5", "--autoclave-log", log, "--temp", "120", "--solve-f", "100000", "--json"});
+  EXPECT_EQ(never.ExitCode, 1);
+  EXPECT_TRUE(Json::parse(never.Out).at("extension").is_null());
+
+  // Columns by name, and what cannot be predicted.
+  const TProcessResult named =
+      Run({"--jar", "5", "--autoclave-log", log, "--columns", "time,autoclave", "--json"});
+  ASSERT_EQ(named.ExitCode, 0) << named.Err;
+  EXPECT_EQ(Json::parse(named.Out).at("f_value"), object.at("f_value"));
+  const struct {
+    TArgs Args;
+    const char* Error;
+  } refused[] = {
+      {{"--jar", "4", "--autoclave-log", log}, "jar 4 is not a conduction jar"},
+      {{"--jar", "5", "--autoclave-log", log, "--temp", "125"}, "never comes within 0.5 °C"},
+      {{"--jar", "5", "--jar", "5", "--autoclave-log", log}, "give one --jar"},
+      {{"--jar", "5", "--autoclave-log", log, "--columns", "1,3"}, "autoclave temperature column"},
+      {{"--jar", "5", "--columns", "1,2"}, "--columns requires --log or --autoclave-log"},
+      {{"--jar", "5", "--autoclave-log", log, "--time", "80"}, "excludes --time"},
+  };
+  for (const auto& c : refused) {
+    const TProcessResult run = Run(c.Args);
+    EXPECT_EQ(run.ExitCode, 2) << c.Error;
+    EXPECT_EQ(run.Out, "");
+    EXPECT_NE(run.Err.find(c.Error), std::string::npos) << run.Err;
+  }
 }
 
 }  // namespace

@@ -574,6 +574,9 @@ int WriteAll(std::ostream& out, std::ostream& err, std::string_view text, int st
 
 // The longest extension of the holding --solve-f looks for, in minutes.
 constexpr std::int32_t kMaxExtension = 600;
+// Each sample is a corner every term of the series passes: a bound on the
+// work of a prediction.
+constexpr std::size_t kMaxAutoclaveSamples = 200000;
 
 // The autoclave's temperatures of a log: its time and autoclave columns,
 // read with the log reader (which calls the second column it reads the
@@ -638,6 +641,13 @@ int RunAutoclaveLog(const TArguments& arguments, const TRunSettings& settings,
   }
   const std::string path = arguments.Value("--autoclave-log");
   const jarheat::logs::TLog log = ReadAutoclaveLog(arguments, path);
+  if (log.Samples.size() > kMaxAutoclaveSamples) {
+    throw TInputError("--autoclave-log: " + path + " has " +
+                      FormatInt(static_cast<std::int64_t>(log.Samples.size())) +
+                      " samples, more than the " +
+                      FormatInt(static_cast<std::int64_t>(kMaxAutoclaveSamples)) +
+                      " a prediction takes (a sample every second for 55 hours)");
+  }
   // The heater goes on at the first sample; the second column read is the
   // autoclave's.
   ACalc::THistory history;

@@ -59,13 +59,20 @@ TConductionFitReport FitConduction(const TLog& log, double radius, double height
   }
   jar.Program.CoolSpeed = x.size() >= 2 ? -FitLine(x, y).Slope : 0.0;
 
+  // Every sample of a dense log would cost as much as the fit needs in
+  // all: a long one is fitted on every n-th sample, its last one kept.
+  const std::size_t stride = (s.size() + kMaxFitSamples - 1) / kMaxFitSamples;
   ACalc::THistory autoclave;
   ACalc::THistory centre;
-  autoclave.reserve(s.size());
-  centre.reserve(s.size());
-  for (const TSample& sample : s) {
-    autoclave.emplace_back(sample.Minute - t0, sample.Autoclave);
-    centre.emplace_back(sample.Minute - t0, sample.Jar);
+  autoclave.reserve(s.size() / stride + 1);
+  centre.reserve(s.size() / stride + 1);
+  for (std::size_t i = 0; i < s.size(); i += stride) {
+    autoclave.emplace_back(s[i].Minute - t0, s[i].Autoclave);
+    centre.emplace_back(s[i].Minute - t0, s[i].Jar);
+  }
+  if ((s.size() - 1) % stride != 0) {
+    autoclave.emplace_back(s.back().Minute - t0, s.back().Autoclave);
+    centre.emplace_back(s.back().Minute - t0, s.back().Jar);
   }
   const ACalc::TDiffusivityFit fit = ACalc::FitDiffusivity(
       radius, height, autoclave, jar.Program.StartTemp, centre, lowest, highest);

@@ -4,12 +4,16 @@
 // the log's jar temperatures, the centre driven by the log's own autoclave
 // temperatures, and the autoclave program read off the same log.
 
+#include <cstddef>
 #include <string>
 
 #include "calc/Conduction.h"
 #include "logs/LogReader.h"
 
 namespace jarheat::logs {
+
+// A log with more samples is fitted on an even selection of this many.
+inline constexpr std::size_t kMaxFitSamples = 20000;
 
 struct TConductionFitReport {
   ACalc::TConductionProfile Profile;  // no name

@@ -198,22 +198,27 @@ TCentreStepper::TCentreStepper(const TCentreSeries& series, THistoryView history
   Tr_ = startTemp;
 }
 
-void TCentreStepper::Advance(double minute) {
-  const double dt = minute - Minute_;
-  if (!(dt > 0.0)) {
-    return;
-  }
-  const std::vector<double>& rates = Series_->Rates_;
+const std::vector<double>& TCentreStepper::FactorsFor(double dt) {
   // A log's steps, read from decimal text, differ in their last bits; the
   // factors of a step that close are the same to far below any reading.
   if (!(std::abs(dt - FactorsDt_) <= 1e-10 * dt)) {
+    const std::vector<double>& rates = Series_->Rates_;
     for (std::size_t k = 0; k < rates.size(); ++k) {
       Factors_[k] = std::exp(-rates[k] * dt);
     }
     FactorsDt_ = dt;
   }
+  return Factors_;
+}
+
+void TCentreStepper::Advance(double minute) {
+  const double dt = minute - Minute_;
+  if (!(dt > 0.0)) {
+    return;
+  }
+  const std::vector<double>& factors = FactorsFor(dt);
   for (std::size_t k = 0; k < State_.size(); ++k) {
-    State_[k] *= Factors_[k];
+    State_[k] *= factors[k];
   }
   Tr_ += Slope_ * dt;
   Minute_ = minute;
@@ -247,18 +252,29 @@ double TCentreStepper::At(double minute) {
     Corner(Next_);
     ++Next_;
   }
-  Advance(minute);
   if (Next_ == 0) {
+    Advance(minute);
     return StartTemp_;  // still at rest
+  }
+  // The last step and the sum in one pass over the terms.
+  const double dt = minute - Minute_;
+  const std::vector<double>& weights = Series_->Weights_;
+  double sum = 0.0;
+  if (dt > 0.0) {
+    const std::vector<double>& factors = FactorsFor(dt);
+    for (std::size_t k = 0; k < State_.size(); ++k) {
+      State_[k] *= factors[k];
+      sum += weights[k] * State_[k];
+    }
+    Minute_ = minute;
+  } else {
+    for (std::size_t k = 0; k < State_.size(); ++k) {
+      sum += weights[k] * State_[k];
+    }
   }
   // From the last corner, free of the rounding of a long walk.
   const auto [cornerMinute, cornerTemp] = History_[Next_ - 1];
   Tr_ = cornerTemp + Slope_ * (minute - cornerMinute);
-  const std::vector<double>& weights = Series_->Weights_;
-  double sum = 0.0;
-  for (std::size_t k = 0; k < State_.size(); ++k) {
-    sum += weights[k] * State_[k];
-  }
   return Tr_ - Slope_ * Series_->RampLag_ - sum;
 }
 
@@ -339,45 +355,52 @@ TConductionRun RunConduction(const TCentreSeries& series, THistoryView autoclave
   const double high = holdTemp + kNearHolding;
 
   // The curve takes a point every kRunStep minutes and one at the
-  // switch-off; each piece between two of them is integrated by Simpson's
-  // rule with the centre at its middle, which a straight line between the
-  // points would understate by a thousandth of a degree near the peak.
+  // switch-off. The F-value is Simpson's rule over pairs of equal pieces
+  // that do not straddle the switch-off (a straight line between the points
+  // would understate it by a thousandth of a degree near the peak), the
+  // exact integral of a straight piece for one left over.
   THistory fine;
   double t = 0.0;
   double temp = stepper.At(0.0);
   fine.emplace_back(t, temp);
-  run.Heat.emplace_back(t, temp);
-  if (switchOff <= 0.0) {
-    run.Cool.emplace_back(t, temp);
-  }
-  double rate = LethalRate(temp, lethality);
   for (std::int64_t i = 1;; ++i) {
     double next = static_cast<double>(i) * kRunStep;
     if (t < switchOff && next > switchOff) {
       next = switchOff;  // the split lies on a point of the curve
       --i;
     }
-    const double middle = 0.5 * (t + next);
-    const double middleTemp = stepper.At(middle);
     const double nextTemp = stepper.At(next);
-    const double nextRate = LethalRate(nextTemp, lethality);
-    const double piece =
-        (next - t) / 6.0 * (rate + 4.0 * LethalRate(middleTemp, lethality) + nextRate);
-    (next <= switchOff ? run.F.Heating : run.F.Cooling) += piece;
-    fine.emplace_back(middle, middleTemp);
     fine.emplace_back(next, nextTemp);
-    if (next <= switchOff) {
-      run.Heat.emplace_back(next, nextTemp);
-    }
-    if (next >= switchOff) {
-      run.Cool.emplace_back(next, nextTemp);
-    }
     const bool falling = nextTemp < temp;
     t = next;
     temp = nextTemp;
-    rate = nextRate;
     if ((t >= switchOff && t >= notBefore && falling && temp < kRunEndTemp) || t >= longest) {
       break;
+    }
+  }
+  std::vector<double> rates(fine.size());
+  for (std::size_t k = 0; k < fine.size(); ++k) {
+    rates[k] = LethalRate(fine[k].second, lethality);
+    if (fine[k].first <= switchOff) {
+      run.Heat.push_back(fine[k]);
+    }
+    if (fine[k].first >= switchOff) {
+      run.Cool.push_back(fine[k]);
+    }
+  }
+  for (std::size_t k = 0; k + 1 < fine.size();) {
+    const double a = fine[k].first;
+    const double b = fine[k + 1].first;
+    if (k + 2 < fine.size() && b != switchOff &&
+        std::abs((fine[k + 2].first - b) - (b - a)) <= 1e-9 * (b - a)) {
+      const double c = fine[k + 2].first;
+      (c <= switchOff ? run.F.Heating : run.F.Cooling) +=
+          (c - a) / 6.0 * (rates[k] + 4.0 * rates[k + 1] + rates[k + 2]);
+      k += 2;
+    } else {
+      (b <= switchOff ? run.F.Heating : run.F.Cooling) +=
+          LethalIntegralEverywhere(a, fine[k].second, b, fine[k + 1].second, lethality);
+      k += 1;
     }
   }
   std::size_t top = 0;

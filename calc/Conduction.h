@@ -117,6 +117,7 @@ class TCentreStepper {
 
  private:
   void Advance(double minute);
+  const std::vector<double>& FactorsFor(double dt);
   void Corner(std::size_t index);
 
   const TCentreSeries* Series_;

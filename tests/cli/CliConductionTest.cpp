@@ -404,4 +404,62 @@ TEST_F(CliConduction, AnAutoclaveLogWithADipAndTheHoldingThatMakesItUp) {
   }
 }
 
+// The README's section on conduction jars: its jar file and its worked
+// example, each "$ " line run and followed by what it prints.
+TEST(ReadmeConduction, TheWorkedExamplePrintsWhatTheReadmeShows) {
+  const std::string readme = jarheat::test::FileBytes(std::string(JARHEAT_README));
+  const std::size_t section = readme.find("## Jars that heat by conduction");
+  ASSERT_NE(section, std::string::npos);
+  const std::size_t tomlStart = readme.find("```toml\n", section);
+  ASSERT_NE(tomlStart, std::string::npos);
+  const std::size_t tomlEnd = readme.find("```\n", tomlStart + 8);
+  const std::string toml = readme.substr(tomlStart + 8, tomlEnd - tomlStart - 8);
+  const std::size_t exampleStart = readme.find("```\n$ jarheat-cli", tomlEnd + 4);
+  ASSERT_NE(exampleStart, std::string::npos);
+  const std::size_t exampleEnd = readme.find("```\n", exampleStart + 4);
+  const std::vector<std::string> lines =
+      Lines(readme.substr(exampleStart + 4, exampleEnd - exampleStart - 4));
+
+  TTestFolder folder;
+  {
+    std::ofstream file(folder.Path() / "jars.toml", std::ios::binary);
+    file << toml;
+  }
+  std::size_t commands = 0;
+  for (std::size_t i = 0; i < lines.size();) {
+    ASSERT_EQ(lines[i].rfind("$ jarheat-cli ", 0), 0u) << lines[i];
+    // Split as a shell would: words, "quoted" words whole.
+    TArgs args;
+    const std::string command = lines[i].substr(14);
+    for (std::size_t at = 0; at < command.size();) {
+      if (command[at] == ' ') {
+        ++at;
+      } else if (command[at] == '"') {
+        const std::size_t close = command.find('"', at + 1);
+        args.push_back(command.substr(at + 1, close - at - 1));
+        at = close + 1;
+      } else {
+        const std::size_t space = std::min(command.find(' ', at), command.size());
+        args.push_back(command.substr(at, space - at));
+        at = space;
+      }
+    }
+    for (std::string& arg : args) {
+      if (arg == "jars.toml") {
+        arg = (folder.Path() / "jars.toml").string();
+      }
+    }
+    std::string expected;
+    for (++i; i < lines.size() && lines[i].rfind("$ ", 0) != 0; ++i) {
+      expected += lines[i] + "\n";
+    }
+    const TProcessResult run =
+        RunProgram(JARHEAT_CLI_PATH, args, {"LANG=C.UTF-8", "HOME=" + folder.Text()}, "");
+    EXPECT_EQ(run.ExitCode, 0) << command << run.Err;
+    EXPECT_EQ(run.Out, expected) << command;
+    ++commands;
+  }
+  EXPECT_GE(commands, 1u);
+}
+
 }  // namespace

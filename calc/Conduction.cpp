@@ -128,12 +128,15 @@ double RampLagOf(double radius, double height, double alpha) {
 }
 
 void CheckBody(const TConductionBody& body) {
-  for (const double size : {body.Radius, body.Height, body.Diffusivity}) {
-    if (!std::isfinite(size) || !(size > 0.0)) {
-      throw EInvalidCalc(
-          "Расчёт невозможен: радиус, высота и температуропроводность банки должны быть "
-          "конечными числами больше 0");
-    }
+  const auto within = [](double value, double low, double high) {
+    return value >= low && value <= high;  // false for NaN
+  };
+  if (!within(body.Radius, kMinBodySize, kMaxBodySize) ||
+      !within(body.Height, kMinBodySize, kMaxBodySize) ||
+      !within(body.Diffusivity, kMinBodyDiffusivity, kMaxBodyDiffusivity)) {
+    throw EInvalidCalc(
+        "Расчёт невозможен: радиус и высота банки должны быть от 1 до 1000 мм, "
+        "температуропроводность — от 0,001 до 10 мм²/с");
   }
 }
 

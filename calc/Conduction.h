@@ -54,6 +54,14 @@ struct TConductionProfile {
 using THistory = std::vector<std::pair<double, double>>;
 using THistoryView = std::span<const std::pair<double, double>>;
 
+// The bodies the series takes, far beyond any jar (the own-jar file allows
+// 5 to 200 mm, 5 to 400 mm and 0.01 to 1 mm²/s): outside them the number of
+// terms, or the rates, would run away.
+inline constexpr double kMinBodySize = 1.0;     // mm
+inline constexpr double kMaxBodySize = 1000.0;  // mm
+inline constexpr double kMinBodyDiffusivity = 0.001;
+inline constexpr double kMaxBodyDiffusivity = 10.0;  // mm²/s
+
 // The first zero of J0; the centre's lag factor jh of a finite cylinder is
 // (4/π)·2/(j0·J1(j0)) and its heating rate fh = ln 10 / (α (j0²/R² + π²/H²)).
 inline constexpr double kFirstBesselZero = 2.404825557695773;
@@ -76,7 +84,7 @@ double CentreLagFactor() noexcept;
 // from which the bound holds; such a centre does not stir in that time.
 class TCentreSeries {
  public:
-  // Raises EInvalidCalc unless every size is finite and above 0.
+  // Raises EInvalidCalc for a body outside the bounds above.
   // `minuteAfterStep` is the time after a step from which the bound must
   // hold; a history without steps can take a later one and far fewer terms,
   // since along ramps and at their corners the truncation costs nothing

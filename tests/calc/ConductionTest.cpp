@@ -367,8 +367,10 @@ TEST(ConductionRun, EndsAtADayWhenTheCentreNeverCoolsBelow70) {
 
 TEST(ConductionRun, RefusesWhatNoJarOrHistoryCanBe) {
   const double nan = std::nan("");
-  for (const TConductionBody& body : {TConductionBody{0, 110, 0.15}, TConductionBody{40, -1, 0.15},
-                                      TConductionBody{40, 110, nan}}) {
+  for (const TConductionBody& body :
+       {TConductionBody{0, 110, 0.15}, TConductionBody{40, -1, 0.15}, TConductionBody{40, 110, nan},
+        TConductionBody{1e-300, 110, 0.15}, TConductionBody{40, 1001, 0.15},
+        TConductionBody{40, 110, 0.0009}, TConductionBody{40, 110, 11}}) {
     EXPECT_THROW(ACalc::TCentreSeries{body}, ACalc::EInvalidCalc);
   }
   const ACalc::TCentreSeries series(kExampleBody);
@@ -392,7 +394,9 @@ TEST(ConductionSeries, TheSlowestJarStaysWithinItsTermsAndStillConverges) {
   for (const double t : {100.0, 400.0, 900.0}) {
     EXPECT_NEAR(stepper.At(t), direct.Centre(history, 20, t), 2e-3) << t;
   }
-  for (const TConductionBody& small : {TConductionBody{5, 5, 1}, TConductionBody{5, 400, 0.01}}) {
+  for (const TConductionBody& small :
+       {TConductionBody{5, 5, 1}, TConductionBody{5, 400, 0.01}, TConductionBody{1, 1, 10},
+        TConductionBody{1000, 1000, 0.001}}) {
     EXPECT_GE(ACalc::TCentreSeries(small).TermCount(), 1u);
   }
 }

@@ -108,7 +108,15 @@ F-value:
   with the lethal rate 10^((T - Tref) / z). The defaults give F0 (121.1 °C,
   z 10 °C). Only the time at or above 100 °C is counted. The text output
   adds the line "F0 (121.1 °C, z 10 °C): 2.80 мин."; JSON adds "f_value"
-  and its parts "f_heating" and "f_cooling" (minutes), "tref" and "z".
+  and its parts "f_heating" and "f_cooling" (minutes), "tref" and "z". It
+  follows the temperatures the calculation gives the jar minute by minute.
+
+Conduction jars (the conduction model of the own-jar file):
+  A dense food's jar as a cylinder of its radius, height and diffusivity,
+  its centre calculated exactly from the autoclave's program; every
+  temperature counts for its F-value. Its efficiency is not defined: the
+  text says so and JSON has "efficiency" and "band" null, the minutes as
+  reals, "max_temp_minute" and the program's corners in "autoclave".
 
 Mixed load (--jar more than once):
   Without --solve or --solve-f, one block of text or one JSON line per jar.

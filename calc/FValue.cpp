@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 
 #include "calc/ACalc.h"
+#include "platform/text/Rounding.h"
 
 namespace ACalc {
 namespace {
@@ -68,6 +70,11 @@ double LethalIntegral(double t0, double temp0, double t1, double temp1,
                 : LinearPiece(crossing, kCountedFrom, t1, temp1, lethality);
 }
 
+double LethalIntegralEverywhere(double t0, double temp0, double t1, double temp1,
+                                const TLethality& lethality) noexcept {
+  return LinearPiece(t0, temp0, t1, temp1, lethality);
+}
+
 TFValue FValue(TCurvePoints heat, TCurvePoints cool, const TLethality& lethality) {
   CheckLethality(lethality);
   TFValue result;
@@ -100,6 +107,44 @@ TFValue FValue(TCurvePoints heat, TCurvePoints cool, const TLethality& lethality
   walk(cool, result.Cooling);
   result.Total = result.Heating + result.Cooling;
   return result;
+}
+
+TModelCurve ModelCurve(const TCalc& calc) noexcept {
+  // The same arithmetic as Simulate's, step by step, so that every end
+  // point is the simulation's own double.
+  constexpr double kRampShortfall = 2.5;
+  const double T = static_cast<double>(calc.KeepTemp);
+  const double K = static_cast<double>(calc.KeepTime);
+  const double t0 = static_cast<double>(calc.Time100);
+  double d = (T - (kCountedFrom + kRampShortfall)) / calc.HeatSpeed;
+  if ((K - t0) < d) {
+    d = K - t0;
+  }
+  // Round(d) as Simulate takes it; a d that no calculation accepts gives
+  // no ramp step.
+  const std::int64_t steps = jarheat::text::RoundHalfEven(d);
+  const double n = steps == jarheat::text::kInvalidRound ? 0.0 : static_cast<double>(steps);
+  const double rampEnd = n >= 1.0 ? n * calc.HeatSpeed + kCountedFrom : kCountedFrom;
+  const double tEnd = std::min(rampEnd, T);
+  const double e = t0 + d;
+  const bool holding = !(e >= K);
+  const double off = holding ? (K - e) + e : e;
+  const double q = (rampEnd - kCountedFrom) / calc.CoolSpeed;
+
+  TModelCurve curve;
+  curve.HeatPoints[curve.HeatCount++] = {t0, kCountedFrom};
+  curve.HeatPoints[curve.HeatCount++] = {e, tEnd};
+  if (holding) {
+    curve.HeatPoints[curve.HeatCount++] = {e, T};
+    curve.HeatPoints[curve.HeatCount++] = {off, T};
+  }
+  curve.CoolPoints = {{{off, tEnd}, {off + q, std::min(kCountedFrom, T)}}};
+  return curve;
+}
+
+TFValue ModelFValue(const TCalc& calc, const TLethality& lethality) {
+  const TModelCurve curve = ModelCurve(calc);
+  return FValue(curve.Heat(), curve.Cool(), lethality);
 }
 
 }  // namespace ACalc

@@ -1,9 +1,11 @@
 #pragma once
 
-// The F-value of a calculation: the lethality of the jar-temperature curve
-// that the chart draws, in minutes at a reference temperature. It is
-// computed from the curve's points, after and apart from the simulation.
+// The F-value of a calculation: the lethality of the jar's temperature, in
+// minutes at a reference temperature. It is computed after and apart from
+// the simulation, from the temperatures the simulation gives the jar.
 
+#include <array>
+#include <cstddef>
 #include <span>
 #include <utility>
 
@@ -34,6 +36,11 @@ double LethalRate(double temp, const TLethality& lethality) noexcept;
 double LethalIntegral(double t0, double temp0, double t1, double temp1,
                       const TLethality& lethality) noexcept;
 
+// The same integral counting every temperature, for curves that follow the
+// jar everywhere (a measured log, the conduction model).
+double LethalIntegralEverywhere(double t0, double temp0, double t1, double temp1,
+                                const TLethality& lethality) noexcept;
+
 // The F-value and its parts over the heating and the cooling curve.
 struct TFValue {
   double Total = 0.0;
@@ -51,5 +58,35 @@ using TCurvePoints = std::span<const std::pair<double, double>>;
 // piece that joins the two curves counts as cooling. Raises EInvalidCalc
 // for an invalid lethality (CheckLethality).
 TFValue FValue(TCurvePoints heat, TCurvePoints cool, const TLethality& lethality);
+
+struct TCalc;
+
+// The jar's temperature as the simulation takes it, minute by minute, which
+// is not quite the chart's lines: the chart draws the ramp up to the holding
+// temperature and starts cooling there, while the simulation ramps to its
+// last ramp step t_end (2.5 °C below at most) and cools from t_end. Heating
+// runs from (Time100, 100) straight to the ramp's end (e, t_end); while
+// holding, at KeepTemp from e to the switch-off; cooling from t_end down to
+// 100 over the simulation's cooling length, at unrounded minutes. No
+// temperature is above KeepTemp. Vertical steps between the pieces add
+// nothing to an F-value.
+struct TModelCurve {
+  std::array<std::pair<double, double>, 4> HeatPoints{};
+  std::size_t HeatCount = 0;
+  std::array<std::pair<double, double>, 2> CoolPoints{};
+
+  TCurvePoints Heat() const { return {HeatPoints.data(), HeatCount}; }
+  TCurvePoints Cool() const { return {CoolPoints.data(), CoolPoints.size()}; }
+};
+
+// The curve of a calculation that Simulate accepts (for one it refuses the
+// curve means nothing, but making it is harmless).
+TModelCurve ModelCurve(const TCalc& calc) noexcept;
+
+// The F-value of a linear jar's calculation: FValue of its ModelCurve. Only
+// the temperatures the model gives the jar count, so it never credits the
+// jar with more than the simulation does, and it grows smoothly with the
+// switch-off minute. Raises EInvalidCalc for an invalid lethality.
+TFValue ModelFValue(const TCalc& calc, const TLethality& lethality);
 
 }  // namespace ACalc

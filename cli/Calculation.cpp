@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -32,8 +33,11 @@ int TSmallCurve::AddXY(double x, double y, std::string_view /*label*/, ACalc::TC
 namespace {
 
 ACalc::TCalc CalcOf(const TInputs& inputs, const TRunSettings& settings) {
-  return ACalc::CalcFor(settings.Jars.at(inputs.Jar).Model, inputs.Temp, inputs.Time);
+  return ACalc::CalcFor(std::get<ACalc::TModel>(settings.Jars.at(inputs.Jar).Profile), inputs.Temp,
+                        inputs.Time);
 }
+
+}  // namespace
 
 // A reference temperature and z whose lethal rate overflows a double give an
 // infinite F-value, which no figure can show; it is refused, as a log with
@@ -45,31 +49,68 @@ const ACalc::TFValue& Finite(const ACalc::TFValue& f) {
   return f;
 }
 
-}  // namespace
+ACalc::TCentreSeries ProgramSeries(const ACalc::TConductionProfile& jar) {
+  // Whether the program steps depends only on its come-up.
+  return ACalc::SeriesFor(jar.Body, ACalc::AutoclaveProgram(jar.Program, 120, 60),
+                          jar.Program.StartTemp);
+}
+
+ACalc::TConductionRun RunProgram(const ACalc::TConductionProfile& jar,
+                                 const ACalc::TCentreSeries& series, std::int32_t temp,
+                                 std::int32_t time, const ACalc::TLethality& lethality) {
+  const ACalc::THistory program = ACalc::AutoclaveProgram(jar.Program, temp, time);
+  return ACalc::RunConduction(series, program, jar.Program.StartTemp, temp, time, lethality);
+}
+
+ACalc::TResultTexts ConductionTexts(const ACalc::TConductionRun& run, std::string_view symbol) {
+  using jarheat::text::FormatFixed;
+  return ACalc::TResultTexts{
+      "не определена для банки с теплопроводностью (оценка по F)",
+      FormatFixed(run.TimeOver100, 1, symbol) + " мин.",
+      FormatFixed(run.MaxTemp, 1, symbol) + " °C на " + FormatFixed(run.MaxTempMinute, 0, symbol) +
+          " мин.",
+      FormatFixed(run.NearHolding, 1, symbol) + " мин.",
+  };
+}
 
 void Calculate(const TInputs& inputs, const TRunSettings& settings, bool traced,
                TOutcome& outcome) {
-  const ACalc::TCalc calc = CalcOf(inputs, settings);
   outcome.Inputs = inputs;
+  if (const ACalc::TConductionProfile* jar = settings.Jars.at(inputs.Jar).Conduction()) {
+    outcome.Result = ACalc::TCalcResult{};
+    outcome.Heat.Clear();
+    outcome.Cool.Clear();
+    outcome.Conduction =
+        RunProgram(*jar, ProgramSeries(*jar), inputs.Temp, inputs.Time, settings.Lethality);
+    outcome.F = Finite(outcome.Conduction->F);
+    outcome.Texts = ConductionTexts(*outcome.Conduction, settings.Symbol);
+    outcome.Band = ACalc::TBand::Green;
+    return;
+  }
+  outcome.Conduction.reset();
+  const ACalc::TCalc calc = CalcOf(inputs, settings);
   if (traced) {
     ACalc::Simulate(calc, outcome.Result, outcome.Heat, outcome.Cool, settings.Symbol);
   } else {
     ACalc::SimulateUntraced(calc, outcome.Result, outcome.Heat, outcome.Cool);
   }
-  outcome.F =
-      Finite(ACalc::FValue(outcome.Heat.Points(), outcome.Cool.Points(), settings.Lethality));
+  outcome.F = Finite(ACalc::ModelFValue(calc, settings.Lethality));
   outcome.Texts = ACalc::ResultTexts(outcome.Result, settings.Symbol);
   outcome.Band = ACalc::EfficiencyBand(outcome.Result.Efficiency);
 }
 
 TFigures CalculateFigures(const TInputs& inputs, const TRunSettings& settings) {
+  if (const ACalc::TConductionProfile* jar = settings.Jars.at(inputs.Jar).Conduction()) {
+    const ACalc::TConductionRun run =
+        RunProgram(*jar, ProgramSeries(*jar), inputs.Temp, inputs.Time, settings.Lethality);
+    return {std::numeric_limits<double>::quiet_NaN(), Finite(run.F)};
+  }
   const ACalc::TCalc calc = CalcOf(inputs, settings);
   ACalc::TCalcResult result;
   TSmallCurve heat;
   TSmallCurve cool;
   ACalc::SimulateUntraced(calc, result, heat, cool);
-  return {result.Efficiency,
-          Finite(ACalc::FValue(heat.Points(), cool.Points(), settings.Lethality))};
+  return {result.Efficiency, Finite(ACalc::ModelFValue(calc, settings.Lethality))};
 }
 
 namespace {
@@ -89,13 +130,70 @@ char* Put(char* at, std::string_view text) {
 
 }  // namespace
 
-TRunJson::TRunJson(const TRunSettings& settings) {
+TRunJson::TRunJson(const TRunSettings& settings) : Lethality(settings.Lethality) {
   AppendJsonReal(Tref, settings.Lethality.Tref);
   AppendJsonReal(Z, settings.Lethality.Z);
 }
 
+namespace {
+
+void AppendPoints(TJsonWriter& json, std::string_view key, const ACalc::THistory& points) {
+  json.Key(key).BeginArray();
+  for (const auto& [minute, temp] : points) {
+    json.BeginArray().Real(minute).Real(temp).EndArray();
+  }
+  json.EndArray();
+}
+
+// A conduction jar's object: the keys of a linear jar's, with the
+// efficiency and its band null, the figures as reals, the centre's curve
+// in "heat" and "cool", the peak's minute and the autoclave's program.
+void AppendConductionJson(std::string& out, const TOutcome& outcome, bool withTrace,
+                          std::optional<std::int64_t> line, const TRunJson& shared) {
+  const ACalc::TConductionRun& run = *outcome.Conduction;
+  TJsonWriter json(out);
+  json.BeginObject();
+  if (line) {
+    json.Key("line").Int(*line);
+  }
+  json.Key("temp").Int(outcome.Inputs.Temp);
+  json.Key("time").Int(outcome.Inputs.Time);
+  json.Key("jar").Int(static_cast<std::int64_t>(outcome.Inputs.Jar));
+  json.Key("model").String("conduction");
+  json.Key("efficiency").Null();
+  json.Key("time_over_100").Real(run.TimeOver100);
+  json.Key("max_temp").Real(run.MaxTemp);
+  json.Key("max_temp_minute").Real(run.MaxTempMinute);
+  json.Key("keep_spent").Real(run.NearHolding);
+  json.Key("f_value").Real(run.F.Total);
+  json.Key("f_heating").Real(run.F.Heating);
+  json.Key("f_cooling").Real(run.F.Cooling);
+  json.Key("tref").Real(shared.Lethality.Tref);
+  json.Key("z").Real(shared.Lethality.Z);
+  json.Key("band").Null();
+  json.Key("texts").BeginArray();
+  for (const std::string* text : {&outcome.Texts.Efficiency, &outcome.Texts.TimeOver100,
+                                  &outcome.Texts.MaxTemp, &outcome.Texts.KeepSpent}) {
+    json.String(*text);
+  }
+  json.EndArray();
+  AppendPoints(json, "heat", run.Heat);
+  AppendPoints(json, "cool", run.Cool);
+  AppendPoints(json, "autoclave", run.Autoclave);
+  if (withTrace) {
+    json.Key("trace").BeginArray().EndArray();
+  }
+  json.EndObject();
+}
+
+}  // namespace
+
 void AppendOutcomeJson(std::string& out, const TOutcome& outcome, const TRunJson& shared,
                        bool withTrace, std::optional<std::int64_t> line) {
+  if (outcome.Conduction) {
+    AppendConductionJson(out, outcome, withTrace, line, shared);
+    return;
+  }
   // Written straight into the buffer rather than through TJsonWriter: a
   // batch spends much of its time here. The layout is the writer's. Room
   // for the longest text of every piece is made first.

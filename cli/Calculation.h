@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "calc/ACalc.h"
+#include "calc/Conduction.h"
 #include "calc/FValue.h"
+#include "calc/JarProfile.h"
 #include "calc/ResultText.h"
 
 namespace jarheat::cli {
@@ -34,10 +36,16 @@ class TInputError : public std::runtime_error {
 };
 
 // One jar the command line can calculate: a catalogue entry (Source empty)
-// or one from the user's own-jar file (Source its path).
+// or one from the user's own-jar file (Source its path), linear or
+// conduction.
 struct TJarChoice {
-  ACalc::TModel Model;
+  ACalc::TJarProfile Profile;
   std::string Source;
+
+  const std::string& Name() const noexcept { return ACalc::JarName(Profile); }
+  const ACalc::TConductionProfile* Conduction() const noexcept {
+    return ACalc::ConductionProfile(Profile);
+  }
 };
 
 // What every calculation of one run shares.
@@ -68,9 +76,12 @@ class TSmallCurve final : public ACalc::TCurveSeries {
 
 struct TOutcome {
   TInputs Inputs;
-  ACalc::TCalcResult Result;
+  ACalc::TCalcResult Result;  // a linear jar's
   TSmallCurve Heat;
   TSmallCurve Cool;
+  // A conduction jar's run, its curves and figures; Result then holds
+  // nothing, and the efficiency and its band are not defined.
+  std::optional<ACalc::TConductionRun> Conduction;
   ACalc::TFValue F;
   ACalc::TResultTexts Texts;
   ACalc::TBand Band = ACalc::TBand::Green;
@@ -83,6 +94,7 @@ void Calculate(const TInputs& inputs, const TRunSettings& settings, bool traced,
 
 // Only the figures a search over the minutes needs: no texts, no trace.
 // Raises as Calculate does.
+// A conduction jar has no efficiency (NaN).
 struct TFigures {
   double Efficiency = 0.0;
   ACalc::TFValue F;
@@ -95,7 +107,25 @@ struct TRunJson {
   explicit TRunJson(const TRunSettings& settings);
   std::string Tref;
   std::string Z;
+  ACalc::TLethality Lethality;
 };
+
+// `f` when all its parts are finite; TInputError for an F-value beyond the
+// range of numbers (a reference temperature and z that overflow the rate).
+const ACalc::TFValue& Finite(const ACalc::TFValue& f);
+
+// The series of a conduction jar's body as its own program needs it.
+ACalc::TCentreSeries ProgramSeries(const ACalc::TConductionProfile& jar);
+
+// A conduction jar's run with its own program, switched off at `time`.
+ACalc::TConductionRun RunProgram(const ACalc::TConductionProfile& jar,
+                                 const ACalc::TCentreSeries& series, std::int32_t temp,
+                                 std::int32_t time, const ACalc::TLethality& lethality);
+
+// The texts of a conduction run in the places of the four results: the
+// efficiency not defined, the minutes above 100 °C, the peak with its
+// minute, the minutes within 0.5 °C of the holding temperature.
+ACalc::TResultTexts ConductionTexts(const ACalc::TConductionRun& run, std::string_view symbol);
 
 // Appends the object of one calculation; `shared` is of the settings it was
 // calculated with, `line` the batch line number.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -36,6 +37,7 @@
 #include "cli/Solve.h"
 #include "cli/System.h"
 #include "logs/LogAnalysis.h"
+#include "logs/LogReader.h"
 #include "platform/files/Files.h"
 #include "platform/text/DecimalSymbol.h"
 #include "platform/text/NumberText.h"
@@ -106,7 +108,15 @@ F-value:
   with the lethal rate 10^((T - Tref) / z). The defaults give F0 (121.1 °C,
   z 10 °C). Only the time at or above 100 °C is counted. The text output
   adds the line "F0 (121.1 °C, z 10 °C): 2.80 мин."; JSON adds "f_value"
-  and its parts "f_heating" and "f_cooling" (minutes), "tref" and "z".
+  and its parts "f_heating" and "f_cooling" (minutes), "tref" and "z". It
+  follows the temperatures the calculation gives the jar minute by minute.
+
+Conduction jars (the conduction model of the own-jar file):
+  A dense food's jar as a cylinder of its radius, height and diffusivity,
+  its centre calculated exactly from the autoclave's program; every
+  temperature counts for its F-value. Its efficiency is not defined: the
+  text says so and JSON has "efficiency" and "band" null, the minutes as
+  reals, "max_temp_minute" and the program's corners in "autoclave".
 
 Mixed load (--jar more than once):
   Without --solve or --solve-f, one block of text or one JSON line per jar.
@@ -255,7 +265,7 @@ std::vector<TJarChoice> AllJars(const TArguments& arguments, const CliEnvironmen
                                 std::ostream& err) {
   std::vector<TJarChoice> jars;
   for (const ACalc::TModel& model : ACalc::Catalogue) {
-    jars.push_back({model, {}});
+    jars.push_back({ACalc::TJarProfile(model), {}});
   }
   std::optional<std::string> explicitPath;
   if (arguments.Has("--jars")) {
@@ -266,7 +276,7 @@ std::vector<TJarChoice> AllJars(const TArguments& arguments, const CliEnvironmen
     ReportWarning(err, own.Warning);
   }
   for (const jarheat::jars::TOwnJar& jar : own.Jars) {
-    jars.push_back({jar.Model, own.Path});
+    jars.push_back({jar.Profile, own.Path});
   }
   return jars;
 }
@@ -278,7 +288,7 @@ std::size_t ChooseJar(const std::string& text, const std::vector<TJarChoice>& ja
     return static_cast<std::size_t>(ParseWhole(text, 0, last, "--jar"));
   }
   for (std::size_t i = 0; i < jars.size(); ++i) {
-    if (jars[i].Model.Name == text) {
+    if (jars[i].Name() == text) {
       return i;
     }
   }
@@ -311,7 +321,9 @@ std::string ResultLines(const TOutcome& outcome, const TRunSettings& settings, b
   for (std::size_t i = 0; i < texts.size(); ++i) {
     lines += kCaptions[i];
     lines += ' ';
-    const bool coloured = colour && i == 0;
+    // A conduction jar's efficiency is not defined: its line says so, in
+    // no band's colour.
+    const bool coloured = colour && i == 0 && !outcome.Conduction;
     if (coloured) {
       lines += BandColour(outcome.Band);
     }
@@ -346,16 +358,27 @@ std::string ListJars(const TRunSettings& settings, bool json) {
           .Key("index")
           .Int(static_cast<std::int64_t>(i))
           .Key("name")
-          .String(jar.Model.Name)
-          .Key("time100")
-          .Int(jar.Model.Time100)
-          .Key("heat_speed")
-          .Real(jar.Model.HeatSpeed)
-          .Key("cool_speed")
-          .Real(jar.Model.CoolSpeed)
-          .Key("source")
-          .String(jar.Source.empty() ? "built-in" : jar.Source)
-          .EndObject();
+          .String(jar.Name());
+      if (const ACalc::TConductionProfile* conduction = jar.Conduction()) {
+        // The model and the keys of the file, as the file names them.
+        writer.Key("model").String("conduction");
+        writer.Key("radius").Real(conduction->Body.Radius);
+        writer.Key("height").Real(conduction->Body.Height);
+        writer.Key("diffusivity").Real(conduction->Body.Diffusivity);
+        writer.Key("start_temp").Real(conduction->Program.StartTemp);
+        writer.Key("come_up").Real(conduction->Program.ComeUp);
+        writer.Key("autoclave_cool_speed").Real(conduction->Program.CoolSpeed);
+        writer.Key("cooling_medium").Real(conduction->Program.CoolingMedium);
+      } else {
+        const ACalc::TModel& model = std::get<ACalc::TModel>(jar.Profile);
+        writer.Key("time100")
+            .Int(model.Time100)
+            .Key("heat_speed")
+            .Real(model.HeatSpeed)
+            .Key("cool_speed")
+            .Real(model.CoolSpeed);
+      }
+      writer.Key("source").String(jar.Source.empty() ? "built-in" : jar.Source).EndObject();
     }
     writer.EndArray().EndObject();
     out += '\n';
@@ -364,10 +387,22 @@ std::string ListJars(const TRunSettings& settings, bool json) {
   std::string lines;
   for (std::size_t i = 0; i < settings.Jars.size(); ++i) {
     const TJarChoice& jar = settings.Jars[i];
-    lines += FormatInt(static_cast<std::int64_t>(i)) + "  " + jar.Model.Name + "  (100 °C через " +
-             FormatInt(jar.Model.Time100) + " мин., нагрев " +
-             FormatGeneral(jar.Model.HeatSpeed, 15, settings.Symbol) + " °C/мин., охлаждение " +
-             FormatGeneral(jar.Model.CoolSpeed, 15, settings.Symbol) + " °C/мин.)";
+    const auto real = [&settings](double value) {
+      return FormatGeneral(value, 15, settings.Symbol);
+    };
+    if (const ACalc::TConductionProfile* c = jar.Conduction()) {
+      lines += FormatInt(static_cast<std::int64_t>(i)) + "  " + jar.Name() +
+               "  (теплопроводность: радиус " + real(c->Body.Radius) + " мм, высота " +
+               real(c->Body.Height) + " мм, " + real(c->Body.Diffusivity) + " мм²/с; автоклав с " +
+               real(c->Program.StartTemp) + " °C за " + real(c->Program.ComeUp) +
+               " мин., остывает " + real(c->Program.CoolSpeed) + " °C/мин. до " +
+               real(c->Program.CoolingMedium) + " °C)";
+    } else {
+      const ACalc::TModel& model = std::get<ACalc::TModel>(jar.Profile);
+      lines += FormatInt(static_cast<std::int64_t>(i)) + "  " + model.Name + "  (100 °C через " +
+               FormatInt(model.Time100) + " мин., нагрев " + real(model.HeatSpeed) +
+               " °C/мин., охлаждение " + real(model.CoolSpeed) + " °C/мин.)";
+    }
     if (!jar.Source.empty()) {
       lines += "  из " + jar.Source;
     }
@@ -543,6 +578,177 @@ int WriteAll(std::ostream& out, std::ostream& err, std::string_view text, int st
   return status;
 }
 
+// ---- --autoclave-log FILE ---------------------------------------------
+
+// The longest extension of the holding --solve-f looks for, in minutes.
+constexpr std::int32_t kMaxExtension = 600;
+// Each sample is a corner every term of the series passes: a bound on the
+// work of a prediction.
+constexpr std::size_t kMaxAutoclaveSamples = 200000;
+
+// The autoclave's temperatures of a log: its time and autoclave columns,
+// read with the log reader (which calls the second column it reads the
+// jar's).
+jarheat::logs::TLog ReadAutoclaveLog(const TArguments& arguments, const std::string& path) {
+  jarheat::logs::TReadOptions options;
+  options.Columns = jarheat::logs::TColumnChoice{{1, {}}, {2, {}}, std::nullopt};
+  try {
+    if (arguments.Has("--columns")) {
+      const jarheat::logs::TColumnChoice given =
+          jarheat::logs::ParseColumnsOption(arguments.Value("--columns"));
+      if (given.Autoclave) {
+        throw jarheat::logs::ELogError(
+            "--columns: with --autoclave-log it names two columns, TIME,AUTOCLAVE");
+      }
+      options.Columns = given;
+    }
+    if (arguments.Has("--time-unit")) {
+      options.TimeUnit = jarheat::logs::ParseTimeUnitOption(arguments.Value("--time-unit"));
+    }
+    const std::string bytes = jarheat::files::ReadWholeFile(jarheat::files::PathFromUtf8(path),
+                                                            jarheat::logs::kMaxLogBytes);
+    return jarheat::logs::ReadLog(bytes, path, options);
+  } catch (const jarheat::logs::ELogError& error) {
+    std::string message = error.what();
+    for (std::size_t at = message.find("jar temperature"); at != std::string::npos;
+         at = message.find("jar temperature", at)) {
+      message.replace(at, 3, "autoclave");
+    }
+    throw TInputError("--autoclave-log: " + message);
+  }
+}
+
+// The history with the autoclave held at `temp` for `extension` minutes
+// from the sample `off`, the rest of the log that much later.
+ACalc::THistory Extended(const ACalc::THistory& history, std::size_t off, double temp,
+                         double extension) {
+  if (extension <= 0.0) {
+    return history;
+  }
+  ACalc::THistory extended(history.begin(), history.begin() + static_cast<std::ptrdiff_t>(off) + 1);
+  const auto [minute, value] = history[off];
+  extended.emplace_back(minute, temp);
+  extended.emplace_back(minute + extension, temp);
+  extended.emplace_back(minute + extension, value);
+  for (std::size_t i = off + 1; i < history.size(); ++i) {
+    extended.emplace_back(history[i].first + extension, history[i].second);
+  }
+  return extended;
+}
+
+int RunAutoclaveLog(const TArguments& arguments, const TRunSettings& settings,
+                    const std::vector<std::size_t>& jars, std::int32_t temp, bool json,
+                    std::ostream& out, std::ostream& err) {
+  if (jars.size() != 1) {
+    throw TInputError("--autoclave-log: give one --jar, the conduction jar of the run");
+  }
+  const ACalc::TConductionProfile* jar = settings.Jars[jars.front()].Conduction();
+  if (jar == nullptr) {
+    throw TInputError("--autoclave-log: jar " + FormatInt(static_cast<std::int64_t>(jars.front())) +
+                      " is not a conduction jar (see --list-jars)");
+  }
+  const std::string path = arguments.Value("--autoclave-log");
+  const jarheat::logs::TLog log = ReadAutoclaveLog(arguments, path);
+  if (log.Samples.size() > kMaxAutoclaveSamples) {
+    throw TInputError("--autoclave-log: " + path + " has " +
+                      FormatInt(static_cast<std::int64_t>(log.Samples.size())) +
+                      " samples, more than the " +
+                      FormatInt(static_cast<std::int64_t>(kMaxAutoclaveSamples)) +
+                      " a prediction takes (a sample every second for 55 hours)");
+  }
+  // The heater goes on at the first sample; the second column read is the
+  // autoclave's.
+  ACalc::THistory history;
+  history.reserve(log.Samples.size());
+  const double first = log.Samples.front().Minute;
+  std::optional<std::size_t> off;
+  for (std::size_t i = 0; i < log.Samples.size(); ++i) {
+    history.emplace_back(log.Samples[i].Minute - first, log.Samples[i].Jar);
+    if (std::abs(log.Samples[i].Jar - temp) <= 0.5) {
+      off = i;
+    }
+  }
+  if (!off) {
+    throw TInputError("--autoclave-log: " + path + ": the autoclave never comes within 0.5 °C of " +
+                      "--temp " + FormatInt(temp) + " °C");
+  }
+  const double end = history.back().first;
+  const auto run = [&](double extension) {
+    const ACalc::THistory extended = Extended(history, *off, temp, extension);
+    const ACalc::TCentreSeries series =
+        ACalc::SeriesFor(jar->Body, extended, jar->Program.StartTemp);
+    return ACalc::RunConduction(series, extended, jar->Program.StartTemp, temp,
+                                history[*off].first + extension, settings.Lethality,
+                                end + extension);
+  };
+  const ACalc::TConductionRun asLogged = run(0.0);
+
+  std::optional<double> target;
+  std::optional<std::int32_t> extension;
+  if (arguments.Has("--solve-f")) {
+    target = ParseOptionReal("--solve-f", arguments.Value("--solve-f"), settings.Symbol);
+    if (asLogged.F.Total >= *target) {
+      extension = 0;
+    } else if (run(kMaxExtension).F.Total >= *target) {
+      // More holding never lowers the F-value: halving finds the least.
+      std::int32_t low = 0;
+      std::int32_t high = kMaxExtension;
+      while (high - low > 1) {
+        const std::int32_t middle = low + (high - low) / 2;
+        (run(middle).F.Total >= *target ? high : low) = middle;
+      }
+      extension = high;
+    }
+  }
+
+  TOutcome outcome;
+  outcome.Inputs = {temp, static_cast<std::int32_t>(std::lround(history[*off].first)),
+                    jars.front()};
+  outcome.Conduction = asLogged;
+  outcome.F = asLogged.F;
+  outcome.Texts = ConductionTexts(asLogged, settings.Symbol);
+  std::string output;
+  if (json) {
+    std::string object;
+    AppendOutcomeJson(object, outcome, TRunJson(settings), false, std::nullopt);
+    // The run's own keys in place of the switch-off minute a program has.
+    object.pop_back();
+    TJsonWriter writer(object);
+    object += ',';
+    writer.Key("autoclave_log").String(path);
+    writer.Key("heating_off").Real(history[*off].first);
+    if (target) {
+      writer.Key("target").Real(*target);
+      writer.Key("extension");
+      if (extension) {
+        writer.Int(*extension);
+      } else {
+        writer.Null();
+      }
+    }
+    object += '}';
+    output = object + '\n';
+  } else {
+    output = ResultLines(outcome, settings, false);
+    if (target) {
+      const bool f0 =
+          settings.Lethality.Tref == ACalc::kF0Tref && settings.Lethality.Z == ACalc::kF0Z;
+      output += std::string(f0 ? "F0 " : "F ") + FormatFixed(asLogged.F.Total, 2, settings.Symbol) +
+                " мин. — ";
+      const std::string goal = FormatGeneral(*target, 15, settings.Symbol);
+      if (extension && *extension == 0) {
+        output += "цель " + goal + " достигнута.\n";
+      } else if (extension) {
+        output += "меньше цели " + goal + "; держать ещё " + FormatInt(*extension) + " мин.\n";
+      } else {
+        output += "меньше цели " + goal + "; не достигается, даже держа ещё " +
+                  FormatInt(kMaxExtension) + " мин.\n";
+      }
+    }
+  }
+  return WriteAll(out, err, output, !target || extension ? kExitOk : kExitPartial);
+}
+
 // jarheat-cli --log FILE: the log command reads its options itself.
 int RunLog(const TArguments& arguments, const std::string& symbol, std::istream& in,
            std::ostream& out, std::ostream& err, const CliEnvironment& environment) {
@@ -662,6 +868,9 @@ int Run(const TArguments& arguments, std::istream& in, std::ostream& out, std::o
     jars.push_back(0);
   }
 
+  if (arguments.Has("--autoclave-log")) {
+    return RunAutoclaveLog(arguments, settings, jars, temp, json, out, err);
+  }
   if (arguments.Has("--solve") || arguments.Has("--solve-f")) {
     TSolveRequest request;
     request.Temp = temp;
@@ -701,8 +910,13 @@ int Run(const TArguments& arguments, std::istream& in, std::ostream& out, std::o
   const TRunJson shared(settings);
   for (std::size_t i = 0; i < jars.size(); ++i) {
     Calculate({temp, time, jars[i]}, settings, trace, outcome);
-    AppendCsvPoints(csv, outcome, "heat", outcome.Heat.Points(), settings.Symbol, separator);
-    AppendCsvPoints(csv, outcome, "cool", outcome.Cool.Points(), settings.Symbol, separator);
+    if (outcome.Conduction) {
+      AppendCsvPoints(csv, outcome, "heat", outcome.Conduction->Heat, settings.Symbol, separator);
+      AppendCsvPoints(csv, outcome, "cool", outcome.Conduction->Cool, settings.Symbol, separator);
+    } else {
+      AppendCsvPoints(csv, outcome, "heat", outcome.Heat.Points(), settings.Symbol, separator);
+      AppendCsvPoints(csv, outcome, "cool", outcome.Cool.Points(), settings.Symbol, separator);
+    }
     if (json) {
       AppendOutcomeJson(output, outcome, shared, trace, std::nullopt);
       output += '\n';
@@ -713,7 +927,7 @@ int Run(const TArguments& arguments, std::istream& in, std::ostream& out, std::o
         output += '\n';
       }
       output += "Банка " + FormatInt(static_cast<std::int64_t>(jars[i])) + ": " +
-                settings.Jars[jars[i]].Model.Name + "\n";
+                settings.Jars[jars[i]].Name() + "\n";
     }
     output += ResultLines(outcome, settings, colour);
     if (trace) {

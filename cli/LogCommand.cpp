@@ -17,6 +17,7 @@
 #include "cli/JsonWriter.h"
 #include "cli/Signals.h"
 #include "logs/LogAnalysis.h"
+#include "logs/LogConduction.h"
 #include "logs/LogReader.h"
 #include "platform/files/Files.h"
 #include "platform/text/MessageText.h"
@@ -62,7 +63,35 @@ std::string ReadAll(std::istream& in) {
 struct TParsed {
   logs::TReadOptions Read;
   logs::TAnalysisOptions Analysis;
+  std::optional<std::pair<double, double>> Conduction;  // radius and height, mm
 };
+
+// "RADIUS:HEIGHT" in mm, each within the own-jar file's range.
+std::pair<double, double> ParseConductionSizes(const std::string& text) {
+  const std::size_t colon = text.find(':');
+  const auto number = [&text](std::string_view part, double low, double high,
+                              std::string_view what) {
+    double value = 0.0;
+    if (!jarheat::text::TryParseReal(part, ".", value) &&
+        !jarheat::text::TryParseReal(part, ",", value)) {
+      throw ECommandError("--fit-conduction: " + QuoteRaw(text) + " is not RADIUS:HEIGHT in mm (" +
+                          std::string(what) + " is not a number)");
+    }
+    if (!(value >= low && value <= high)) {
+      throw ECommandError("--fit-conduction: the " + std::string(what) + " " +
+                          FormatGeneral(value, 15, ".") + " mm is outside " +
+                          FormatGeneral(low, 15, ".") + " to " + FormatGeneral(high, 15, ".") +
+                          " mm");
+    }
+    return value;
+  };
+  if (colon == std::string::npos) {
+    throw ECommandError("--fit-conduction: " + QuoteRaw(text) + " is not RADIUS:HEIGHT in mm");
+  }
+  const std::string_view all(text);
+  return {number(all.substr(0, colon), jars::kMinRadius, jars::kMaxRadius, "radius"),
+          number(all.substr(colon + 1), jars::kMinHeight, jars::kMaxHeight, "height")};
+}
 
 TParsed Parse(const TLogCommand& command) {
   TParsed parsed;
@@ -102,8 +131,11 @@ TParsed Parse(const TLogCommand& command) {
   if (command.FitCooling) {
     analysis.CoolingRange = logs::ParseRangeOption(*command.FitCooling, "--fit-cooling");
   }
+  if (command.FitConduction) {
+    parsed.Conduction = ParseConductionSizes(*command.FitConduction);
+  }
   // The profile saved is the fitted one.
-  analysis.Fit = command.Fit || command.SaveJar.has_value();
+  analysis.Fit = command.Fit || (command.SaveJar.has_value() && !parsed.Conduction);
   if (command.Csv) {
     CheckCsvFileName(*command.Csv);
   }
@@ -126,7 +158,8 @@ void AppendRange(TJsonWriter& json, std::string_view key, const logs::TMinuteRan
 
 std::int64_t Count(std::size_t count) { return static_cast<std::int64_t>(count); }
 
-std::string ReportJson(const TLogReport& report, bool withSkipped, std::string_view decimalSymbol) {
+std::string ReportJson(const TLogReport& report, bool withSkipped, std::string_view decimalSymbol,
+                       const std::optional<logs::TConductionFitReport>& conduction) {
   std::string out;
   TJsonWriter json(out);
   json.BeginObject()
@@ -208,6 +241,28 @@ std::string ReportJson(const TLogReport& report, bool withSkipped, std::string_v
     json.EndObject();
   } else if (!report.BallRefusal.empty()) {
     json.Key("ball").Null();
+  }
+  if (conduction) {
+    const ACalc::TConductionProfile& jar = conduction->Profile;
+    json.Key("conduction")
+        .BeginObject()
+        .Key("diffusivity")
+        .Real(jar.Body.Diffusivity)
+        .Key("rms")
+        .Real(conduction->Rms)
+        .Key("radius")
+        .Real(jar.Body.Radius)
+        .Key("height")
+        .Real(jar.Body.Height)
+        .Key("start_temp")
+        .Real(jar.Program.StartTemp)
+        .Key("come_up")
+        .Real(jar.Program.ComeUp)
+        .Key("autoclave_cool_speed")
+        .Real(jar.Program.CoolSpeed)
+        .Key("cooling_medium")
+        .Real(jar.Program.CoolingMedium)
+        .EndObject();
   }
   json.EndObject();
   return out;
@@ -314,6 +369,11 @@ int RunLogCommand(const TLogCommand& command, std::string_view decimalSymbol, st
                     : files::ReadWholeFile(files::PathFromUtf8(path), logs::kMaxLogBytes);
     const TLog log = logs::ReadLog(bytes, path, parsed.Read);
     const TLogReport report = logs::AnalyseLog(log, parsed.Analysis);
+    std::optional<logs::TConductionFitReport> conduction;
+    if (parsed.Conduction) {
+      conduction = logs::FitConduction(log, parsed.Conduction->first, parsed.Conduction->second,
+                                       jars::kMinDiffusivity, jars::kMaxDiffusivity);
+    }
     if (const int signal = StopSignal()) {
       // Before any file is changed: a stop leaves everything as it was.
       err << "jarheat-cli: stopped by " << StopSignalName(signal) << " after reading "
@@ -322,8 +382,23 @@ int RunLogCommand(const TLogCommand& command, std::string_view decimalSymbol, st
       return StopExitCode(signal);
     }
     const bool withSkipped = command.SkipBadLines;
-    output = command.Json ? ReportJson(report, withSkipped, decimalSymbol) + '\n'
+    output = command.Json ? ReportJson(report, withSkipped, decimalSymbol, conduction) + '\n'
                           : ReportText(report, withSkipped, decimalSymbol);
+    if (conduction && !command.Json) {
+      const ACalc::TConductionProfile& jar = conduction->Profile;
+      const auto general = [decimalSymbol](double value, int digits) {
+        return FormatGeneral(value, digits, decimalSymbol);
+      };
+      output += "Банка с теплопроводностью: радиус " + general(jar.Body.Radius, 15) +
+                " мм, высота " + general(jar.Body.Height, 15) + " мм, температуропроводность " +
+                general(jar.Body.Diffusivity, 4) + " мм²/с (отклонение " +
+                general(conduction->Rms, 3) + " °C)\n";
+      output += "  автоклав: с " + general(jar.Program.StartTemp, 4) + " °C до " +
+                general(conduction->HoldTemp, 4) + " °C за " + general(jar.Program.ComeUp, 4) +
+                " мин., после отключения на " + general(conduction->HeatingOff, 4) +
+                " мин. остывает " + general(jar.Program.CoolSpeed, 4) + " °C/мин. до " +
+                general(jar.Program.CoolingMedium, 4) + " °C\n";
+    }
     std::string csv;
     if (command.Csv) {
       csv = logs::LogCsv(log, logs::LethalityFor(parsed.Analysis, log.Unit), decimalSymbol);
@@ -335,18 +410,26 @@ int RunLogCommand(const TLogCommand& command, std::string_view decimalSymbol, st
         throw ECommandError("--save-jar: no place for the own-jar file (" +
                             std::string(jars::NoDefaultPlaceReason()) + "): give --jars FILE");
       }
-      ACalc::TModel model;
-      model.Name = *command.SaveJar;
-      model.Time100 = report.Fit->Time100;
-      model.HeatSpeed = report.Fit->HeatSpeed;
-      model.CoolSpeed = report.Fit->CoolSpeed;
-      const std::size_t position = jars::AppendJar(*jarFile, model);
-      savedNote = "the profile " + text::QuoteInput(model.Name) + " was added to " + *jarFile +
+      ACalc::TJarProfile profile;
+      if (conduction) {
+        ACalc::TConductionProfile jar = conduction->Profile;
+        jar.Name = *command.SaveJar;
+        profile = std::move(jar);
+      } else {
+        ACalc::TModel model;
+        model.Name = *command.SaveJar;
+        model.Time100 = report.Fit->Time100;
+        model.HeatSpeed = report.Fit->HeatSpeed;
+        model.CoolSpeed = report.Fit->CoolSpeed;
+        profile = std::move(model);
+      }
+      const std::string& name = ACalc::JarName(profile);
+      const std::size_t position = jars::AppendJar(*jarFile, profile);
+      savedNote = "the profile " + text::QuoteInput(name) + " was added to " + *jarFile +
                   " as jar " + FormatInt(static_cast<std::int64_t>(ACalc::kModelCount + position));
       if (!command.Json) {
-        output += "Профиль " + text::QuoteInput(model.Name) + " добавлен в " + *jarFile +
-                  " (банка " + FormatInt(static_cast<std::int64_t>(ACalc::kModelCount + position)) +
-                  ")\n";
+        output += "Профиль " + text::QuoteInput(name) + " добавлен в " + *jarFile + " (банка " +
+                  FormatInt(static_cast<std::int64_t>(ACalc::kModelCount + position)) + ")\n";
       }
     }
     if (command.Csv && *command.Csv == "-") {

@@ -33,6 +33,7 @@ struct TLogCommand {
   std::optional<std::string> SaveJar;        // --save-jar NAME
   bool SkipBadLines = false;                 // --skip-bad-lines
   bool Fit = false;                          // --fit
+  std::optional<std::string> FitConduction;  // --fit-conduction RADIUS:HEIGHT
   // Options the calculations of the command line have as well.
   std::optional<std::string> Tref;  // --tref T, in the log's unit
   std::optional<std::string> Z;     // --z Z, in the log's unit

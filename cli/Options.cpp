@@ -77,6 +77,16 @@ constexpr TOption kOptions[] = {
      .Help = "Find the smallest switch-off minute, 0 to 600, whose F-value reaches MINUTES.",
      .Examples = {"jarheat-cli --jar 2 --solve-f 3"},
      .Excludes = "--time --trace --batch --list-jars"},
+    {.Name = "--autoclave-log",
+     .ValueName = "FILE",
+     .Help = "Predict the centre of the conduction jar --jar from a logged run of the autoclave "
+             "(its time and autoclave temperature, the first two columns unless --columns "
+             "TIME,AUTOCLAVE says otherwise); --temp is the holding temperature that was set. "
+             "With --solve-f, how many minutes more at --temp at the log's heating-off (the last "
+             "time the autoclave is within 0.5 °C of --temp) the run needed to reach the target: "
+             "JSON \"extension\", exit code 1 when 600 more are not enough.",
+     .Examples = {"jarheat-cli --jar \"Тушёнка\" --autoclave-log run.csv --temp 120 --solve-f 3"},
+     .Excludes = "--time --trace --batch --list-jars --solve --csv"},
     {.Name = "--trace",
      .Help = "Add the calculation's trace.",
      .Examples = {"jarheat-cli --trace"}},
@@ -140,13 +150,16 @@ constexpr TOption kOptions[] = {
     {.Name = "--columns",
      .ValueName = "TIME,JAR[,AUTOCLAVE]",
      .Scope = Log,
-     .Help = "Columns of the log by 1-based number or header name (default: the first ones).",
+     .Help = "Columns of the log by 1-based number or header name (default: the first ones); "
+             "with --autoclave-log TIME,AUTOCLAVE.",
      .Examples = {"jarheat-cli --log examples/long-run.csv --columns minute,jar"},
+     .AlsoWith = "--autoclave-log",
      .LogText = &C::Columns},
     {.Name = "--time-unit",
      .ValueName = "min|s",
      .Scope = Log,
-     .Help = "Unit of numeric times in the log (default min).",
+     .Help = "Unit of numeric times in the log (default min), also of --autoclave-log.",
+     .AlsoWith = "--autoclave-log",
      .LogText = &C::TimeUnit},
     {.Name = "--start",
      .ValueName = "TIME",
@@ -168,10 +181,21 @@ constexpr TOption kOptions[] = {
      .Help = "Fit this program's jar profile (time100, speeds) to the log.",
      .Examples = {"jarheat-cli --log examples/long-run.csv --fit"},
      .LogFlag = &C::Fit},
+    {.Name = "--fit-conduction",
+     .ValueName = "RADIUS:HEIGHT",
+     .Scope = Log,
+     .Help = "Measure a conduction jar with this log: fit the diffusivity of contents RADIUS mm "
+             "wide (inside the jar) and HEIGHT mm high by least squares of the centre, driven by "
+             "the log's autoclave column, against its jar column; the autoclave program's keys "
+             "are read from the log.",
+     .Examples = {"jarheat-cli --log run.csv --fit-conduction 40:110 --save-jar \"Тушёнка\""},
+     .Excludes = "--fit",
+     .LogText = &C::FitConduction},
     {.Name = "--save-jar",
      .ValueName = "NAME",
      .Scope = Log,
-     .Help = "Add the fitted profile to the own-jar file under NAME.",
+     .Help = "Add the fitted profile (the conduction jar with --fit-conduction) to the own-jar "
+             "file under NAME.",
      .Examples = {"jarheat-cli --log examples/long-run.csv --save-jar \"Банка 1 л, мой автоклав\" "
                   "--jars my-jars.toml"},
      .LogText = &C::SaveJar},
@@ -360,8 +384,10 @@ std::optional<std::string> OptionConflict(std::span<const std::string_view> give
   }
   if (!log) {
     for (const TOption& option : kOptions) {
-      if (option.Scope == Log && Given(givenNames, option.Name)) {
-        return std::string(option.Name) + " requires --log";
+      if (option.Scope == Log && Given(givenNames, option.Name) &&
+          !(!option.AlsoWith.empty() && Given(givenNames, option.AlsoWith))) {
+        return std::string(option.Name) + " requires --log" +
+               (option.AlsoWith.empty() ? "" : " or " + std::string(option.AlsoWith));
       }
     }
   }

@@ -46,6 +46,8 @@ struct TOption {
   // --y" names it first.
   std::string_view Excludes{};
   std::string_view Alias{};  // a short form, "-h"
+  // A calculation's option beside which this log option is read too.
+  std::string_view AlsoWith{};
   bool Repeatable = false;
   // The rest of the command line is not read (--help, --version).
   bool EndsReading = false;

@@ -128,17 +128,31 @@ TRecord MakeRecord(std::int32_t temp, std::int32_t time, const std::vector<std::
     Calculate({temp, time, jar}, settings, false, outcome);
     const TJarChoice& choice = settings.Jars.at(jar);
     TRecordJar entry;
-    entry.Name = choice.Model.Name;
+    entry.Name = choice.Name();
     entry.Source = choice.Source;
-    entry.Profile = LinearProfileText(choice.Model, settings.Symbol);
     entry.F = outcome.F;
-    entry.Efficiency = outcome.Result.Efficiency;
-    entry.TimeOver100 = outcome.Result.TimeOver100;
-    entry.MaxTemp = outcome.Result.MaxTemp;
-    const auto heat = outcome.Heat.Points();
-    const auto cool = outcome.Cool.Points();
-    entry.Heat.assign(heat.begin(), heat.end());
-    entry.Cool.assign(cool.begin(), cool.end());
+    if (const ACalc::TConductionProfile* conduction = choice.Conduction()) {
+      // The centre's curve, and the autoclave's program (of the first such
+      // jar: a load has one autoclave).
+      const ACalc::TConductionRun& run = *outcome.Conduction;
+      entry.Profile = ConductionProfileText(*conduction, settings.Symbol);
+      entry.TimeOver100 = run.TimeOver100;
+      entry.MaxTemp = run.MaxTemp;
+      entry.Heat = run.Heat;
+      entry.Cool = run.Cool;
+      if (record.Autoclave.empty()) {
+        record.Autoclave = run.Autoclave;
+      }
+    } else {
+      entry.Profile = LinearProfileText(std::get<ACalc::TModel>(choice.Profile), settings.Symbol);
+      entry.Efficiency = outcome.Result.Efficiency;
+      entry.TimeOver100 = outcome.Result.TimeOver100;
+      entry.MaxTemp = outcome.Result.MaxTemp;
+      const auto heat = outcome.Heat.Points();
+      const auto cool = outcome.Cool.Points();
+      entry.Heat.assign(heat.begin(), heat.end());
+      entry.Cool.assign(cool.begin(), cool.end());
+    }
     record.Jars.push_back(std::move(entry));
   }
   const TLoadSolution load = SolveLoad(temp, jars, TSolveGoal::FValue, target, settings);
@@ -250,6 +264,14 @@ std::string LinearProfileText(const ACalc::TModel& model, std::string_view symbo
   return "до 100 °C за " + std::to_string(model.Time100) + " мин; нагрев " +
          jarheat::text::FormatShortest(model.HeatSpeed, symbol) + " °C/мин; охлаждение " +
          jarheat::text::FormatShortest(model.CoolSpeed, symbol) + " °C/мин";
+}
+
+std::string ConductionProfileText(const ACalc::TConductionProfile& jar, std::string_view symbol) {
+  const auto real = [symbol](double value) { return jarheat::text::FormatShortest(value, symbol); };
+  return "теплопроводность: радиус " + real(jar.Body.Radius) + " мм; высота " +
+         real(jar.Body.Height) + " мм; " + real(jar.Body.Diffusivity) + " мм²/с; автоклав с " +
+         real(jar.Program.StartTemp) + " °C за " + real(jar.Program.ComeUp) + " мин, остывает " +
+         real(jar.Program.CoolSpeed) + " °C/мин до " + real(jar.Program.CoolingMedium) + " °C";
 }
 
 }  // namespace jarheat::cli

@@ -74,6 +74,8 @@ struct TRecord {
 
 // A linear jar's parameters as TRecordJar::Profile words them.
 std::string LinearProfileText(const ACalc::TModel& model, std::string_view symbol);
+// A conduction jar's, likewise.
+std::string ConductionProfileText(const ACalc::TConductionProfile& jar, std::string_view symbol);
 
 // The record of the calculation of `jars` (positions in settings.Jars, at
 // least one) at `temp` and `time` against `target`. Raises what the

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "jars/OwnJars.h"
@@ -29,9 +30,21 @@ using jarheat::jars::TOwnJar;
 
 constexpr std::string_view kFileName = "jars.toml";
 
-bool SameJar(const TModel& a, const TModel& b) {
-  return a.Name == b.Name && a.Time100 == b.Time100 && a.HeatSpeed == b.HeatSpeed &&
-         a.CoolSpeed == b.CoolSpeed;
+bool SameJar(const ACalc::TJarProfile& a, const ACalc::TJarProfile& b) {
+  if (a.index() != b.index()) {
+    return false;
+  }
+  if (const TModel* x = ACalc::LinearProfile(a)) {
+    const TModel& y = *ACalc::LinearProfile(b);
+    return x->Name == y.Name && x->Time100 == y.Time100 && x->HeatSpeed == y.HeatSpeed &&
+           x->CoolSpeed == y.CoolSpeed;
+  }
+  const ACalc::TConductionProfile& x = *ACalc::ConductionProfile(a);
+  const ACalc::TConductionProfile& y = *ACalc::ConductionProfile(b);
+  return x.Name == y.Name && x.Body.Radius == y.Body.Radius && x.Body.Height == y.Body.Height &&
+         x.Body.Diffusivity == y.Body.Diffusivity && x.Program.StartTemp == y.Program.StartTemp &&
+         x.Program.ComeUp == y.Program.ComeUp && x.Program.CoolSpeed == y.Program.CoolSpeed &&
+         x.Program.CoolingMedium == y.Program.CoolingMedium;
 }
 
 // "jars.toml:LINE: ..." with LINE from 1 to `lines`, or "jars.toml: ...".
@@ -66,7 +79,7 @@ bool ObeysTheRules(const TJarList& list, std::size_t lines) {
   std::vector<TOwnJar> before;
   for (const TOwnJar& jar : list.Jars) {
     if (jar.Line < 1 || jar.Line > lines ||
-        !jarheat::jars::ProfileProblems(jar.Model, before).empty()) {
+        !jarheat::jars::ProfileProblems(jar.Profile, before).empty()) {
       return false;
     }
     before.push_back(jar);
@@ -93,10 +106,10 @@ bool HasDirectionControl(std::string_view name) {
 bool NamesAreDistinct(const TJarList& list) {
   std::set<std::string> keys;
   for (const TOwnJar& jar : list.Jars) {
-    if (HasDirectionControl(jar.Model.Name)) {
+    if (HasDirectionControl(jar.Name())) {
       return false;
     }
-    const std::string key = jarheat::text::NameComparisonKey(jar.Model.Name);
+    const std::string key = jarheat::text::NameComparisonKey(jar.Name());
     if (jarheat::text::NameComparisonKey(key) != key ||
         !jarheat::text::Utf8CodePoints(key).has_value() || !keys.insert(key).second) {
       return false;
@@ -117,7 +130,7 @@ std::string FreeName(const TJarList& list) {
   for (bool taken = true; taken;) {
     taken = false;
     for (const TOwnJar& jar : list.Jars) {
-      if (jar.Model.Name == name) {
+      if (jar.Name() == name) {
         name += '+';
         taken = true;
       }
@@ -162,11 +175,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (!list.Jars.empty() && list.Jars.size() < jarheat::jars::kMaxJars) {
     // The first jar again under a look-alike name.
-    TModel twin = list.Jars.front().Model;
-    twin.Name = LookAlike(twin.Name);
+    ACalc::TJarProfile twin = list.Jars.front().Profile;
+    const std::string twinName = LookAlike(ACalc::JarName(twin));
+    std::visit([&twinName](auto& profile) { profile.Name = twinName; }, twin);
     const std::string doubled = jarheat::jars::WithJarAppended(content, twin);
     if (doubled.size() <= jarheat::jars::kMaxFileBytes &&
-        jarheat::text::Utf8CodePoints(twin.Name).value_or(0) <= jarheat::jars::kMaxNameLength) {
+        jarheat::text::Utf8CodePoints(twinName).value_or(0) <= jarheat::jars::kMaxNameLength) {
       bool refused = false;
       try {
         ParseJarText(doubled, kFileName);
@@ -182,7 +196,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (list.Jars.size() >= jarheat::jars::kMaxJars) {
     return 0;
   }
-  const TModel added{FreeName(list), jarheat::jars::kMaxTime100, 5e-324, 20.0};
+  // Either kind of jar, at the edges of its rules.
+  ACalc::TJarProfile added = TModel{FreeName(list), jarheat::jars::kMaxTime100, 5e-324, 20.0};
+  if (size % 2 == 1) {
+    added = ACalc::TConductionProfile{
+        FreeName(list),
+        {jarheat::jars::kMaxRadius, jarheat::jars::kMinHeight, jarheat::jars::kMinDiffusivity},
+        {jarheat::jars::kMaxStartTemp, 0.1, 5e-324, 0.0}};
+  }
   const std::string grown = jarheat::jars::WithJarAppended(content, added);
   if (!grown.starts_with(content)) {
     std::abort();  // a byte of the user's file was lost
@@ -192,11 +213,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   try {
     const TJarList again = ParseJarText(grown, kFileName);
-    if (again.Jars.size() != list.Jars.size() + 1 || !SameJar(again.Jars.back().Model, added)) {
+    if (again.Jars.size() != list.Jars.size() + 1 || !SameJar(again.Jars.back().Profile, added)) {
       std::abort();
     }
     for (std::size_t i = 0; i < list.Jars.size(); ++i) {
-      if (!SameJar(again.Jars[i].Model, list.Jars[i].Model) ||
+      if (!SameJar(again.Jars[i].Profile, list.Jars[i].Profile) ||
           again.Jars[i].Line != list.Jars[i].Line) {
         std::abort();
       }

@@ -141,6 +141,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ACalc::TFValue f = ACalc::FValue(heat.Points, cool.Points, lethality);
     if (std::isnan(f.Total) || std::isnan(f.Heating) || std::isnan(f.Cooling)) std::abort();
     if (f.Heating < 0 || f.Cooling < 0 || f.Total != f.Heating + f.Cooling) std::abort();
+    const ACalc::TFValue model = ACalc::ModelFValue(calc, lethality);
+    if (std::isnan(model.Total) || model.Heating < 0 || model.Cooling < 0) std::abort();
   } catch (const ACalc::EInvalidCalc&) {
     const bool bad =
         !std::isfinite(lethality.Tref) || !std::isfinite(lethality.Z) || !(lethality.Z > 0);

@@ -1,8 +1,10 @@
 // Reading the own-jar file. The only file that sees the TOML library.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <exception>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -364,30 +366,128 @@ struct TNameAt {
   std::size_t Line = 0;
 };
 
+// The kind a [[jar]] table names with its model key: linear without one;
+// nothing, with the problem reported, for any other value.
+std::optional<bool> IsConduction(const toml::table& table, TProblems& problems) {
+  const toml::node* model = table.get(detail::kModelKey);
+  if (model == nullptr) {
+    return false;
+  }
+  if (const auto* text = model->as_string()) {
+    if (text->get() == detail::kLinearModel) {
+      return false;
+    }
+    if (text->get() == detail::kConductionModel) {
+      return true;
+    }
+  }
+  problems.Add(LineOf(model->source()), detail::ModelRule());
+  return std::nullopt;
+}
+
+std::optional<double> NumberOf(const toml::node& node) {
+  if (const auto* real = node.as_floating_point()) {
+    return real->get();
+  }
+  if (const auto* whole = node.as_integer()) {
+    return static_cast<double>(whole->get());
+  }
+  return std::nullopt;
+}
+
 // One [[jar]] table. Returns the jar when every key is right; its name, when
 // well formed, is returned in `name` either way so that duplicates are
 // found among all jars.
-std::optional<ACalc::TModel> ReadJar(const toml::table& table, TProblems& problems,
-                                     std::optional<TNameAt>& name) {
+std::optional<ACalc::TJarProfile> ReadJar(const toml::table& table, TProblems& problems,
+                                          std::optional<TNameAt>& name) {
   const std::size_t line = LineOf(table.source());
-  ACalc::TModel jar;
-  bool haveName = false;
-  bool haveTime100 = false;
-  bool haveHeat = false;
-  bool haveCool = false;
   bool good = true;
   const auto report = [&](std::size_t at, std::string problem) {
     problems.Add(at, std::move(problem));
     good = false;
   };
+  const auto readName = [&](std::size_t at, const toml::node& node, std::string& out) {
+    if (const auto* text = node.as_string()) {
+      if (auto problem = detail::NameProblem(text->get())) {
+        report(at, std::move(*problem));
+      } else {
+        out = text->get();
+        name = TNameAt{out, at};
+      }
+    } else {
+      report(at, detail::NameRule());
+    }
+  };
+
+  const std::optional<bool> conduction = IsConduction(table, problems);
+  if (!conduction) {
+    // Which keys belong depends on the model: the name is still read, so
+    // that duplicates are found.
+    if (const toml::node* node = table.get(detail::kNameKey)) {
+      std::string ignored;
+      readName(LineOf(node->source()), *node, ignored);
+    }
+    return std::nullopt;
+  }
+
+  if (*conduction) {
+    ACalc::TConductionProfile jar;
+    bool haveName = false;
+    std::array<bool, detail::kConductionKeyCount> have{};
+    for (const auto& [key, node] : table) {
+      const std::size_t at = LineOf(key.source());
+      if (key.str() == detail::kNameKey) {
+        haveName = true;
+        readName(at, node, jar.Name);
+        continue;
+      }
+      if (key.str() == detail::kModelKey) {
+        continue;
+      }
+      const std::string_view written = key.str();  // structured bindings are not captured
+      const auto* known =
+          std::find_if(std::begin(detail::kConductionKeys), std::end(detail::kConductionKeys),
+                       [written](const detail::TNumberKey& k) { return k.Key == written; });
+      if (known == std::end(detail::kConductionKeys)) {
+        report(at, text::QuoteInput(key.str()) +
+                       ": unknown key; a conduction jar has only name, model, radius, height, "
+                       "diffusivity, start_temp, come_up, autoclave_cool_speed and "
+                       "cooling_medium");
+        continue;
+      }
+      const auto index = static_cast<std::size_t>(known - std::begin(detail::kConductionKeys));
+      have[index] = true;
+      const std::optional<double> value = NumberOf(node);
+      if (!value) {
+        report(at, detail::NumberRule(*known));
+      } else if (auto problem = detail::NumberProblem(*known, *value)) {
+        report(at, std::move(*problem));
+      } else {
+        detail::SetConductionValue(jar, index, *value);
+      }
+    }
+    if (!haveName) {
+      report(line, std::string(detail::kNameKey) + ": missing");
+    }
+    for (std::size_t i = 0; i < have.size(); ++i) {
+      if (!have[i]) {
+        report(line, std::string(detail::kConductionKeys[i].Key) + ": missing");
+      }
+    }
+    if (!good) {
+      return std::nullopt;
+    }
+    return jar;
+  }
+
+  ACalc::TModel jar;
+  bool haveName = false;
+  bool haveTime100 = false;
+  bool haveHeat = false;
+  bool haveCool = false;
   const auto readSpeed = [&](const toml::key& key, const toml::node& node, double& speed) {
     const std::size_t at = LineOf(key.source());
-    std::optional<double> value;
-    if (const auto* real = node.as_floating_point()) {
-      value = real->get();
-    } else if (const auto* whole = node.as_integer()) {
-      value = static_cast<double>(whole->get());
-    }
+    const std::optional<double> value = NumberOf(node);
     if (!value) {
       report(at, detail::SpeedRule(key.str()));
     } else if (auto problem = detail::SpeedProblem(key.str(), *value)) {
@@ -401,16 +501,9 @@ std::optional<ACalc::TModel> ReadJar(const toml::table& table, TProblems& proble
     const std::size_t at = LineOf(key.source());
     if (key.str() == detail::kNameKey) {
       haveName = true;
-      if (const auto* text = node.as_string()) {
-        if (auto problem = detail::NameProblem(text->get())) {
-          report(at, std::move(*problem));
-        } else {
-          jar.Name = text->get();
-          name = TNameAt{jar.Name, at};
-        }
-      } else {
-        report(at, detail::NameRule());
-      }
+      readName(at, node, jar.Name);
+    } else if (key.str() == detail::kModelKey) {
+      // "linear", said out loud.
     } else if (key.str() == detail::kTime100Key) {
       haveTime100 = true;
       if (const auto* whole = node.as_integer()) {
@@ -429,8 +522,13 @@ std::optional<ACalc::TModel> ReadJar(const toml::table& table, TProblems& proble
       haveCool = true;
       readSpeed(key, node, jar.CoolSpeed);
     } else {
+      const std::string_view written = key.str();
+      const bool ofConduction =
+          std::any_of(std::begin(detail::kConductionKeys), std::end(detail::kConductionKeys),
+                      [written](const detail::TNumberKey& k) { return k.Key == written; });
       report(at, text::QuoteInput(key.str()) +
-                     ": unknown key; a jar has only name, time100, heat_speed and cool_speed");
+                     ": unknown key; a jar has only name, time100, heat_speed and cool_speed" +
+                     (ofConduction ? " (a conduction jar says model = \"conduction\")" : ""));
     }
   }
   const std::pair<bool, std::string_view> required[] = {{haveName, detail::kNameKey},
@@ -508,7 +606,7 @@ TJarList ParseChecked(std::string_view content, std::string_view fileName) {
         continue;
       }
       std::optional<TNameAt> name;
-      std::optional<ACalc::TModel> jar = ReadJar(*table, problems, name);
+      std::optional<ACalc::TJarProfile> jar = ReadJar(*table, problems, name);
       if (name) {
         if (auto problem = detail::BuiltInNameProblem(name->Name)) {
           problems.Add(name->Line, std::move(*problem));

@@ -51,6 +51,42 @@ std::string SpeedRule(std::string_view key) {
          FormatGeneral(kMaxSpeed, 15, ".");
 }
 
+std::string ModelRule() {
+  return std::string(kModelKey) + ": must be \"" + std::string(kLinearModel) + "\" or \"" +
+         std::string(kConductionModel) + "\"";
+}
+
+std::string NumberRule(const TNumberKey& key) {
+  if (key.AboveMin) {
+    return std::string(key.Key) + ": must be a number above " + FormatGeneral(key.Min, 15, ".") +
+           " and at most " + FormatGeneral(key.Max, 15, ".");
+  }
+  return std::string(key.Key) + ": must be a number from " + FormatGeneral(key.Min, 15, ".") +
+         " to " + FormatGeneral(key.Max, 15, ".");
+}
+
+std::optional<std::string> NumberProblem(const TNumberKey& key, double value) {
+  // Written so that NaN fails as well.
+  const bool low = key.AboveMin ? value > key.Min : value >= key.Min;
+  if (!(low && value <= key.Max)) {
+    return NumberRule(key);
+  }
+  return std::nullopt;
+}
+
+std::array<double, kConductionKeyCount> ConductionValues(const ACalc::TConductionProfile& jar) {
+  return {jar.Body.Radius,          jar.Body.Height,    jar.Body.Diffusivity,
+          jar.Program.StartTemp,    jar.Program.ComeUp, jar.Program.CoolSpeed,
+          jar.Program.CoolingMedium};
+}
+
+void SetConductionValue(ACalc::TConductionProfile& jar, std::size_t key, double value) {
+  double* const fields[] = {&jar.Body.Radius,          &jar.Body.Height,    &jar.Body.Diffusivity,
+                            &jar.Program.StartTemp,    &jar.Program.ComeUp, &jar.Program.CoolSpeed,
+                            &jar.Program.CoolingMedium};
+  *fields[key] = value;
+}
+
 std::optional<std::string> NameProblem(std::string_view name) {
   const std::optional<std::size_t> length = text::Utf8CodePoints(name);
   if (!length) {
@@ -152,22 +188,33 @@ EJarFileError::EJarFileError(std::string_view fileName, const std::vector<std::s
     : std::runtime_error(Joined(Capped(fileName, problems))),
       Problems_(Capped(fileName, problems)) {}
 
-std::vector<std::string> ProfileProblems(const ACalc::TModel& jar,
+std::vector<std::string> ProfileProblems(const ACalc::TJarProfile& profile,
                                          const std::vector<TOwnJar>& taken) {
   std::vector<std::string> problems;
-  if (auto problem = detail::NameProblem(jar.Name)) {
+  const std::string& name = ACalc::JarName(profile);
+  if (auto problem = detail::NameProblem(name)) {
     problems.push_back(std::move(*problem));
-  } else if (auto builtIn = detail::BuiltInNameProblem(jar.Name)) {
+  } else if (auto builtIn = detail::BuiltInNameProblem(name)) {
     problems.push_back(std::move(*builtIn));
   } else {
-    const std::string key = detail::NameKey(jar.Name);
+    const std::string key = detail::NameKey(name);
     const auto same = std::find_if(taken.begin(), taken.end(), [&key](const TOwnJar& own) {
-      return detail::NameKey(own.Model.Name) == key;
+      return detail::NameKey(own.Name()) == key;
     });
     if (same != taken.end()) {
-      problems.push_back(detail::DuplicateNameProblem(jar.Name, same->Model.Name, same->Line));
+      problems.push_back(detail::DuplicateNameProblem(name, same->Name(), same->Line));
     }
   }
+  if (const ACalc::TConductionProfile* conduction = ACalc::ConductionProfile(profile)) {
+    const auto values = detail::ConductionValues(*conduction);
+    for (std::size_t i = 0; i < detail::kConductionKeyCount; ++i) {
+      if (auto problem = detail::NumberProblem(detail::kConductionKeys[i], values[i])) {
+        problems.push_back(std::move(*problem));
+      }
+    }
+    return problems;
+  }
+  const ACalc::TModel& jar = *ACalc::LinearProfile(profile);
   if (auto problem = detail::Time100Problem(jar.Time100)) {
     problems.push_back(std::move(*problem));
   }

@@ -47,7 +47,7 @@ std::string TomlFloat(double value) {
 
 }  // namespace
 
-std::string WithJarAppended(std::string_view content, const ACalc::TModel& jar) {
+std::string WithJarAppended(std::string_view content, const ACalc::TJarProfile& profile) {
   const std::size_t firstBreak = content.find('\n');
   const bool crlf =
       firstBreak != std::string_view::npos && firstBreak > 0 && content[firstBreak - 1] == '\r';
@@ -62,8 +62,19 @@ std::string WithJarAppended(std::string_view content, const ACalc::TModel& jar) 
   }
   out += "[[jar]]";
   out += eol;
-  out += "name = " + TomlString(jar.Name);
+  out += "name = " + TomlString(ACalc::JarName(profile));
   out += eol;
+  if (const ACalc::TConductionProfile* conduction = ACalc::ConductionProfile(profile)) {
+    out += std::string(detail::kModelKey) + " = " + TomlString(detail::kConductionModel);
+    out += eol;
+    const auto values = detail::ConductionValues(*conduction);
+    for (std::size_t i = 0; i < detail::kConductionKeyCount; ++i) {
+      out += std::string(detail::kConductionKeys[i].Key) + " = " + TomlFloat(values[i]);
+      out += eol;
+    }
+    return out;
+  }
+  const ACalc::TModel& jar = *ACalc::LinearProfile(profile);
   out += "time100 = " + text::FormatInt(jar.Time100);
   out += eol;
   out += "heat_speed = " + TomlFloat(jar.HeatSpeed);
@@ -73,7 +84,7 @@ std::string WithJarAppended(std::string_view content, const ACalc::TModel& jar) 
   return out;
 }
 
-std::size_t AppendJar(std::string_view path, const ACalc::TModel& jar) {
+std::size_t AppendJar(std::string_view path, const ACalc::TJarProfile& jar) {
   std::size_t position = 0;
   // Runs under the file's lock, with the content the file has then: a jar
   // another process appended a moment ago is among `taken`, and the index

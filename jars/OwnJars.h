@@ -11,6 +11,17 @@
 //   heat_speed = 0.5
 //   cool_speed = 0.2
 //
+//   [[jar]]
+//   name = "Тушёнка, банка 0,5 л"
+//   model = "conduction"         # "linear" (the default: the four keys above) or this
+//   radius = 40                  # mm, inside the jar
+//   height = 110                 # mm, height of the contents
+//   diffusivity = 0.15           # mm²/s
+//   start_temp = 20              # °C, jar and autoclave when the heater goes on
+//   come_up = 20                 # minutes for the autoclave to reach the holding temperature
+//   autoclave_cool_speed = 2.6667  # °C per minute, the autoclave after switch-off
+//   cooling_medium = 40          # °C, where the autoclave's cooling stops
+//
 // Every problem is reported as "FILE:LINE: KEY: what is wrong", FILE being
 // the path exactly as the caller gave it. A file with any problem gives no
 // jars at all.
@@ -24,6 +35,7 @@
 #include <vector>
 
 #include "calc/ACalc.h"
+#include "calc/JarProfile.h"
 
 namespace jarheat::jars {
 
@@ -39,14 +51,22 @@ inline constexpr std::size_t kMaxNesting = 64;
 inline constexpr std::size_t kMaxNameLength = 200;  // code points
 using ACalc::kMaxTime100;                           // minutes (a day)
 inline constexpr double kMaxSpeed = 20.0;           // °C per minute
+// The ranges of a conduction jar's keys.
+inline constexpr double kMinRadius = 5.0, kMaxRadius = 200.0;         // mm
+inline constexpr double kMinHeight = 5.0, kMaxHeight = 400.0;         // mm
+inline constexpr double kMinDiffusivity = 0.01, kMaxDiffusivity = 1;  // mm²/s
+inline constexpr double kMaxStartTemp = 99.0;                         // °C, from 0
+inline constexpr double kMaxComeUp = 600.0;                           // minutes, from 0
 
 // How many problems one error carries; the rest are counted in a last line.
 inline constexpr std::size_t kMaxReportedProblems = 20;
 
-// One jar of the file.
+// One jar of the file, of either kind.
 struct TOwnJar {
-  ACalc::TModel Model;
+  ACalc::TJarProfile Profile;
   std::size_t Line = 0;  // line of its [[jar]] header, from 1
+
+  const std::string& Name() const noexcept { return ACalc::JarName(Profile); }
 };
 
 // The jars of one file, in file order. Their catalogue index is
@@ -85,9 +105,11 @@ TJarList ParseJarText(std::string_view content, std::string_view fileName);
 TJarList ReadJarFile(std::string_view path);
 
 // The problems a profile has by the rules of a jar, each as "KEY: what is
-// wrong" in key order (name, time100, heat_speed, cool_speed). Names are
-// checked against the built-in catalogue and `taken`, the file's jars.
-std::vector<std::string> ProfileProblems(const ACalc::TModel& jar,
+// wrong" in key order (name, time100, heat_speed, cool_speed; for a
+// conduction jar name, radius, height, diffusivity, start_temp, come_up,
+// autoclave_cool_speed, cooling_medium). Names are checked against the
+// built-in catalogue and `taken`, the file's jars.
+std::vector<std::string> ProfileProblems(const ACalc::TJarProfile& jar,
                                          const std::vector<TOwnJar>& taken);
 
 // What the own-jar file's place depends on, passed in so that tests never
@@ -137,9 +159,10 @@ TJarList LoadOwnJars(std::optional<std::string_view> explicitPath,
 // [[jar]] table: every byte of `content` kept, a line break added when it
 // ends without one, a blank line before the table, the file's own line
 // break style (CR LF when its first line ends so), the name as an escaped
-// TOML string and the speeds in the shortest form that reads back to the
-// same double.
-std::string WithJarAppended(std::string_view content, const ACalc::TModel& jar);
+// TOML string and the numbers in the shortest form that reads back to the
+// same double. A conduction jar is written with its model key after the
+// name, then its keys in the order of the example above.
+std::string WithJarAppended(std::string_view content, const ACalc::TJarProfile& jar);
 
 // Adds `jar` to the file at `path` (UTF-8), creating the file and its
 // folders when missing, and returns the new jar's position among the
@@ -148,6 +171,6 @@ std::string WithJarAppended(std::string_view content, const ACalc::TModel& jar);
 // must stay within kMaxJars and kMaxFileBytes; otherwise EJarFileError is
 // raised and nothing is written. The file is replaced in one step, so a
 // failed write leaves the old file whole.
-std::size_t AppendJar(std::string_view path, const ACalc::TModel& jar);
+std::size_t AppendJar(std::string_view path, const ACalc::TJarProfile& jar);
 
 }  // namespace jarheat::jars

@@ -140,7 +140,9 @@ struct TFitReport {
   double RmsHeating = 0.0;   // degrees of the log's unit
   double RmsCooling = 0.0;
   double FValueModel = 0.0;  // minutes, the fitted profile's F for the log's run
-  bool Warning = false;      // FValueModel above the measured F-value
+  // FValueModel above the measured F-value, or below it by more than
+  // kFitMismatch of it.
+  bool Warning = false;
 
   double Time100Exact = 0.0;  // the interpolated minute before rounding
   // The samples of the two straight parts, as indices into the log.
@@ -168,7 +170,13 @@ struct TFitReport {
 TFitReport FitProfile(const TLog& log, const std::optional<THolding>& holding,
                       const ACalc::TLethality& lethality, double measuredFValue);
 
-// The warning text for a fit whose model promises more than the log got.
+// How far the fitted profile's F-value may fall below the log's before the
+// fit is said not to describe the jar.
+inline constexpr double kFitMismatch = 0.2;
+
+// The warning text for a fit whose model promises more than the log got,
+// or far less; beyond kFitMismatch either way it names the measurement of
+// a conduction jar.
 std::string FitWarningText(const TFitReport& fit, double measuredFValue,
                            std::string_view decimalSymbol);
 

@@ -159,20 +159,33 @@ TFitReport FitProfile(const TLog& log, const std::optional<THolding>& holding,
                     ") cannot be calculated for holding at " + FormatInt(fit.KeepTemp) +
                     " °C until minute " + FormatInt(fit.KeepTime) + ": " + error.what());
   }
-  fit.FValueModel = ACalc::FValue(heat.Points, cool.Points, lethality).Total;
+  fit.FValueModel = ACalc::ModelFValue(calc, lethality).Total;
   if (!std::isfinite(fit.FValueModel)) {
     Refuse(log,
            "the fitted profile's F-value is beyond the range of numbers: check --tref and --z");
   }
-  fit.Warning = fit.FValueModel > measuredFValue;
+  // Promising more than the jar got is the unsafe side and always warned
+  // of; far less says the straight lines do not describe this jar at all.
+  fit.Warning = fit.FValueModel > measuredFValue ||
+                std::abs(fit.FValueModel - measuredFValue) > kFitMismatch * measuredFValue;
   return fit;
 }
 
 std::string FitWarningText(const TFitReport& fit, double measuredFValue,
                            std::string_view decimalSymbol) {
-  return "Подобранный профиль обещает F " + FormatFixed(fit.FValueModel, 2, decimalSymbol) +
-         " мин., больше измеренного " + FormatFixed(measuredFValue, 2, decimalSymbol) +
-         " мин.: прямая линия поверх изогнутой кривой может обещать больше, чем получила банка";
+  const bool far = std::abs(fit.FValueModel - measuredFValue) > kFitMismatch * measuredFValue;
+  const std::string conduction =
+      "плотную банку, что греется теплопроводностью, измерьте с jarheat-cli --log ЖУРНАЛ "
+      "--fit-conduction РАДИУС:ВЫСОТА";
+  if (fit.FValueModel > measuredFValue) {
+    return "Подобранный профиль обещает F " + FormatFixed(fit.FValueModel, 2, decimalSymbol) +
+           " мин., больше измеренного " + FormatFixed(measuredFValue, 2, decimalSymbol) +
+           " мин.: прямая линия поверх изогнутой кривой может обещать больше, чем получила банка" +
+           (far ? "; отличие больше 20 %: " + conduction : std::string());
+  }
+  return "Подобранный профиль даёт F " + FormatFixed(fit.FValueModel, 2, decimalSymbol) +
+         " мин., меньше измеренного " + FormatFixed(measuredFValue, 2, decimalSymbol) +
+         " мин. больше чем на 20 %: прямые линии не описывают эту банку; " + conduction;
 }
 
 }  // namespace jarheat::logs

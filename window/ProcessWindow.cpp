@@ -339,12 +339,19 @@ void TProcessWindow::BuildMenus() {
 
 void TProcessWindow::LoadJars() {
   m_jars.clear();
-  for (const ACalc::TModel& model : ACalc::Catalogue) m_jars.push_back({model, std::string()});
+  for (const ACalc::TModel& model : ACalc::Catalogue) {
+    m_jars.push_back({ACalc::TJarProfile(model), std::string()});
+  }
   QString problem;
   try {
     jarheat::jars::TJarList own =
         jarheat::jars::LoadOwnJars(m_jarFile, jarheat::jars::TJarEnvironment::FromProcess());
-    for (jarheat::jars::TOwnJar& jar : own.Jars) m_jars.push_back({std::move(jar.Model), own.Path});
+    // The linear jars; conduction jars are calculated by jarheat-cli.
+    for (jarheat::jars::TOwnJar& jar : own.Jars) {
+      if (ACalc::TModel* linear = std::get_if<ACalc::TModel>(&jar.Profile)) {
+        m_jars.push_back({ACalc::TJarProfile(std::move(*linear)), own.Path});
+      }
+    }
   } catch (const jarheat::jars::EJarFileError& error) {
     problem = JarFileProblemText(error.what());
   } catch (const jarheat::files::EFileError& error) {
@@ -353,7 +360,7 @@ void TProcessWindow::LoadJars() {
   const QSignalBlocker quiet(m_jarList);
   m_jarList->clear();
   for (std::size_t i = 0; i < m_jars.size(); ++i) {
-    auto* item = new QListWidgetItem(QString::fromStdString(m_jars[i].Model.Name), m_jarList);
+    auto* item = new QListWidgetItem(QString::fromStdString(m_jars[i].Name()), m_jarList);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     item->setCheckState(i == 0 ? Qt::Checked : Qt::Unchecked);
     item->setToolTip(item->text());

@@ -1,5 +1,7 @@
 #include "window/Unit1.h"
 
+#include <algorithm>
+
 #include "calc/FValue.h"
 #include "calc/ResultText.h"
 #include "jars/OwnJars.h"
@@ -57,16 +59,6 @@ void SetPixelHeight(QWidget& widget, int pixels) {
   QFont font = widget.font();
   font.setPixelSize(pixels);
   widget.setFont(font);
-}
-
-// The chart's points as (minute, °C) pairs, the form the F-value reads.
-std::vector<std::pair<double, double>> CurvePoints(const jarheat::chart::TLineSeries& series) {
-  std::vector<std::pair<double, double>> points;
-  points.reserve(series.Points().size());
-  for (const jarheat::chart::TChartPoint& point : series.Points()) {
-    points.emplace_back(point.X, point.Y);
-  }
-  return points;
 }
 
 bool IsEnter(const QKeyEvent& key) {
@@ -250,8 +242,15 @@ QString TForm1::FillJars() {
   for (const ACalc::TModel& model : ACalc::Catalogue) {
     Models.push_back(model);
   }
-  for (jarheat::jars::TOwnJar& jar : own.Jars) {
-    Models.push_back(std::move(jar.Model));
+  // The window calculates with the linear model only: its selector lists
+  // the built-in jars and the own linear ones, and leaves conduction jars
+  // (which jarheat-cli and the process window calculate) out.
+  m_ownPlaces.clear();
+  for (std::size_t place = 0; place < own.Jars.size(); ++place) {
+    if (ACalc::TModel* linear = std::get_if<ACalc::TModel>(&own.Jars[place].Profile)) {
+      Models.push_back(std::move(*linear));
+      m_ownPlaces.push_back(place);
+    }
   }
   QStringList names;
   names.reserve(static_cast<qsizetype>(Models.size()));
@@ -273,8 +272,18 @@ QString TForm1::FillJars() {
 
 void TForm1::ReloadOwnJars(int selectIndex) {
   m_jarProblem = FillJars();
-  ComboBox2->setCurrentIndex(selectIndex >= 0 && selectIndex < ComboBox2->count() ? selectIndex
-                                                                                  : 0);
+  // An own jar is asked for by its place in the file, which differs from
+  // its entry when conduction jars stand before it.
+  int entry =
+      selectIndex >= 0 && selectIndex < static_cast<int>(ACalc::kModelCount) ? selectIndex : 0;
+  if (selectIndex >= static_cast<int>(ACalc::kModelCount)) {
+    const auto place = static_cast<std::size_t>(selectIndex) - ACalc::kModelCount;
+    const auto found = std::find(m_ownPlaces.begin(), m_ownPlaces.end(), place);
+    if (found != m_ownPlaces.end()) {
+      entry = static_cast<int>(ACalc::kModelCount) + static_cast<int>(found - m_ownPlaces.begin());
+    }
+  }
+  ComboBox2->setCurrentIndex(entry);
   if (isVisible()) {
     ShowJarProblem();
   }
@@ -332,15 +341,16 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
   m_lastInputs = std::move(inputs);
   m_band =
       BandText(ACalc::EfficiencyBand(Result.Efficiency), jarheat::text::CurrentDecimalSymbol());
-  ShowFValue();
+  ShowFValue(*Calc);
   DescribeResults();
 }
 
-void TForm1::ShowFValue() {
-  const auto heat = CurvePoints(*heatline);
-  const auto cool = CurvePoints(*coolline);
+void TForm1::ShowFValue(const ACalc::TCalc& calc) {
+  // The F-value follows the temperatures the simulation gives the jar, not
+  // the chart's lines, which reach the holding temperature and start cooling
+  // there.
   const ACalc::TLethality f0;
-  m_fvalue = FValueText(ACalc::FValue(heat, cool, f0), f0, jarheat::text::CurrentDecimalSymbol());
+  m_fvalue = FValueText(ACalc::ModelFValue(calc, f0), f0, jarheat::text::CurrentDecimalSymbol());
   Label11->setToolTip(m_fvalue);
   Label5->setToolTip(m_fvalue);
 }

@@ -83,8 +83,9 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   void Label9Click(QObject* Sender);
 
   // Reads the own-jar file again, refills ComboBox2 and Models (the
-  // built-in entries, then the file's jars) and selects entry
-  // `selectIndex` (the first when it is out of range). A file that cannot
+  // built-in entries, then the file's linear jars) and selects entry
+  // `selectIndex` of the built-in ones, or for kModelCount + N the file's
+  // N-th jar (the first entry when there is none such or it is not listed). A file that cannot
   // be read leaves the built-in entries only and is reported in a warning
   // dialog, at once when the window is showing, else as soon as it shows.
   void ReloadOwnJars(int selectIndex);
@@ -131,9 +132,10 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   QPointer<TProcessWindow> m_process;     // a window of its own, owned by this one
   QString m_jarProblem;
   QString m_jarProblemAsRead;
+  std::vector<std::size_t> m_ownPlaces;  // each own entry's place among the file's jars
   bool m_wideEntriesElided = false;
 
-  void ShowFValue();
+  void ShowFValue(const ACalc::TCalc& calc);
   void DescribeResults();
 
   // The inputs of the last calculation, as it read them.

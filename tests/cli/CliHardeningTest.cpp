@@ -96,7 +96,7 @@ TEST(CliHardening, OptionsAreMatchedWhole) {
       {{"--log"}, "--log needs a value"},
       {{"--log", "--fit"}, "--log needs a value"},
       {{"--lo", "-"}, "unknown option \"--lo\""},
-      {{"--columns", "1,2"}, "--columns requires --log"},
+      {{"--columns", "1,2"}, "--columns requires --log or --autoclave-log"},
       {{"--log=-", "--solve"}, "--solve excludes --log"},
       {{"--log=-", "--log=-"}, "--log is given more than once"},
   };

@@ -98,7 +98,7 @@ void ExpectFigures(const Json& object, const ACalc::TModel& model, std::int32_t 
   ACalc::TPointList heat;
   ACalc::TPointList cool;
   ACalc::Simulate(ACalc::CalcFor(model, temp, time), result, heat, cool, ".");
-  const ACalc::TFValue f = ACalc::FValue(heat.Points, cool.Points, {});
+  const ACalc::TFValue f = ACalc::ModelFValue(ACalc::CalcFor(model, temp, time), {});
   EXPECT_EQ(object.at("temp"), temp);
   EXPECT_EQ(object.at("time"), time);
   EXPECT_EQ(object.at("efficiency").get<double>(), result.Efficiency);

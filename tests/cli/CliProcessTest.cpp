@@ -54,7 +54,7 @@ TExpected Expected(std::size_t jar, std::int32_t temp, std::int32_t time,
   ACalc::Simulate(calc, expected.Result, heat, cool, symbol);
   expected.Heat = heat.Points;
   expected.Cool = cool.Points;
-  expected.F = ACalc::FValue(expected.Heat, expected.Cool, lethality);
+  expected.F = ACalc::ModelFValue(calc, lethality);
   return expected;
 }
 
@@ -413,8 +413,8 @@ TEST(CliProgram, FValueLineFollowsTheLethalityAndTheDecimalSymbol) {
     std::string Line;
   } cases[] = {
       {{}, "F0 (121.1 °C, z 10 °C): 2.80 мин."},
-      {{"--jar", "1"}, "F0 (121.1 °C, z 10 °C): 28.61 мин."},
-      {{"--jar", "2"}, "F0 (121.1 °C, z 10 °C): 0.57 мин."},
+      {{"--jar", "1"}, "F0 (121.1 °C, z 10 °C): 22.91 мин."},
+      {{"--jar", "2"}, "F0 (121.1 °C, z 10 °C): 0.58 мин."},
       {{"--jar", "3"}, "F0 (121.1 °C, z 10 °C): 1.46 мин."},
       {{"--time", "0"}, "F0 (121.1 °C, z 10 °C): 0.00 мин."},
       // The defaults given by hand, in either decimal symbol or an exponent.
@@ -500,7 +500,7 @@ TEST(CliProgram, SolveForAnFValue) {
     EXPECT_EQ(object.at("tref").get<double>(), c.Lethality.Tref);
   }
   EXPECT_EQ(RunCliProgram({"--solve-f", "3"}).Out,
-            "Выдержка до отключения нагрева: 62 мин. (F0 (121.1 °C, z 10 °C): 3.21 мин., цель 3 "
+            "Выдержка до отключения нагрева: 62 мин. (F0 (121.1 °C, z 10 °C): 3.19 мин., цель 3 "
             "мин.)\n");
 
   // 600 minutes at 104 °C are far from 50 minutes at 121.1 °C.
@@ -535,7 +535,7 @@ TEST(CliProgram, MixedLoad) {
   ASSERT_EQ(blocks.size(), 13u);
   EXPECT_EQ(blocks[0], "Банка 2: " + ACalc::Catalogue[2].Name);
   EXPECT_EQ(blocks[1], "Эффективность стерилизации: 0.32");
-  EXPECT_EQ(blocks[5], "F0 (121.1 °C, z 10 °C): 0.57 мин.");
+  EXPECT_EQ(blocks[5], "F0 (121.1 °C, z 10 °C): 0.58 мин.");
   EXPECT_EQ(blocks[6], "");
   EXPECT_EQ(blocks[7], "Банка 0: " + ACalc::Catalogue[0].Name);
   EXPECT_EQ(blocks[12], "F0 (121.1 °C, z 10 °C): 2.80 мин.");
@@ -577,8 +577,8 @@ TEST(CliProgram, MixedLoad) {
       RunCliProgram({"--jar", "0", "--jar", "1", "--jar", "2", "--solve-f", "3"});
   EXPECT_EQ(solvedText.Out,
             "Выдержка до отключения нагрева: 76 мин. (решает банка 2, цель 3 мин.)\n"
-            "  банка 0: 62 мин. (F0 (121.1 °C, z 10 °C): 3.21 мин.)\n"
-            "  банка 1: 36 мин. (F0 (121.1 °C, z 10 °C): 3.00 мин.)\n"
+            "  банка 0: 62 мин. (F0 (121.1 °C, z 10 °C): 3.19 мин.)\n"
+            "  банка 1: 36 мин. (F0 (121.1 °C, z 10 °C): 3.02 мин.)\n"
             "  банка 2: 76 мин. (F0 (121.1 °C, z 10 °C): 3.25 мин.)\n");
 
   // A load whose jars never get there: each jar's best, in words that agree

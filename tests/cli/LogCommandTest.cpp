@@ -423,7 +423,13 @@ TEST(OptionConflict, NamesTheOptionsThatDoNotGoTogether) {
       {{"--temp", "--time", "--json", "--tref", "--csv"}, std::nullopt},
       {{"--log", "--fit", "--json", "--tref", "--jars", "--csv", "--save-jar"}, std::nullopt},
       {{"--log", "--threads", "--decimal-symbol"}, std::nullopt},
-      {{"--columns"}, "--columns requires --log"},
+      {{"--columns"}, "--columns requires --log or --autoclave-log"},
+      {{"--autoclave-log", "--columns", "--time-unit", "--solve-f"}, std::nullopt},
+      {{"--autoclave-log", "--skip-bad-lines"}, "--skip-bad-lines requires --log"},
+      {{"--autoclave-log", "--time"}, "--autoclave-log excludes --time"},
+      {{"--log", "--autoclave-log"}, "--autoclave-log excludes --log"},
+      {{"--log", "--fit-conduction", "--fit"}, "--fit-conduction excludes --fit"},
+      {{"--log", "--fit-conduction", "--save-jar"}, std::nullopt},
       {{"--json", "--skip-bad-lines"}, "--skip-bad-lines requires --log"},
       {{"--fit-cooling", "--temp"}, "--fit-cooling requires --log"},
       // Beside --log, the calculation's option is named first.
@@ -498,11 +504,11 @@ TEST(LogCommandSaveJar, CreatesTheDefaultFileAndItsFolder) {
   const jars::TJarList list = jars::ReadJarFile(file);
   ASSERT_EQ(list.Jars.size(), 1u);
   const ACalc::TModel expected = FittedModel("Банка 0,5 л, мой автоклав");
-  EXPECT_EQ(list.Jars[0].Model.Name, expected.Name);
-  EXPECT_EQ(list.Jars[0].Model.Time100, 10);
+  EXPECT_EQ(std::get<ACalc::TModel>(list.Jars[0].Profile).Name, expected.Name);
+  EXPECT_EQ(std::get<ACalc::TModel>(list.Jars[0].Profile).Time100, 10);
   // The speeds read back exactly as fitted.
-  EXPECT_EQ(list.Jars[0].Model.HeatSpeed, expected.HeatSpeed);
-  EXPECT_EQ(list.Jars[0].Model.CoolSpeed, expected.CoolSpeed);
+  EXPECT_EQ(std::get<ACalc::TModel>(list.Jars[0].Profile).HeatSpeed, expected.HeatSpeed);
+  EXPECT_EQ(std::get<ACalc::TModel>(list.Jars[0].Profile).CoolSpeed, expected.CoolSpeed);
   EXPECT_NE(run.Out.find("Профиль \"Банка 0,5 л, мой автоклав\" добавлен в " + file),
             std::string::npos)
       << run.Out;

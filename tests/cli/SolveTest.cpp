@@ -22,7 +22,7 @@ TRunSettings Settings() {
   for (const ACalc::TModel& model : ACalc::Catalogue) {
     settings.Jars.push_back({model, {}});
   }
-  settings.Jars.push_back({{"slow to heat", 1440, 0.001, 20.0}, "jars.toml"});
+  settings.Jars.push_back({ACalc::TModel{"slow to heat", 1440, 0.001, 20.0}, "jars.toml"});
   return settings;
 }
 

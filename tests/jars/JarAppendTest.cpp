@@ -1,6 +1,7 @@
 // Adding a profile to the own-jar file: what the user wrote stays byte for
 // byte, the new jar reads back exactly, and a refused or failed write
 // leaves the file as it was.
+#include "jars/JarRules.h"
 #include "jars/OwnJars.h"
 
 #include <gtest/gtest.h>
@@ -38,10 +39,14 @@ TModel Profile(std::string name, std::int32_t time100, double heat, double cool)
   return TModel{std::move(name), time100, heat, cool};
 }
 
+ACalc::TConductionProfile Conduction(std::string name) {
+  return {std::move(name), {40, 110, 0.15}, {20, 20, 2.6667, 40}};
+}
+
 struct TAppendCase {
   const char* What;
   std::string Content;
-  TModel Jar;
+  ACalc::TJarProfile Jar;
   std::string Result;
 };
 
@@ -67,6 +72,10 @@ TEST(WithJarAppended, KeepsEveryByteAndWritesTheFilesOwnStyle) {
       {"speeds in their shortest exact form", "", Profile("d", 1, 0.1 + 0.2, 1.0 / 3),
        "[[jar]]\nname = \"d\"\ntime100 = 1\nheat_speed = 0.30000000000000004\n"
        "cool_speed = 0.3333333333333333\n"},
+      {"a conduction jar after a linear one, its model after the name", old, Conduction("Тушёнка"),
+       old + "\n[[jar]]\nname = \"Тушёнка\"\nmodel = \"conduction\"\nradius = 40.0\n"
+             "height = 110.0\ndiffusivity = 0.15\nstart_temp = 20.0\ncome_up = 20.0\n"
+             "autoclave_cool_speed = 2.6667\ncooling_medium = 40.0\n"},
   };
   for (const TAppendCase& append : cases) {
     EXPECT_EQ(WithJarAppended(append.Content, append.Jar), append.Result) << append.What;
@@ -96,7 +105,7 @@ TEST(WithJarAppended, TheNewJarReadsBackExactlyAfterTheOldOnes) {
       EXPECT_TRUE(grown.starts_with(content));
       jarheat::jars::TJarList list = ParseJarText(grown, "jars.toml");
       ASSERT_FALSE(list.Jars.empty()) << content;
-      const TModel back = list.Jars.back().Model;
+      const TModel back = std::get<TModel>(list.Jars.back().Profile);
       EXPECT_EQ(back.Name, jar.Name);
       EXPECT_EQ(back.Time100, jar.Time100);
       EXPECT_EQ(back.HeatSpeed, jar.HeatSpeed) << jar.Name;
@@ -104,6 +113,16 @@ TEST(WithJarAppended, TheNewJarReadsBackExactlyAfterTheOldOnes) {
       list.Jars.pop_back();
       EXPECT_EQ(Described(list), before) << content;
     }
+    // A conduction jar with numbers that need every digit.
+    ACalc::TConductionProfile conduction{
+        "Паштет", {5 + 1.0 / 3, 400, 0.01 + 1e-17}, {99, 0.1 + 0.2, 5e-324, 1.0 / 7}};
+    jarheat::jars::TJarList list = ParseJarText(WithJarAppended(content, conduction), "j.toml");
+    ASSERT_FALSE(list.Jars.empty());
+    const auto* back = ACalc::ConductionProfile(list.Jars.back().Profile);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Name, conduction.Name);
+    EXPECT_EQ(jarheat::jars::detail::ConductionValues(*back),
+              jarheat::jars::detail::ConductionValues(conduction));
   }
 }
 
@@ -128,7 +147,7 @@ TEST(AppendJar, CreatesTheFileAndItsFoldersThenAppendsKeepingComments) {
 
 struct TRefusal {
   const char* What;
-  TModel Jar;
+  ACalc::TJarProfile Jar;
   std::string Message;  // after "FILE: "
 };
 
@@ -157,6 +176,17 @@ TEST(AppendJar, ARefusedProfileWritesNothing) {
        "time100: must be a whole number from 0 to 1440\n" + file +
            ": heat_speed: must be a number above 0 and at most 20\n" + file +
            ": cool_speed: must be a number above 0 and at most 20"},
+      {"a conduction jar named as the file's jar", Conduction("Моя банка"),
+       "name: \"Моя банка\" is already the name of the jar on line 2"},
+      {"a conduction jar with every value wrong",
+       ACalc::TConductionProfile{"c", {4, 401, 0}, {-1, 601, 0, 100}},
+       "radius: must be a number from 5 to 200\n" + file +
+           ": height: must be a number from 5 to 400\n" + file +
+           ": diffusivity: must be a number from 0.01 to 1\n" + file +
+           ": start_temp: must be a number from 0 to 99\n" + file +
+           ": come_up: must be a number from 0 to 600\n" + file +
+           ": autoclave_cool_speed: must be a number above 0 and at most 20\n" + file +
+           ": cooling_medium: must be a number from 0 to 99"},
   };
   for (const TRefusal& refusal : cases) {
     EXPECT_EQ(jarheat::test::ErrorText<EJarFileError>([&] { AppendJar(file, refusal.Jar); }),

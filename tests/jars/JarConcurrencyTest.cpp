@@ -101,7 +101,7 @@ TEST(AppendJar, ProcessesAppendingAtOnceAllLandUnderTheIndicesTheyWereTold) {
       ASSERT_FALSE(report.empty()) << name;
       const std::size_t index = std::stoul(report);
       ASSERT_LT(index, list.Jars.size()) << name;
-      EXPECT_EQ(list.Jars[index].Model.Name, name) << "round " << round;
+      EXPECT_EQ(list.Jars[index].Name(), name) << "round " << round;
     }
     if (round % 2 == 1) {
       EXPECT_TRUE(FileBytes(file).starts_with("# mine\n"));

@@ -14,6 +14,7 @@ namespace {
 
 using jarheat::jars::EJarFileError;
 using jarheat::jars::ParseJarText;
+using jarheat::test::ConductionTable;
 using jarheat::test::Described;
 using jarheat::test::JarTable;
 using jarheat::test::Repeated;
@@ -70,6 +71,32 @@ TEST(JarFile, GoodFilesGiveTheirJarsInFileOrder) {
       {"a line-ending backslash before Cyrillic",
        JarTable("\"\"\"\\\n    Банка \\\n  ёмкая\"\"\"", "1", "1", "1"),
        "1: Банка ёмкая | 1 | 1 | 1\n"},
+      // Conduction jars, alone and among linear ones.
+      {"a conduction jar", ConductionTable("\"Тушёнка, банка 0,5 л\""),
+       "1: Тушёнка, банка 0,5 л | conduction | 40 | 110 | 0.15 | 20 | 20 | 2.6667 | 40\n"},
+      {"conduction limits exactly",
+       ConductionTable("\"a\"", {{"radius", "5"},
+                                 {"height", "400"},
+                                 {"diffusivity", "0.01"},
+                                 {"start_temp", "0"},
+                                 {"come_up", "600"},
+                                 {"autoclave_cool_speed", "20"},
+                                 {"cooling_medium", "99"}}) +
+           ConductionTable("\"b\"", {{"radius", "200.0"},
+                                     {"height", "5"},
+                                     {"diffusivity", "1"},
+                                     {"start_temp", "99"},
+                                     {"come_up", "0"},
+                                     {"autoclave_cool_speed", "5e-324"},
+                                     {"cooling_medium", "0.0"}}),
+       "1: a | conduction | 5 | 400 | 0.01 | 0 | 600 | 20 | 99\n"
+       "11: b | conduction | 200 | 5 | 1 | 99 | 0 | 5e-324 | 0\n"},
+      {"a linear jar saying so, a conduction jar in another key order",
+       "[[jar]]\nmodel = \"linear\"\nname = \"l\"\ntime100 = 21\nheat_speed = 0.5\ncool_speed = "
+       "0.2\n\n[[jar]]\ncooling_medium = 30\nautoclave_cool_speed = 1\ncome_up = 15.5\n"
+       "start_temp = 25\ndiffusivity = 0.2\nheight = 60\nradius = 35\nmodel = \"conduction\"\n"
+       "name = \"c\"\n",
+       "1: l | 21 | 0.5 | 0.2\n8: c | conduction | 35 | 60 | 0.2 | 25 | 15.5 | 1 | 30\n"},
       {"a multi-line string's lines are counted",
        "# \"\"\" in a comment\n" + JarTable("\"\"\"\nfirst\"\"\"", "1", "1", "1") +
            JarTable("'''\nsecond'''", "1", "1", "1"),
@@ -109,6 +136,8 @@ TEST(JarFile, EveryBrokenRuleIsNamedWithItsLineAndKey) {
   const std::string timeRule = "time100: must be a whole number from 0 to 1440";
   const std::string heatRule = "heat_speed: must be a number above 0 and at most 20";
   const std::string coolRule = "cool_speed: must be a number above 0 and at most 20";
+  const std::string modelRule = "model: must be \"linear\" or \"conduction\"";
+  const std::string diffusivityRule = "diffusivity: must be a number from 0.01 to 1";
   const std::string unknownInJar =
       ": unknown key; a jar has only name, time100, heat_speed and cool_speed";
   const TBrokenFile cases[] = {
@@ -214,6 +243,72 @@ TEST(JarFile, EveryBrokenRuleIsNamedWithItsLineAndKey) {
       {"cool_speed -inf", JarTable("\"a\"", "1", "1", "-inf"), "jars.toml:5: " + coolRule},
       {"cool_speed 0", JarTable("\"a\"", "1", "1", "0"), "jars.toml:5: " + coolRule},
       {"cool_speed an array", JarTable("\"a\"", "1", "1", "[0.2]"), "jars.toml:5: " + coolRule},
+      // The model and a conduction jar's keys.
+      {"model an unknown word", ConductionTable("\"a\"", {{"model", "\"Conduction\""}}),
+       "jars.toml:3: " + modelRule},
+      {"model a number, the rest unread",
+       ConductionTable("\"a\"", {{"model", "1"}, {"radius", "1"}}), "jars.toml:3: " + modelRule},
+      {"model of a broken jar that shares a name",
+       JarTable("\"a\"", "1", "1", "1") + ConductionTable("\"a\"", {{"model", "\"\""}}),
+       "jars.toml:7: name: \"a\" is already the name of the jar on line 1\n"
+       "jars.toml:8: " +
+           modelRule},
+      {"radius below 5", ConductionTable("\"a\"", {{"radius", "4.99"}}),
+       "jars.toml:4: radius: must be a number from 5 to 200"},
+      {"radius above 200", ConductionTable("\"a\"", {{"radius", "201"}}),
+       "jars.toml:4: radius: must be a number from 5 to 200"},
+      {"radius a text", ConductionTable("\"a\"", {{"radius", "\"40\""}}),
+       "jars.toml:4: radius: must be a number from 5 to 200"},
+      {"height below 5 and above 400",
+       ConductionTable("\"a\"", {{"height", "4"}}) +
+           ConductionTable("\"b\"", {{"height", "400.00000000000006"}}),
+       "jars.toml:5: height: must be a number from 5 to 400\n"
+       "jars.toml:15: height: must be a number from 5 to 400"},
+      {"diffusivity out of range, infinite or not a number",
+       ConductionTable("\"a\"", {{"diffusivity", "0.0099"}}) +
+           ConductionTable("\"b\"", {{"diffusivity", "1.01"}}) +
+           ConductionTable("\"c\"", {{"diffusivity", "inf"}}) +
+           ConductionTable("\"d\"", {{"diffusivity", "nan"}}),
+       "jars.toml:6: " + diffusivityRule + "\njars.toml:16: " + diffusivityRule +
+           "\njars.toml:26: " + diffusivityRule + "\njars.toml:36: " + diffusivityRule},
+      {"start_temp below 0 and at 100",
+       ConductionTable("\"a\"", {{"start_temp", "-1"}}) +
+           ConductionTable("\"b\"", {{"start_temp", "100"}}),
+       "jars.toml:7: start_temp: must be a number from 0 to 99\n"
+       "jars.toml:17: start_temp: must be a number from 0 to 99"},
+      {"come_up beyond 600 and negative",
+       ConductionTable("\"a\"", {{"come_up", "601"}}) +
+           ConductionTable("\"b\"", {{"come_up", "-0.5"}}),
+       "jars.toml:8: come_up: must be a number from 0 to 600\n"
+       "jars.toml:18: come_up: must be a number from 0 to 600"},
+      {"autoclave_cool_speed 0 and above 20",
+       ConductionTable("\"a\"", {{"autoclave_cool_speed", "0"}}) +
+           ConductionTable("\"b\"", {{"autoclave_cool_speed", "20.5"}}),
+       "jars.toml:9: autoclave_cool_speed: must be a number above 0 and at most 20\n"
+       "jars.toml:19: autoclave_cool_speed: must be a number above 0 and at most 20"},
+      {"cooling_medium 99.5", ConductionTable("\"a\"", {{"cooling_medium", "99.5"}}),
+       "jars.toml:10: cooling_medium: must be a number from 0 to 99"},
+      {"a conduction jar with only its name and model",
+       "[[jar]]\nname = \"a\"\nmodel = \"conduction\"\n",
+       "jars.toml:1: radius: missing\njars.toml:1: height: missing\njars.toml:1: diffusivity: "
+       "missing\njars.toml:1: start_temp: missing\njars.toml:1: come_up: missing\n"
+       "jars.toml:1: autoclave_cool_speed: missing\njars.toml:1: cooling_medium: missing"},
+      {"a conduction jar without a name",
+       ConductionTable("\"a\"") +
+           "\n[[jar]]\nmodel = \"conduction\"\nradius = 40\nheight = 110\ndiffusivity = 0.15\n"
+           "start_temp = 20\ncome_up = 20\nautoclave_cool_speed = 2.6667\ncooling_medium = 40\n",
+       "jars.toml:12: name: missing"},
+      {"a linear key in a conduction jar", ConductionTable("\"a\"") + "time100 = 21\n",
+       "jars.toml:11: \"time100\": unknown key; a conduction jar has only name, model, radius, "
+       "height, diffusivity, start_temp, come_up, autoclave_cool_speed and cooling_medium"},
+      {"a conduction key in a linear jar", JarTable("\"a\"", "1", "1", "1") + "radius = 40\n",
+       "jars.toml:6: \"radius\"" + unknownInJar +
+           " (a conduction jar says model = \"conduction\")"},
+      {"a conduction key given twice", ConductionTable("\"a\"") + "radius = 41\n",
+       "jars.toml:11: radius: given more than once"},
+      {"a conduction jar named as the linear one before it",
+       JarTable("\"Моя банка\"", "1", "1", "1") + ConductionTable("\"Моя банка\""),
+       "jars.toml:7: name: \"Моя банка\" is already the name of the jar on line 1"},
       // Missing and unknown keys.
       {"every key missing", "\n\n[[jar]]\n",
        "jars.toml:3: name: missing\n"

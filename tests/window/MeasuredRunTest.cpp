@@ -465,10 +465,10 @@ TEST_F(MeasuredRunTest, AProfileFittedToTheLogIsAddedToTheOwnJarsAndSelected) {
   ASSERT_TRUE(std::filesystem::exists(jarFile));
   const jarheat::jars::TJarList own = jarheat::jars::ReadJarFile(jarFile.string());
   ASSERT_EQ(own.Jars.size(), 1u);
-  EXPECT_EQ(own.Jars[0].Model.Name, "Банка из замера");
-  EXPECT_EQ(own.Jars[0].Model.Time100, 30);
-  EXPECT_NEAR(own.Jars[0].Model.HeatSpeed, 0.4, 1e-9);
-  EXPECT_NEAR(own.Jars[0].Model.CoolSpeed, 0.4, 1e-9);
+  EXPECT_EQ(std::get<ACalc::TModel>(own.Jars[0].Profile).Name, "Банка из замера");
+  EXPECT_EQ(std::get<ACalc::TModel>(own.Jars[0].Profile).Time100, 30);
+  EXPECT_NEAR(std::get<ACalc::TModel>(own.Jars[0].Profile).HeatSpeed, 0.4, 1e-9);
+  EXPECT_NEAR(std::get<ACalc::TModel>(own.Jars[0].Profile).CoolSpeed, 0.4, 1e-9);
   EXPECT_EQ(Jars()->count(), 5);
   EXPECT_EQ(Jars()->currentIndex(), 4);
   EXPECT_EQ(Jars()->currentText(), QStringLiteral("Банка из замера"));
@@ -546,7 +546,7 @@ TEST_F(MeasuredRunTest, SavingAProfileWhileOtherProcessesAppendLosesNoJar) {
   EXPECT_TRUE(Dialogs().Seen().empty());
   const jarheat::jars::TJarList own = jarheat::jars::ReadJarFile(file);
   std::vector<std::string> saved;
-  for (const jarheat::jars::TOwnJar& jar : own.Jars) saved.push_back(jar.Model.Name);
+  for (const jarheat::jars::TOwnJar& jar : own.Jars) saved.push_back(jar.Name());
   std::sort(saved.begin(), saved.end());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(saved, names);

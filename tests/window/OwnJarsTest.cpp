@@ -367,5 +367,32 @@ TEST_F(OwnJarsTest, ReloadReadsTheFileAgainAndSelectsTheEntryAskedFor) {
   EXPECT_EQ(form.ComboBox2->currentIndex(), 0);
 }
 
+// The window calculates with the linear model only: a conduction jar of the
+// file is not offered, and the linear jars after it keep their entries.
+TEST_F(OwnJarsTest, ConductionJarsAreLeftOutOfTheSelector) {
+  const std::string conduction =
+      "[[jar]]\nname = \"Тушёнка\"\nmodel = \"conduction\"\nradius = 40\nheight = 110\n"
+      "diffusivity = 0.15\nstart_temp = 20\ncome_up = 20\nautoclave_cool_speed = 2.6667\n"
+      "cooling_medium = 40\n\n";
+  const std::string file = PutJarFile("mixed.toml", conduction + kTwoJars);
+  Unit1::TForm1& form = Open(file);
+  EXPECT_EQ(dialogs_->Seen().size(), 0u);
+  const QStringList linear{QStringLiteral("Банка 0,5 л на пару"), QStringLiteral("Бутылка 1 л")};
+  EXPECT_EQ(Entries(*form.ComboBox2), BuiltInNames() + linear);
+  ASSERT_EQ(form.Models.size(), 6u);
+  EXPECT_EQ(form.Models[5].Time100, 35);
+
+  // A profile saved to the file is asked for by its place there (3rd),
+  // and selected at its entry (7th).
+  ACalc::TModel added{"Добавленная", 30, 0.4, 0.1};
+  ASSERT_EQ(jarheat::jars::AppendJar(file, added), 3u);
+  form.ReloadOwnJars(static_cast<int>(ACalc::kModelCount) + 3);
+  EXPECT_EQ(form.ComboBox2->currentText(), QStringLiteral("Добавленная"));
+  EXPECT_EQ(form.ComboBox2->currentIndex(), 6);
+  // The conduction jar's place selects the first entry.
+  form.ReloadOwnJars(static_cast<int>(ACalc::kModelCount));
+  EXPECT_EQ(form.ComboBox2->currentIndex(), 0);
+}
+
 }  // namespace
 }  // namespace jarheat::windowtest

@@ -100,21 +100,11 @@ TEST(ReportText, InputsJarResultsFValueAndTraceInThisOrder) {
 
 // ---- In the window --------------------------------------------------------
 
-std::vector<std::pair<double, double>> Pairs(const std::vector<TPoint>& points) {
-  std::vector<std::pair<double, double>> pairs;
-  for (const TPoint& point : points) {
-    pairs.emplace_back(point.X, point.Y);
-  }
-  return pairs;
-}
-
-// The tooltip a calculation should leave, worked out from the curves the
-// calculation itself draws.
+// The tooltip a calculation should leave, worked out from the temperatures
+// the simulation gives the jar.
 QString ExpectedTip(const TExpected& expected, const std::string& symbol) {
   const ACalc::TLethality f0;
-  const auto heat = Pairs(expected.Heat);
-  const auto cool = Pairs(expected.Cool);
-  return Unit1::FValueText(ACalc::FValue(heat, cool, f0), f0, symbol);
+  return Unit1::FValueText(ACalc::ModelFValue(expected.Calc, f0), f0, symbol);
 }
 
 ACalc::TBand BandOf(QRgb colour) {

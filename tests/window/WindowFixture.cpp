@@ -92,6 +92,7 @@ TExpected Expect(std::size_t entry, std::int32_t keepTemp, std::int32_t keepTime
 
   const ACalc::TResultTexts texts = ACalc::ResultTexts(result, decimalSymbol);
   TExpected expected;
+  expected.Calc = calc;
   expected.Label11 = FromUtf8(texts.Efficiency);
   expected.Label12 = FromUtf8(texts.TimeOver100);
   expected.Label13 = FromUtf8(texts.MaxTemp);

@@ -65,6 +65,7 @@ struct TExpected {
   QStringList Trace;
   std::vector<TPoint> Heat;
   std::vector<TPoint> Cool;
+  ACalc::TCalc Calc;  // what was calculated
 };
 
 TExpected Expect(std::size_t entry, std::int32_t keepTemp, std::int32_t keepTime,

@@ -1,0 +1,182 @@
+// A conduction jar against the floor of the same run, each iteration timing
+// both one after the other so that a busy machine slows both alike:
+// - the whole jarheat-cli process calculating the example stew jar (600
+//   minutes of holding) against the process of --jar 0 ("ratio", at most 3);
+// - --solve-f 3 with that jar against the process of --jar 0 (at most 10);
+// - --fit-conduction on a log of 10⁴ samples against reading the same log
+//   without it, with the fit's own seconds (within 1);
+// - in the process, one 600-minute run of the series against one
+//   calculation of the linear model.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "calc/ACalc.h"
+#include "calc/Conduction.h"
+#include "cli/Calculation.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const ACalc::TConductionProfile kStew{"Тушёнка", {40, 110, 0.15}, {20, 20, 2.6667, 40}};
+
+double RunTimed(const std::vector<std::string>& args) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  std::vector<std::string> copies = args;
+  std::vector<char*> argv;
+  for (std::string& arg : copies) {
+    argv.push_back(arg.data());
+  }
+  argv.push_back(nullptr);
+  const Clock::time_point start = Clock::now();
+  pid_t child = 0;
+  if (posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+    throw std::runtime_error("cannot start " + args[0]);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  posix_spawn_file_actions_destroy(&actions);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    throw std::runtime_error(args[0] + " failed");
+  }
+  return seconds;
+}
+
+struct TFiles {
+  fs::path Folder;
+  std::string Jars;
+  std::string Log;
+
+  TFiles() {
+    Folder = fs::temp_directory_path() / ("jarheat-bench-conduction-" + std::to_string(getpid()));
+    fs::create_directories(Folder);
+    Jars = (Folder / "jars.toml").string();
+    std::ofstream(Jars) << "[[jar]]\nname = \"Тушёнка\"\nmodel = \"conduction\"\nradius = 40\n"
+                           "height = 110\ndiffusivity = 0.15\nstart_temp = 20\ncome_up = 20\n"
+                           "autoclave_cool_speed = 2.6667\ncooling_medium = 40\n";
+    // 10⁴ samples, one every 1.2 s, of the stew jar held to minute 80.
+    Log = (Folder / "run.csv").string();
+    const ACalc::THistory program = ACalc::AutoclaveProgram(kStew.Program, 120, 80);
+    const ACalc::TCentreSeries series(kStew.Body);
+    ACalc::TCentreStepper centre(series, program, 20);
+    std::ofstream log(Log);
+    log << "minute;jar;autoclave\n";
+    for (int i = 0; i < 10000; ++i) {
+      const double t = 0.02 * i;
+      double autoclave = program.back().second;
+      for (std::size_t k = 1; k < program.size(); ++k) {
+        if (t <= program[k].first) {
+          const auto [a, ta] = program[k - 1];
+          const auto [b, tb] = program[k];
+          autoclave = ta + (tb - ta) * (t - a) / (b - a);
+          break;
+        }
+      }
+      char line[80];
+      std::snprintf(line, sizeof line, "%.2f;%.3f;%.3f\n", t, centre.At(t), autoclave);
+      log << line;
+    }
+  }
+  ~TFiles() {
+    std::error_code ignored;
+    fs::remove_all(Folder, ignored);
+  }
+};
+
+const TFiles& Files() {
+  static const TFiles files;
+  return files;
+}
+
+// The process with `args` against the process of --jar 0.
+void ProcessAgainstJar0(benchmark::State& state, const std::vector<std::string>& args) {
+  const TFiles& files = Files();
+  std::vector<std::string> command = {JARHEAT_CLI, "--jars", files.Jars};
+  command.insert(command.end(), args.begin(), args.end());
+  const std::vector<std::string> floor = {JARHEAT_CLI, "--jars", files.Jars, "--jar", "0"};
+  double mine = 0.0;
+  double theirs = 0.0;
+  for (auto _ : state) {
+    const double a = RunTimed(command);
+    const double b = RunTimed(floor);
+    mine += a;
+    theirs += b;
+    state.SetIterationTime(a);
+  }
+  state.counters["ratio"] = mine / theirs;
+  state.counters["jar0_ms"] = 1e3 * theirs / static_cast<double>(state.iterations());
+}
+
+void ConductionProcess(benchmark::State& state) {
+  ProcessAgainstJar0(state, {"--jar", "4", "--time", "600", "--json"});
+}
+BENCHMARK(ConductionProcess)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void ConductionSolveProcess(benchmark::State& state) {
+  ProcessAgainstJar0(state, {"--jar", "4", "--solve-f", "3"});
+}
+BENCHMARK(ConductionSolveProcess)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void CalibrationOf10000Samples(benchmark::State& state) {
+  const TFiles& files = Files();
+  double fit = 0.0;
+  double read = 0.0;
+  for (auto _ : state) {
+    const double a = RunTimed({JARHEAT_CLI, "--log", files.Log, "--fit-conduction", "40:110"});
+    const double b = RunTimed({JARHEAT_CLI, "--log", files.Log});
+    fit += a;
+    read += b;
+    state.SetIterationTime(a);
+  }
+  state.counters["ratio"] = fit / read;
+  state.counters["seconds"] = fit / static_cast<double>(state.iterations());
+}
+BENCHMARK(CalibrationOf10000Samples)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// In the process: a 600-minute conduction run (series made once) against
+// the linear model's heaviest calculation.
+void ConductionRunAgainstSimulate(benchmark::State& state) {
+  const ACalc::TCentreSeries series = jarheat::cli::ProgramSeries(kStew);
+  const ACalc::TCalc calc = ACalc::CalcFor(ACalc::Catalogue[0], 126, 600);
+  double mine = 0.0;
+  double theirs = 0.0;
+  for (auto _ : state) {
+    const Clock::time_point a = Clock::now();
+    const ACalc::TConductionRun run = jarheat::cli::RunProgram(kStew, series, 120, 600, {});
+    benchmark::DoNotOptimize(run.F.Total);
+    const Clock::time_point b = Clock::now();
+    ACalc::TCalcResult result;
+    jarheat::cli::TSmallCurve heat;
+    jarheat::cli::TSmallCurve cool;
+    ACalc::SimulateUntraced(calc, result, heat, cool);
+    benchmark::DoNotOptimize(result.Efficiency);
+    const Clock::time_point c = Clock::now();
+    mine += std::chrono::duration<double>(b - a).count();
+    theirs += std::chrono::duration<double>(c - b).count();
+  }
+  state.counters["ratio"] = mine / theirs;
+  state.counters["terms"] = static_cast<double>(series.TermCount());
+}
+BENCHMARK(ConductionRunAgainstSimulate)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -3,9 +3,11 @@
 // place taken from XDG_CONFIG_HOME (APPDATA on Windows).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ProcessRunner.h"
@@ -210,6 +212,54 @@ TEST(LogProgram, CyrillicFileAndFolderNames) {
     EXPECT_EQ(again.ExitCode, 2);
     EXPECT_NE(again.Err.find(c.File), std::string::npos) << again.Err;
     EXPECT_EQ(FileBytes(c.File), saved);
+  }
+}
+
+// Runs of --save-jar at the same moment on one file: each is told the
+// index its profile really got, and none is lost.
+TEST(LogProgram, SaveJarRunsAtOnceAllLandUnderTheIndicesTheyReport) {
+  TTestFolder folder;
+  const std::string file = folder.File("jars.toml");
+  const std::string log = folder.File("run.csv");
+  PutFile(jarheat::files::PathFromUtf8(log), kLog);
+  constexpr int kRuns = 10;
+  constexpr int kRounds = 3;
+  std::vector<std::pair<std::string, std::string>> told;  // name, "(банка N)"
+  for (int round = 0; round < kRounds; ++round) {
+    std::vector<TProcessResult> results(kRuns);
+    std::vector<std::thread> threads;
+    for (int run = 0; run < kRuns; ++run) {
+      threads.emplace_back([&, run] {
+        // Standard input from a file, so that no run holds a pipe of
+        // another's open.
+        results[static_cast<std::size_t>(run)] =
+            RunProgram(JARHEAT_CLI_PATH,
+                       {"--log", log, "--save-jar",
+                        "r" + std::to_string(round) + "." + std::to_string(run), "--jars", file},
+                       {"LANG=C.UTF-8", "PATH=/usr/bin:/bin"}, "", false, "", log);
+      });
+    }
+    for (std::thread& thread : threads) {
+      thread.join();
+    }
+    for (int run = 0; run < kRuns; ++run) {
+      const TProcessResult& result = results[static_cast<std::size_t>(run)];
+      ASSERT_EQ(result.ExitCode, 0) << result.Err;
+      const std::size_t at = result.Out.rfind("(банка ");
+      ASSERT_NE(at, std::string::npos) << result.Out;
+      told.emplace_back("r" + std::to_string(round) + "." + std::to_string(run),
+                        result.Out.substr(at + std::string("(банка ").size()));
+    }
+  }
+  // --list-jars shows the index each name has in the file.
+  const TProcessResult list = RunProgram(JARHEAT_CLI_PATH, {"--list-jars", "--jars", file},
+                                         {"LANG=C.UTF-8", "PATH=/usr/bin:/bin"}, "");
+  ASSERT_EQ(list.ExitCode, 0) << list.Err;
+  for (const auto& [name, index] : told) {
+    const std::string number = index.substr(0, index.find(')'));
+    EXPECT_NE(list.Out.find("\n" + number + "  " + name + "  "), std::string::npos)
+        << name << " was told " << number << ":\n"
+        << list.Out;
   }
 }
 

@@ -15,6 +15,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -147,6 +148,38 @@ TSocketNode::~TSocketNode() {
   if (Fd_ >= 0) {
     ::close(Fd_);
   }
+}
+
+std::string AsUnprivileged(const std::function<std::string()>& action) {
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipeFds[0]);
+    std::string result;
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+      result = "cannot become nobody";
+    } else {
+      try {
+        result = action();
+      } catch (const std::exception& error) {
+        result = std::string("raised: ") + error.what();
+      }
+    }
+    [[maybe_unused]] const ssize_t wrote = ::write(pipeFds[1], result.data(), result.size());
+    ::_exit(0);
+  }
+  ::close(pipeFds[1]);
+  std::string result;
+  char buffer[4096];
+  ssize_t got = 0;
+  while ((got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) {
+    result.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(pipeFds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return result;
 }
 
 TTerminalNode::TTerminalNode() {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -87,6 +88,11 @@ class TTerminalNode {
   std::filesystem::path Path_;
   int Master_ = -1;
 };
+
+// What `action` gives (or "raised: " and the message of what it raised)
+// when run by a user whom permissions stop: in a child process that
+// becomes "nobody" when this one is root, and as this user otherwise.
+std::string AsUnprivileged(const std::function<std::string()>& action);
 
 // While it lives, a write that would make any file larger than `bytes`
 // fails with EFBIG instead of raising SIGXFSZ.

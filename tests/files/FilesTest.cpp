@@ -281,6 +281,24 @@ TEST(WriteFileAtomically, ReplacesOnlyARegularFileOrANewName) {
   EXPECT_FALSE(fs::exists(at / "nowhere"));
 }
 
+// A file another user may not write is refused, not replaced (the folder
+// would let the rename through).
+TEST(WriteFileAtomically, RefusesAFileTheUserMayNotWrite) {
+  TTestFolder folder;
+  fs::permissions(folder.Path(), fs::perms::all);
+  const fs::path file = folder.Path() / "theirs.csv";
+  PutFile(file, "theirs\n");
+  // Root's file, readable by all: "nobody" may not write it. A user who is
+  // not root has no one else's file to try, and writes their own.
+  ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+  const bool root = ::geteuid() == 0;
+  EXPECT_EQ(jarheat::test::AsUnprivileged(
+                [&] { return FileErrorOf([&] { WriteFileAtomically(file, "mine\n"); }); }),
+            root ? PathToUtf8(file) + ": is not writable by you; it is not replaced" : "");
+  EXPECT_EQ(FileBytes(file), root ? "theirs\n" : "mine\n");
+  EXPECT_EQ(FolderListing(folder.Path()), "theirs.csv\n");
+}
+
 TEST(WriteFileAtomically, KeepsTheOwnerAndGroupItMayGive) {
   TTestFolder folder;
   const fs::path file = folder.Path() / "jars.toml";

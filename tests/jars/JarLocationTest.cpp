@@ -254,40 +254,6 @@ TEST(LoadOwnJars, ABrokenDefaultFileIsAnErrorNotNoFile) {
 }
 
 #if !defined(_WIN32)
-// What `action` gives when run by a user who is not root, whom permissions
-// stop: in a child process that, when this one is root, becomes "nobody".
-std::string AsUnprivileged(const std::function<std::string()>& action) {
-  int pipeFds[2];
-  if (::pipe(pipeFds) != 0) return "no pipe";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(pipeFds[0]);
-    std::string result;
-    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-      result = "cannot become nobody";
-    } else {
-      try {
-        result = action();
-      } catch (const std::exception& error) {
-        result = std::string("raised: ") + error.what();
-      }
-    }
-    [[maybe_unused]] const ssize_t wrote = ::write(pipeFds[1], result.data(), result.size());
-    ::_exit(0);
-  }
-  ::close(pipeFds[1]);
-  std::string result;
-  char buffer[4096];
-  ssize_t got = 0;
-  while ((got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) {
-    result.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(pipeFds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return result;
-}
-
 TEST(LoadOwnJars, ADefaultPlaceThatCannotBeSearchedIsNoFileWithAWarning) {
   TTestFolder folder;
   fs::create_directories(DefaultFileIn(folder).parent_path());
@@ -297,7 +263,7 @@ TEST(LoadOwnJars, ADefaultPlaceThatCannotBeSearchedIsNoFileWithAWarning) {
   fs::permissions(folder.Path(), fs::perms::all);
   fs::permissions(folder.Path() / "config", fs::perms::none);
   const std::string place = *DefaultJarFilePath(EnvironmentIn(folder));
-  EXPECT_EQ(AsUnprivileged([&] {
+  EXPECT_EQ(jarheat::test::AsUnprivileged([&] {
               const jarheat::jars::TJarList list = LoadOwnJars(std::nullopt, EnvironmentIn(folder));
               return std::to_string(list.Jars.size()) + " jars, path \"" + list.Path +
                      "\": " + list.Warning;
@@ -305,7 +271,7 @@ TEST(LoadOwnJars, ADefaultPlaceThatCannotBeSearchedIsNoFileWithAWarning) {
             "0 jars, path \"\": " + place +
                 ": cannot be looked for (Permission denied); no own jars are read");
   // Named with --jars, the same file is an error.
-  EXPECT_EQ(AsUnprivileged([&] {
+  EXPECT_EQ(jarheat::test::AsUnprivileged([&] {
               LoadOwnJars(place, EnvironmentIn(folder));
               return std::string("read");
             }),

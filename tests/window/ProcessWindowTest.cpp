@@ -462,6 +462,20 @@ TEST_F(ProcessWindowTest, PictureForAPerson) {
   EXPECT_TRUE(picture.save(QStringLiteral(JARHEAT_WINDOW_PICTURE_DIR "/process-window.png")));
 }
 
+// Ended with the main window, which gives it no close event, the window
+// keeps its inputs too.
+TEST_F(ProcessWindowTest, InputsAreKeptWhenTheMainWindowEndsIt) {
+  window_.reset();
+  {
+    Unit1::TForm1 form;
+    form.show();
+    Unit1::TProcessWindow* process = form.ShowProcessWindow();
+    FindControl<QSpinBox>(*process, QStringLiteral("MinuteEdit"))->setValue(83);
+  }
+  Open();
+  EXPECT_EQ(Control<QSpinBox>("MinuteEdit")->value(), 83);
+}
+
 TEST(ProcessStartOption, ProcessOpensTheProcessWindowAndLeavesTheRestAsTheyWere) {
   EXPECT_TRUE(Unit1::ParseStartOptions({"jarheat", "--process"}).Process);
   EXPECT_FALSE(Unit1::ParseStartOptions({"jarheat"}).Process);

@@ -354,6 +354,12 @@ void TMeasuredRun::SaveAsProfile() {
          QString::fromUtf8(error.what()));
     return;
   }
+  // The analysis says why when no profile fits the log.
+  if (!fitted.Fit) {
+    Warn(QStringLiteral("Профиль по этим измерениям не подобрать:\n\n") +
+         QString::fromStdString(fitted.FitError));
+    return;
+  }
   const jarheat::logs::TFitReport& fit = *fitted.Fit;
   const std::optional<std::string> file = jarheat::jars::JarFilePath(
       m_jarFile ? std::optional<std::string_view>(*m_jarFile) : std::nullopt,

@@ -123,6 +123,7 @@ void FillChart(chart::TChart& chart, const cli::TRecord& record, int jarPen) {
   chart.SetLegendVisible(true);
   // As many side by side as fit; the chart takes fewer where they do not.
   chart.SetLegendColumnCount(static_cast<int>(chart.SeriesCount()));
+  chart.SetLegendColumnGap(12);
   chart.SetLegendFrameVisible(false);
   chart.SetLegendBrush(std::nullopt);
   chart.SetAxisNiceSteps(chart::TChart::TAxisKind::Left, true);

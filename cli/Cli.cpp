@@ -754,45 +754,9 @@ int RunLog(const TArguments& arguments, const std::string& symbol, std::istream&
            std::ostream& out, std::ostream& err, const CliEnvironment& environment) {
   TLogCommand command;
   command.JarEnvironment = environment.Jars;
+  command.RecordHelpers = environment.RecordHelpers;
   SetLogOptions(command, arguments);
   return RunLogCommand(command, symbol, in, out, err);
-}
-
-// The record laid out as a PDF by jarheat-record, the first of the places
-// the environment names where it is.
-void WriteReport(const std::string& path, const TRecord& record,
-                 const CliEnvironment& environment) {
-  if (path.empty()) throw TInputError("--report: the file name is empty");
-  const auto helper = std::find_if(environment.RecordHelpers.begin(),
-                                   environment.RecordHelpers.end(), [](const std::string& place) {
-                                     std::error_code error;
-                                     return std::filesystem::is_regular_file(
-                                         jarheat::files::PathFromUtf8(place), error);
-                                   });
-  if (helper == environment.RecordHelpers.end()) {
-    std::string places;
-    for (const std::string& place : environment.RecordHelpers) {
-      places += (places.empty() ? "" : ", ") + place;
-    }
-    throw TInputError(
-        "--report: jarheat-record, which lays the record out, is not installed (looked for " +
-        (places.empty() ? std::string("it beside jarheat-cli") : places) + ")");
-  }
-  const system::TRunResult run = system::RunWithInput(*helper, {path}, RecordJson(record));
-  if (!run.Started) throw TInputError("--report: " + run.Errors);
-  if (run.ExitCode != 0) {
-    std::string message = run.Errors;
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) {
-      message.pop_back();
-    }
-    // Its own message is its last line; anything before is a library's.
-    if (const std::size_t line = message.rfind('\n'); line != std::string::npos) {
-      message.erase(0, line + 1);
-    }
-    const std::string prefix = "jarheat-record: ";
-    if (message.starts_with(prefix)) message.erase(0, prefix.size());
-    throw TInputError("--report: " + (message.empty() ? "jarheat-record failed" : message));
-  }
 }
 
 int Run(const TArguments& arguments, std::istream& in, std::ostream& out, std::ostream& err,
@@ -936,16 +900,12 @@ int Run(const TArguments& arguments, std::istream& in, std::ostream& out, std::o
     }
   }
   if (arguments.Has("--report")) {
-    const double target =
-        arguments.Has("--target")
-            ? ParseOptionReal("--target", arguments.Value("--target"), settings.Symbol)
-            : kDefaultTarget;
-    if (!(target > 0.0) || !std::isfinite(target)) {
-      throw TInputError("--target: must be a number of minutes above 0, not " +
-                        QuoteRaw(arguments.Value("--target")));
-    }
+    const double target = arguments.Has("--target")
+                              ? ParseTarget(arguments.Value("--target"), settings.Symbol)
+                              : kDefaultTarget;
     WriteReport(arguments.Value("--report"),
-                MakeRecord(temp, time, jars, target, settings, JARHEAT_VERSION), environment);
+                MakeRecord(temp, time, jars, target, settings, JARHEAT_VERSION),
+                environment.RecordHelpers);
   }
   if (arguments.Has("--csv")) {
     const std::string path = arguments.Value("--csv");

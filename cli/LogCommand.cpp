@@ -1,5 +1,7 @@
 #include "cli/LogCommand.h"
 
+#include "cli/Record.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -364,6 +366,24 @@ int RunLogCommand(const TLogCommand& command, std::string_view decimalSymbol, st
           "--csv", *command.Csv,
           {{"--log", path}, {command.Jars ? "--jars" : "the own-jar file", jarFile.value_or("")}});
     }
+    if (command.Target && !command.Report) {
+      throw ECommandError("--target: goes only with --report, whose record it judges");
+    }
+    double target = kDefaultTarget;
+    if (command.Report) {
+      // The record names the log's file by its SHA-256, which is read from
+      // the file again.
+      if (path == "-") {
+        throw ECommandError("--report: needs the log in a file, not on standard input");
+      }
+      if (*command.Report == "-") {
+        throw ECommandError("--report: a PDF goes to a file, not to standard output");
+      }
+      CheckOutputOption(
+          "--report", *command.Report,
+          {{"--log", path}, {command.Jars ? "--jars" : "the own-jar file", jarFile.value_or("")}});
+      if (command.Target) target = ParseTarget(*command.Target, decimalSymbol);
+    }
     const std::string bytes =
         path == "-" ? ReadAll(in)
                     : files::ReadWholeFile(files::PathFromUtf8(path), logs::kMaxLogBytes);
@@ -431,6 +451,12 @@ int RunLogCommand(const TLogCommand& command, std::string_view decimalSymbol, st
         output += "Профиль " + text::QuoteInput(name) + " добавлен в " + *jarFile + " (банка " +
                   FormatInt(static_cast<std::int64_t>(ACalc::kModelCount + position)) + ")\n";
       }
+    }
+    if (command.Report) {
+      WriteReport(*command.Report,
+                  MakeLogRecord(log, parsed.Analysis, path, bytes.size(), target, decimalSymbol,
+                                JARHEAT_VERSION),
+                  command.RecordHelpers);
     }
     if (command.Csv && *command.Csv == "-") {
       // The CSV goes down the pipe; the report is still shown, on standard

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "jars/OwnJars.h"
 
@@ -35,11 +36,15 @@ struct TLogCommand {
   bool Fit = false;                          // --fit
   std::optional<std::string> FitConduction;  // --fit-conduction RADIUS:HEIGHT
   // Options the calculations of the command line have as well.
-  std::optional<std::string> Tref;  // --tref T, in the log's unit
-  std::optional<std::string> Z;     // --z Z, in the log's unit
-  std::optional<std::string> Jars;  // --jars FILE, the own-jar file of --save-jar
-  std::optional<std::string> Csv;   // --csv FILE
-  bool Json = false;                // --json
+  std::optional<std::string> Tref;    // --tref T, in the log's unit
+  std::optional<std::string> Z;       // --z Z, in the log's unit
+  std::optional<std::string> Jars;    // --jars FILE, the own-jar file of --save-jar
+  std::optional<std::string> Csv;     // --csv FILE
+  bool Json = false;                  // --json
+  std::optional<std::string> Report;  // --report FILE.pdf
+  std::optional<std::string> Target;  // --target MINUTES
+  // Where --report looks for jarheat-record (CliEnvironment's).
+  std::vector<std::string> RecordHelpers;
 
   // Where the own-jar file is looked for when --jars does not name one.
   // Left empty, there is no default file.

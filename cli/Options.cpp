@@ -104,20 +104,26 @@ constexpr TOption kOptions[] = {
      .LogText = &C::Csv},
     {.Name = "--report",
      .ValueName = "FILE",
+     .Scope = Shared,
      .Help = "Also write the batch record («Протокол варки») of the calculation to FILE: one A4 "
              "page of PDF with lines for the product, batch, retort, operator and signature, the "
              "inputs with every jar's parameters, the chart, each jar's F-value and its parts, "
              "minutes above 100 °C, peak and verdict against --target, and the earliest "
-             "switch-off minute that reaches it. Several --jar make a mixed load. It is laid out "
-             "by jarheat-record, installed beside jarheat-cli. FILE is replaced in one step.",
+             "switch-off minute that reaches it. Several --jar make a mixed load. With --log, "
+             "the log's file, size and SHA-256, the autoclave's come-up, holding and its "
+             "deviations, and each probe's figures. It is laid out by jarheat-record, installed "
+             "beside jarheat-cli. FILE is replaced in one step.",
      .Examples = {"jarheat-cli --jar 0 --jar 2 --report record.pdf"},
-     .Excludes = "--batch --list-jars --solve --solve-f"},
+     .Excludes = "--batch --list-jars --solve --solve-f",
+     .LogText = &C::Report},
     {.Name = "--target",
      .ValueName = "MINUTES",
+     .Scope = Shared,
      .Help = "The F-value the record of --report judges the process against, in minutes (default "
              "3, the usual least F0 of low-acid canning).",
      .Examples = {"jarheat-cli --time 75 --report record.pdf --target 5"},
-     .Excludes = "--batch --list-jars --solve --solve-f"},
+     .Excludes = "--batch --list-jars --solve --solve-f",
+     .LogText = &C::Target},
     {.Name = "--json",
      .Scope = Shared,
      .Help = "Write JSON instead of text.",

@@ -18,6 +18,11 @@
 #include "calc/FValue.h"
 #include "cli/Calculation.h"
 
+namespace jarheat::logs {
+struct TLog;
+struct TAnalysisOptions;
+}  // namespace jarheat::logs
+
 namespace jarheat::cli {
 
 // The F-value most low-acid canning aims at, in minutes of F0.
@@ -51,6 +56,43 @@ struct TRecordJar {
   TRecordCurve Cool;
 };
 
+// One probe of a measured run and what it reached.
+struct TRecordProbe {
+  std::string Name;
+  ACalc::TFValue F;
+  double TimeOver100 = 0.0;    // minutes
+  double MaxTemp = 0.0;        // °C
+  double MaxTempMinute = 0.0;  // minutes
+  TRecordCurve Curve;          // (minute, °C)
+};
+
+// A stretch of the holding in which the autoclave was below its band.
+struct TRecordDeviation {
+  double From = 0.0;  // minutes
+  double To = 0.0;
+  double Lowest = 0.0;  // °C
+};
+
+// A measured run: the log it was read from, its probes, and the process
+// the autoclave's column shows. Temperatures in °C whatever the log's unit.
+struct TRecordLog {
+  std::string Path;  // as given
+  std::uint64_t Size = 0;
+  // Of the bytes read, lower-case hex; empty: the writer reads the file
+  // (and refuses one that is no longer Size bytes).
+  std::string Sha256;
+  bool Fahrenheit = false;  // the log's own unit
+  std::vector<TRecordProbe> Probes;
+  std::size_t Deciding = 0;  // the probe with the lowest F-value
+  // From the autoclave's column, where the log has one.
+  std::optional<double> ComeUp;       // minute the holding band is reached
+  std::optional<double> HoldingTemp;  // °C
+  std::optional<double> HoldingBand;  // half its width, °C
+  std::optional<double> HoldingMinutes;
+  std::optional<double> HeatingOff;  // minute
+  std::vector<TRecordDeviation> Deviations;
+};
+
 struct TRecord {
   std::string Version;  // the program's
   // When the record was made, as a person reads it; empty: the writer
@@ -68,9 +110,18 @@ struct TRecord {
   std::optional<std::int32_t> LoadMinute;
   std::size_t Deciding = 0;
   // The autoclave's own temperature, where the process has a program for
-  // it; empty otherwise.
+  // it or a log a column of it; empty otherwise.
   TRecordCurve Autoclave;
+  // A measured run instead of calculated jars (Jars then empty).
+  std::optional<TRecordLog> Log;
 };
+
+// The record of a measured run: every probe of `log` analysed with
+// `analysis` (its Tref and z) against `target`; `path` and `size` are the
+// file's. Raises what the analysis raises.
+TRecord MakeLogRecord(logs::TLog log, const logs::TAnalysisOptions& analysis,
+                      const std::string& path, std::uint64_t size, double target,
+                      std::string_view symbol, std::string_view version);
 
 // A linear jar's parameters as TRecordJar::Profile words them.
 std::string LinearProfileText(const ACalc::TModel& model, std::string_view symbol);
@@ -86,8 +137,20 @@ TRecord MakeRecord(std::int32_t temp, std::int32_t time, const std::vector<std::
 // The jar whose F-value is lowest (the first of equals): the one a load's
 // safety hangs on. `record` must have a jar.
 std::size_t WeakestJar(const TRecord& record);
-// Whether every jar reached the target.
+// Whether every jar, or every probe of a log, reached the target.
 bool TargetReached(const TRecord& record);
+// The lowest F-value of the record's jars or probes.
+double LowestFValue(const TRecord& record);
+
+// The MINUTES of --target: "." or "," or `symbol` as the decimal point,
+// above 0. Raises TInputError naming --target.
+double ParseTarget(const std::string& text, std::string_view symbol);
+
+// Has jarheat-record, the first of `helpers` that is there, lay `record`
+// out as a PDF at `path`. Raises TInputError naming --report: no helper,
+// or what the helper says of a file it could not write.
+void WriteReport(const std::string& path, const TRecord& record,
+                 const std::vector<std::string>& helpers);
 
 // The record as one JSON object, and read back. A text that is not such an
 // object, or breaks a bound above, raises TInputError naming the field.

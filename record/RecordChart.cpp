@@ -71,6 +71,21 @@ QString HoldingLineTitle(std::int32_t temp) {
 void FillChart(chart::TChart& chart, const cli::TRecord& record, int jarPen) {
   while (chart.SeriesCount() > 0) chart.RemoveSeries(chart.Series(chart.SeriesCount() - 1));
   double last = 0.0;
+  if (record.Log) {
+    for (std::size_t i = 0; i < record.Log->Probes.size(); ++i) {
+      const cli::TRecordProbe& probe = record.Log->Probes[i];
+      std::vector<chart::TChartPoint> points;
+      points.reserve(probe.Curve.size());
+      for (const auto& [minute, temp] : probe.Curve) {
+        points.push_back({minute, temp});
+        last = std::max(last, minute);
+      }
+      chart::TLineSeries& series = chart.AddSeries();
+      series.SetTitle(QString::fromStdString(probe.Name));
+      series.SetLinePen(JarColour(i), jarPen);
+      series.SetXY(std::move(points));
+    }
+  }
   for (std::size_t i = 0; i < record.Jars.size(); ++i) {
     const cli::TRecordCurve curve = JarCurve(record.Jars[i]);
     std::vector<chart::TChartPoint> points;
@@ -95,17 +110,20 @@ void FillChart(chart::TChart& chart, const cli::TRecord& record, int jarPen) {
     program.reserve(record.Autoclave.size());
     for (const auto& [minute, temp] : record.Autoclave) program.push_back({minute, temp});
     chart::TLineSeries& series = chart.AddSeries();
-    series.SetTitle(AutoclaveTitle());
+    series.SetTitle(record.Log ? QStringLiteral("Автоклав") : AutoclaveTitle());
     series.SetLinePen(QColor(qRgb(64, 64, 64)), 1);
     series.SetXY(std::move(program));
   }
-  line(HoldingLineTitle(record.Temp), record.Temp, Qt::DashLine);
+  if (!record.Log || record.Log->HoldingTemp) {
+    line(HoldingLineTitle(record.Temp), record.Temp, Qt::DashLine);
+  }
   line(BoilingLineTitle(), 100.0, Qt::DotLine);
 
   using chart::TMarkFormat;
   chart.SetLegendVisible(true);
   // As many side by side as fit; the chart takes fewer where they do not.
   chart.SetLegendColumnCount(static_cast<int>(chart.SeriesCount()));
+  chart.SetLegendColumnGap(12);
   chart.SetLegendFrameVisible(false);
   chart.SetLegendBrush(std::nullopt);
   chart.SetAxisNiceSteps(chart::TChart::TAxisKind::Left, true);

@@ -7,6 +7,7 @@
 #include "record/RecordText.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFont>
 #include <QFontMetrics>
@@ -159,37 +160,11 @@ void DrawChart(TPage& page, const cli::TRecord& record, int height) {
   page.Skip(chartBottom - top + metrics.height());
 }
 
-void Paint(QPainter& painter, const cli::TRecord& record, const QRect& area) {
-  TPage page(painter, area.left(), area.top(), area.width());
+// The process as calculated: the inputs, every jar's parameters, the
+// chart, what each jar reached.
+void CalculationSections(TPage& page, const cli::TRecord& record) {
   const std::string& symbol = record.Symbol;
   const QString f = FSymbol(record.Lethality);
-
-  // Title and who made it.
-  page.Text(QStringLiteral("Протокол варки"), PageFont(16, true));
-  page.Text(QStringLiteral("Составлен ") + Created(record) +
-                QStringLiteral(" программой «Прогревник» ") +
-                QString::fromStdString(record.Version) +
-                QStringLiteral(" по расчёту (модель банки, не измерение)"),
-            PageFont(8.5), QColor(60, 60, 60));
-  page.Skip(Mm(3));
-
-  // Filled in by hand.
-  const int column = (page.Width() - Mm(8)) / 2;
-  const int row = Mm(7.5);
-  const int y0 = page.Y();
-  page.FillIn(QStringLiteral("Продукт:"), page.Left(), column, y0);
-  page.FillIn(QStringLiteral("Партия (код):"), page.Left() + column + Mm(8), column, y0);
-  page.FillIn(QStringLiteral("Дата варки:"), page.Left(), column, y0 + row);
-  page.FillIn(QStringLiteral("Автоклав:"), page.Left() + column + Mm(8), column, y0 + row);
-  page.FillIn(QStringLiteral("Начальная температура продукта, °C:"), page.Left(), column,
-              y0 + 2 * row);
-  page.FillIn(QStringLiteral("Банок в загрузке:"), page.Left() + column + Mm(8), column,
-              y0 + 2 * row);
-  page.FillIn(QStringLiteral("Оператор (ответственный):"), page.Left(), column, y0 + 3 * row);
-  page.FillIn(QStringLiteral("Подпись:"), page.Left() + column + Mm(8), column, y0 + 3 * row);
-  page.Skip(4 * row);
-
-  // The process as calculated.
   page.Heading(QStringLiteral("Режим"));
   page.Text(
       QStringLiteral("Температура выдержки: ") + QString::number(record.Temp) +
@@ -236,6 +211,132 @@ void Paint(QPainter& painter, const cli::TRecord& record, const QRect& area) {
     colours.push_back(QColor(reached ? kPassColour : kFailColour));
   }
   page.Table(results, {0.05, 0.12, 0.22, 0.15, 0.10, 0.16, 0.20}, colours);
+}
+
+// A measured run: the log's file, the autoclave's process and its
+// deviations, the chart, what each probe reached.
+void LogSections(TPage& page, const cli::TRecord& record) {
+  const std::string& symbol = record.Symbol;
+  const QString f = FSymbol(record.Lethality);
+  const cli::TRecordLog& run = *record.Log;
+  const auto shortest = [&symbol](double value) {
+    return QString::fromStdString(jarheat::text::FormatShortest(value, symbol));
+  };
+  page.Heading(QStringLiteral("Журнал автоклава"));
+  page.Text(
+      QStringLiteral("Файл: ") + QString::fromStdString(run.Path) + QStringLiteral("; размер ") +
+          QString::number(run.Size) + QStringLiteral(" байт; SHA-256: ") +
+          QString::fromStdString(run.Sha256) +
+          (run.Fahrenheit ? QStringLiteral(" (журнал в °F, здесь пересчитано в °C)") : QString()),
+      PageFont(9));
+  QStringList process;
+  if (run.ComeUp) {
+    process.append(QStringLiteral("выход на режим на минуте ") + Number(*run.ComeUp, 1, symbol));
+  }
+  if (run.HoldingTemp) {
+    process.append(QStringLiteral("температура выдержки ") + Number(*run.HoldingTemp, 1, symbol) +
+                   QStringLiteral(" °C") +
+                   (run.HoldingBand ? QStringLiteral(" ± ") + Number(*run.HoldingBand, 1, symbol) +
+                                          QStringLiteral(" °C")
+                                    : QString()));
+  }
+  if (run.HoldingMinutes) {
+    process.append(QStringLiteral("выдержка ") + Number(*run.HoldingMinutes, 1, symbol) +
+                   QStringLiteral(" мин"));
+  }
+  if (run.HeatingOff) {
+    process.append(QStringLiteral("нагрев выключен на минуте ") +
+                   Number(*run.HeatingOff, 1, symbol));
+  }
+  const QString target = QStringLiteral("цель: ") + f + QStringLiteral(" не меньше ") +
+                         Number(record.Target, 2, symbol) + QStringLiteral(" мин (Tref ") +
+                         shortest(record.Lethality.Tref) + QStringLiteral(" °C, z ") +
+                         shortest(record.Lethality.Z) + QStringLiteral(" °C)");
+  process.append(target);
+  QString sentence = process.join(QStringLiteral("; "));
+  sentence[0] = sentence[0].toUpper();
+  page.Text(sentence, PageFont(9.5));
+  if (!record.Autoclave.empty() && run.HoldingTemp) {
+    QString deviations = QStringLiteral("Отклонения от режима: ");
+    if (run.Deviations.empty()) {
+      deviations += QStringLiteral("нет, автоклав держал температуру выдержки");
+    } else {
+      QStringList each;
+      for (const cli::TRecordDeviation& d : run.Deviations) {
+        each.append(QStringLiteral("минуты ") + Number(d.From, 1, symbol) + QStringLiteral("–") +
+                    Number(d.To, 1, symbol) + QStringLiteral(": автоклав ниже режима, до ") +
+                    Number(d.Lowest, 1, symbol) + QStringLiteral(" °C"));
+      }
+      deviations += each.join(QStringLiteral("; "));
+    }
+    page.Text(deviations, PageFont(9.5),
+              run.Deviations.empty() ? QColor(Qt::black) : QColor(kFailColour));
+  } else {
+    page.Text(QStringLiteral("В журнале нет температуры автоклава: режим и отклонения по нему "
+                             "не проверены."),
+              PageFont(9.5));
+  }
+
+  page.Heading(QStringLiteral("Температура по журналу"));
+  DrawChart(page, record, Mm(72));
+
+  page.Heading(QStringLiteral("Итоги по датчикам"));
+  std::vector<std::vector<QString>> results{
+      {QStringLiteral("№"), QStringLiteral("датчик"), f + QStringLiteral(", мин"),
+       QStringLiteral("нагрев + охлаждение"), QStringLiteral("выше 100 °C, мин"),
+       QStringLiteral("пик, °C (минута)"), QStringLiteral("итог")}};
+  std::vector<QColor> colours;
+  for (std::size_t i = 0; i < run.Probes.size(); ++i) {
+    const cli::TRecordProbe& probe = run.Probes[i];
+    const bool reached = probe.F.Total >= record.Target;
+    results.push_back(
+        {QString::number(static_cast<qulonglong>(i + 1)), QString::fromStdString(probe.Name),
+         MinutesText(probe.F.Total, record.Target, symbol),
+         Number(probe.F.Heating, 2, symbol) + QStringLiteral(" + ") +
+             Number(probe.F.Cooling, 2, symbol),
+         Number(probe.TimeOver100, 1, symbol),
+         Number(probe.MaxTemp, 1, symbol) + QStringLiteral(" (") +
+             Number(probe.MaxTempMinute, 1, symbol) + QStringLiteral(")"),
+         reached ? QStringLiteral("цель достигнута") : QStringLiteral("меньше цели")});
+    colours.push_back(QColor(reached ? kPassColour : kFailColour));
+  }
+  page.Table(results, {0.05, 0.20, 0.11, 0.20, 0.14, 0.14, 0.16}, colours);
+}
+
+void Paint(QPainter& painter, const cli::TRecord& record, const QRect& area) {
+  TPage page(painter, area.left(), area.top(), area.width());
+
+  // Title and who made it.
+  page.Text(QStringLiteral("Протокол варки"), PageFont(16, true));
+  page.Text(QStringLiteral("Составлен ") + Created(record) +
+                QStringLiteral(" программой «Прогревник» ") +
+                QString::fromStdString(record.Version) +
+                (record.Log ? QStringLiteral(" по журналу измерений")
+                            : QStringLiteral(" по расчёту (модель банки, не измерение)")),
+            PageFont(8.5), QColor(60, 60, 60));
+  page.Skip(Mm(3));
+
+  // Filled in by hand.
+  const int column = (page.Width() - Mm(8)) / 2;
+  const int row = Mm(7.5);
+  const int y0 = page.Y();
+  page.FillIn(QStringLiteral("Продукт:"), page.Left(), column, y0);
+  page.FillIn(QStringLiteral("Партия (код):"), page.Left() + column + Mm(8), column, y0);
+  page.FillIn(QStringLiteral("Дата варки:"), page.Left(), column, y0 + row);
+  page.FillIn(QStringLiteral("Автоклав:"), page.Left() + column + Mm(8), column, y0 + row);
+  page.FillIn(QStringLiteral("Начальная температура продукта, °C:"), page.Left(), column,
+              y0 + 2 * row);
+  page.FillIn(QStringLiteral("Банок в загрузке:"), page.Left() + column + Mm(8), column,
+              y0 + 2 * row);
+  page.FillIn(QStringLiteral("Оператор (ответственный):"), page.Left(), column, y0 + 3 * row);
+  page.FillIn(QStringLiteral("Подпись:"), page.Left() + column + Mm(8), column, y0 + 3 * row);
+  page.Skip(4 * row);
+
+  if (record.Log) {
+    LogSections(page, record);
+  } else {
+    CalculationSections(page, record);
+  }
 
   page.Heading(QStringLiteral("Заключение"));
   const bool reached = cli::TargetReached(record);
@@ -247,11 +348,16 @@ void Paint(QPainter& painter, const cli::TRecord& record, const QRect& area) {
     page.Text(efficiency, PageFont(8));
   }
   page.Skip(Mm(1.5));
-  page.Text(
-      QStringLiteral("Цифры получены расчётом по профилю банки. Для продукта с низкой кислотностью "
-                     "режим подтверждают измерением в самой медленно прогреваемой банке; при "
-                     "сомнении выбирают более долгий режим."),
-      PageFont(8), QColor(60, 60, 60));
+  page.Text(record.Log
+                ? QStringLiteral(
+                      "Цифры получены по журналу: они верны для точек, где стояли датчики. "
+                      "Датчик должен стоять в самой медленно прогреваемой точке самой медленной "
+                      "банки; при сомнении выбирают более долгий режим.")
+                : QStringLiteral(
+                      "Цифры получены расчётом по профилю банки. Для продукта с низкой "
+                      "кислотностью режим подтверждают измерением в самой медленно прогреваемой "
+                      "банке; при сомнении выбирают более долгий режим."),
+            PageFont(8), QColor(60, 60, 60));
 
   // The signature under the verdict, at the foot of the page.
   const int footY = area.bottom() - Mm(8);
@@ -260,6 +366,24 @@ void Paint(QPainter& painter, const cli::TRecord& record, const QRect& area) {
 }
 
 }  // namespace
+
+std::string LogFileHash(const cli::TRecordLog& log) {
+  // Read up to far beyond any log, so that a file grown since says so.
+  constexpr std::uint64_t kFarBeyond = 256ull * 1024 * 1024;
+  const std::string content = jarheat::files::ReadWholeFile(
+      jarheat::files::PathFromUtf8(log.Path),
+      static_cast<std::size_t>(std::max<std::uint64_t>(log.Size + 1, kFarBeyond)));
+  if (content.size() != log.Size) {
+    throw jarheat::files::EFileError(log.Path + ": changed while the record was made (" +
+                                     std::to_string(log.Size) + " bytes read, now " +
+                                     std::to_string(content.size()) + ")");
+  }
+  return QCryptographicHash::hash(
+             QByteArrayView(content.data(), static_cast<qsizetype>(content.size())),
+             QCryptographicHash::Sha256)
+      .toHex()
+      .toStdString();
+}
 
 QByteArray RecordPdf(const cli::TRecord& record) {
   QByteArray bytes;
@@ -279,7 +403,14 @@ QByteArray RecordPdf(const cli::TRecord& record) {
 }
 
 void WriteRecordPdf(const cli::TRecord& record, std::string_view path) {
-  const QByteArray bytes = RecordPdf(record);
+  QByteArray bytes;
+  if (record.Log && record.Log->Sha256.empty()) {
+    cli::TRecord withHash = record;
+    withHash.Log->Sha256 = LogFileHash(*record.Log);
+    bytes = RecordPdf(withHash);
+  } else {
+    bytes = RecordPdf(record);
+  }
   jarheat::files::WriteFileAtomically(
       jarheat::files::PathFromUtf8(path),
       std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));

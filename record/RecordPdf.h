@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 
+#include <string>
 #include <string_view>
 
 namespace jarheat::record {
@@ -19,7 +20,13 @@ namespace jarheat::record {
 // included.
 QByteArray RecordPdf(const cli::TRecord& record);
 
-// Writes RecordPdf to `path` (UTF-8) in one step: the file is whole or
+// The SHA-256 of a measured run's log file, read again from its path, in
+// lower-case hex. Raises files::EFileError, naming the file, when it cannot
+// be read or is no longer the size it had.
+std::string LogFileHash(const cli::TRecordLog& log);
+
+// Writes RecordPdf to `path` (UTF-8) in one step (with the log's SHA-256
+// worked out first where the record leaves it empty): the file is whole or
 // untouched. Raises files::EFileError, naming the file.
 void WriteRecordPdf(const cli::TRecord& record, std::string_view path);
 

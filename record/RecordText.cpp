@@ -32,9 +32,8 @@ QString MinutesText(double minutes, double target, const std::string& symbol) {
 }
 
 QString AnswerText(const cli::TRecord& record) {
-  const cli::TRecordJar& weakest = record.Jars.at(cli::WeakestJar(record));
   const QString f = FSymbol(record.Lethality) + QStringLiteral(" = ") +
-                    MinutesText(weakest.F.Total, record.Target, record.Symbol) +
+                    MinutesText(cli::LowestFValue(record), record.Target, record.Symbol) +
                     QStringLiteral(" мин");
   const QString target = Number(record.Target, 2, record.Symbol);
   if (cli::TargetReached(record)) {
@@ -44,12 +43,18 @@ QString AnswerText(const cli::TRecord& record) {
 }
 
 QString WeakestText(const cli::TRecord& record) {
+  if (record.Log) {
+    if (record.Log->Probes.size() < 2) return {};
+    return QStringLiteral("наименьшее — у датчика ") +
+           Quoted(record.Log->Probes.at(record.Log->Deciding).Name);
+  }
   if (record.Jars.size() < 2) return {};
   return QStringLiteral("наименьшее в загрузке — у банки ") +
          Quoted(record.Jars.at(cli::WeakestJar(record)).Name);
 }
 
 QString SolveText(const cli::TRecord& record) {
+  if (record.Log) return {};  // a measured run has no minute to choose
   const cli::TRecordJar& deciding = record.Jars.at(record.Deciding);
   const bool mixed = record.Jars.size() > 1;
   if (!record.LoadMinute) {

@@ -21,11 +21,12 @@ QString MinutesText(double minutes, double target, const std::string& symbol);
 // «F0 = 2,80 мин — меньше цели 3,00 мин» or «F0 = 3,42 мин — цель 3,00 мин
 // достигнута», for the jar with the lowest F-value of the load.
 QString AnswerText(const cli::TRecord& record);
-// For a mixed load, which jar that is: «наименьшее — у банки «…»»; empty
-// for one jar.
+// For a mixed load, which jar that is: «наименьшее в загрузке — у банки
+// «…»», for a log with several probes which probe; empty for one.
 QString WeakestText(const cli::TRecord& record);
 // «Выключить нагрев не раньше минуты 62», for a mixed load with the jar that
-// needs it named, or that no minute up to 600 reaches the target.
+// needs it named, or that no minute up to 600 reaches the target; empty for
+// a measured run.
 QString SolveText(const cli::TRecord& record);
 // «Эффективность по модели (…): 1,01», the lowest of the load's jars that
 // have one; empty when none has.

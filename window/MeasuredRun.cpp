@@ -281,6 +281,9 @@ void TMeasuredRun::Show(TShownLog log) {
   }
   // All entries in one row, so that the plot keeps its height.
   m_chart.SetLegendColumnCount(static_cast<int>(m_chart.SeriesCount()));
+  // Four entries in a row read as four only with room between them that
+  // grows with the scale.
+  m_chart.SetLegendColumnGap(kLogLegendColumnGap);
   m_chart.setToolTip(LogToolTip(log, DecimalSymbol()));
   m_shown = std::move(log);
 }
@@ -292,6 +295,7 @@ void TMeasuredRun::Remove() {
   m_autoclave = nullptr;
   m_measured = nullptr;
   m_chart.SetLegendColumnCount(m_legendColumns);
+  m_chart.SetLegendColumnGap(std::nullopt);
   m_chart.setToolTip(QString());
   m_shown.reset();
 }
@@ -352,6 +356,12 @@ void TMeasuredRun::SaveAsProfile() {
   } catch (const jarheat::logs::ELogError& error) {
     Warn(QStringLiteral("Профиль по этим измерениям не подобрать:\n\n") +
          QString::fromUtf8(error.what()));
+    return;
+  }
+  // The analysis says why when no profile fits the log.
+  if (!fitted.Fit) {
+    Warn(QStringLiteral("Профиль по этим измерениям не подобрать:\n\n") +
+         QString::fromStdString(fitted.FitError));
     return;
   }
   const jarheat::logs::TFitReport& fit = *fitted.Fit;

@@ -38,6 +38,9 @@ namespace Unit1 {
 // the colours of the efficiency bands; the autoclave thin, grey, dashed.
 inline constexpr QRgb kMeasuredColour = qRgb(150, 0, 190);
 inline constexpr QRgb kAutoclaveColour = qRgb(128, 128, 128);
+// The room between the legend's entries while a log is shown, in logical
+// pixels.
+inline constexpr int kLogLegendColumnGap = 12;
 
 // The colour `box`'s style paints the inside of its frame in, for a chart
 // that fills the box and should not stand out from it.

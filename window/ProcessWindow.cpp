@@ -272,7 +272,15 @@ TProcessWindow::TProcessWindow(std::optional<std::string> jarFile, QWidget* pare
   Recalculate();
 }
 
-TProcessWindow::~TProcessWindow() = default;
+// Closed with the main window, a window of its own gets no close event:
+// what it shows is kept here as well.
+TProcessWindow::~TProcessWindow() {
+  try {
+    Remember();
+  } catch (...) {
+    // Nothing of a settings file that cannot be written may end the program.
+  }
+}
 
 void TProcessWindow::BuildMenus() {
   const auto add = [this](QMenu* menu, const char* name, const QString& text,

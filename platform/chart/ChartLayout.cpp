@@ -253,8 +253,9 @@ TChartLayout LayOutChart(const TLayoutInput& input) {
     titleWidth = std::min(titleWidth, std::max(0, areaRight - areaLeft + 1 - 2 * kLegendMargin -
                                                       kLegendSample - kLegendSpacing));
     const int columnWidth = kLegendSample + kLegendSpacing + titleWidth;
-    const auto widthOf = [columnWidth](int columns) {
-      return 2 * kLegendMargin + columns * columnWidth + (columns - 1) * kLegendSpacing;
+    const int columnGap = std::max(kLegendSpacing, input.LegendColumnGap);
+    const auto widthOf = [columnWidth, columnGap](int columns) {
+      return 2 * kLegendMargin + columns * columnWidth + (columns - 1) * columnGap;
     };
     // Fewer columns, and so more rows, where the asked-for ones would run
     // past the control's edges: entries cut off at both sides read as one.
@@ -273,8 +274,7 @@ TChartLayout LayOutChart(const TLayoutInput& input) {
       const int column = i % columns;
       const int row = i / columns;
       TLegendEntryLayout entry;
-      entry.Entry.Left =
-          layout.Legend.Left + kLegendMargin + column * (columnWidth + kLegendSpacing);
+      entry.Entry.Left = layout.Legend.Left + kLegendMargin + column * (columnWidth + columnGap);
       entry.Entry.Top = layout.Legend.Top + kLegendMargin + row * (entryHeight + kLegendSpacing);
       entry.Entry.Right = entry.Entry.Left + columnWidth - 1;
       entry.Entry.Bottom = entry.Entry.Top + entryHeight - 1;

@@ -155,7 +155,9 @@ struct TLayoutInput {
   TAxisOptions BottomAxis;
   std::string DecimalSymbol = ".";
   bool LegendVisible = false;
-  int LegendColumns = 1;               // at most; fewer when they would not fit the width
+  int LegendColumns = 1;  // at most; fewer when they would not fit the width
+  // Between two columns of entries; never less than kLegendSpacing.
+  int LegendColumnGap = kLegendSpacing;
   std::vector<int> LegendTitleWidths;  // one per series, in series order
   int LegendSampleHeight = 0;          // the thickest series pen
 };

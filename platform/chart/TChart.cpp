@@ -184,6 +184,11 @@ void TChart::SetLegendVisible(bool visible) {
   update();
 }
 
+void TChart::SetLegendColumnGap(std::optional<int> logicalPixels) {
+  m_legendColumnGap = logicalPixels;
+  update();
+}
+
 void TChart::SetLegendColumnCount(int columns) {
   if (columns < 1) throw std::invalid_argument("chart: the legend needs at least one column");
   m_legendColumns = columns;
@@ -291,6 +296,7 @@ TChartLayout TChart::LayoutFor(double pixelRatio, const QFont& deviceFont) const
   input.DecimalSymbol = m_decimalSymbol;
   input.LegendVisible = m_legendVisible;
   input.LegendColumns = m_legendColumns;
+  if (m_legendColumnGap) input.LegendColumnGap = DevicePixels(*m_legendColumnGap, pixelRatio);
   for (const auto& series : m_series) {
     input.LegendTitleWidths.push_back(metrics.horizontalAdvance(series->Title()));
     input.LegendSampleHeight = std::max(input.LegendSampleHeight, series->LineWidth());

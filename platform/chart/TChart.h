@@ -57,6 +57,11 @@ class TChart : public QWidget {
   // Entries side by side per row; at least 1 (std::invalid_argument).
   void SetLegendColumnCount(int columns);
   int LegendColumnCount() const noexcept { return m_legendColumns; }
+  // The room between two columns of legend entries, in the control's
+  // (logical) pixels, so that it grows with the scale; nothing: the fixed
+  // kLegendSpacing device pixels it always had.
+  void SetLegendColumnGap(std::optional<int> logicalPixels);
+  const std::optional<int>& LegendColumnGap() const noexcept { return m_legendColumnGap; }
   // A black 1-pixel frame around the legend.
   void SetLegendFrameVisible(bool visible);
   bool LegendFrameVisible() const noexcept { return m_legendFrame; }
@@ -156,6 +161,7 @@ class TChart : public QWidget {
   std::optional<QColor> m_face;
   bool m_legendVisible = false;
   int m_legendColumns = 1;
+  std::optional<int> m_legendColumnGap;
   bool m_legendFrame = true;
   std::optional<QColor> m_legendFill;
   TAxisOptions m_left;

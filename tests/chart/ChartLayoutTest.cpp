@@ -414,6 +414,59 @@ TEST(ChartLayoutTest, LegendOptionsAndTooSmallControls) {
   }
 }
 
+// Entries that do not fit side by side go onto more rows, a title wider
+// than the control is cut to it, and the room between columns is what is
+// asked for; what fits is laid out as it always was.
+TEST(ChartLayoutTest, LegendColumnsFitTheControl) {
+  // Column width: 20 sample + 4 + the widest title.
+  const auto columnsOf = [](const TChartLayout& l) {
+    std::size_t columns = 0;
+    for (const auto& entry : l.LegendEntries)
+      columns += entry.Entry.Top == l.LegendEntries[0].Entry.Top;
+    return columns;
+  };
+  const struct {
+    const char* Name;
+    int Width;
+    std::vector<int> Titles;
+    int Columns;
+    int Gap;
+    std::size_t SideBySide;
+  } cases[] = {
+      {"the window's two", 640, {42, 70}, 2, 4, 2},
+      {"four that fit", 640, {42, 70, 56, 56}, 4, 4, 4},
+      {"four with a wide gap", 640, {42, 70, 56, 56}, 4, 24, 4},
+      {"four too wide for one row", 320, {42, 70, 56, 56}, 4, 4, 3},
+      {"a gap that leaves room for two", 320, {42, 70, 56, 56}, 4, 60, 2},
+      {"one title wider than the control", 200, {42, 900}, 2, 4, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TLayoutInput input = WindowLikeInput({{13, 60}, {99, 101}});
+    input.Width = c.Width;
+    input.LegendTitleWidths = c.Titles;
+    input.LegendColumns = c.Columns;
+    input.LegendColumnGap = c.Gap;
+    const TChartLayout l = LayOutChart(input);
+    ASSERT_TRUE(l.HasLegend);
+    EXPECT_EQ(columnsOf(l), c.SideBySide);
+    EXPECT_GE(l.Legend.Left, kOuterMargin);
+    EXPECT_LE(l.Legend.Right, c.Width - 1 - kOuterMargin);
+    for (std::size_t i = 1; i < l.LegendEntries.size(); ++i) {
+      const auto& a = l.LegendEntries[i - 1];
+      const auto& b = l.LegendEntries[i];
+      if (a.Entry.Top == b.Entry.Top) {
+        EXPECT_EQ(b.Entry.Left - a.Entry.Right - 1, c.Gap);
+      }
+    }
+  }
+  // The window's two entries are exactly where they always were.
+  const TChartLayout before = LayOutChart(WindowLikeInput({{13, 60}, {99, 101}}));
+  ASSERT_EQ(before.LegendEntries.size(), 2u);
+  EXPECT_EQ(before.LegendEntries[1].Entry.Left - before.LegendEntries[0].Entry.Left,
+            20 + 4 + 70 + 4);
+}
+
 // ---------------------------------------------------------------- labels
 
 TEST(LabelCrowdingTest, BoxesCrowdWhenLessThanOneFreePixelLiesBetween) {

@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/Calculation.h"
 #include "cli/Solve.h"
+#include "logs/LogAnalysis.h"
+#include "logs/LogReader.h"
 
 namespace jarheat::cli {
 namespace {
@@ -125,6 +128,73 @@ TEST(Record, RefusesAnythingElseNamingTheField) {
       EXPECT_EQ(error.Message, c.Says) << c.Text.substr(0, 80);
     }
   }
+}
+
+// A run whose autoclave holds 121 °C from minute 25 to 60 but sags to
+// 118 °C at minutes 40 and 45; two probes, the second slower.
+constexpr std::string_view kTwoProbeLog =
+    "minute,centre,edge,autoclave\n"
+    "0,20,20,20\n10,50,60,90\n20,80,90,115\n25,90,98,121\n30,100,104,121\n35,102,108,121\n"
+    "40,104,110,118\n45,106,111,118\n50,108,113,121\n55,110,114,121\n60,110,115,121\n"
+    "65,108,110,100\n70,106,105,95\n75,104,101,90\n80,102,96,85\n85,100,90,80\n"
+    "90,90,80,70\n";
+
+TEST(LogRecord, HoldsEveryProbeTheComeUpTheHoldingAndItsDeviations) {
+  const logs::TLog log = logs::ReadLog(kTwoProbeLog, "run.csv", {});
+  ASSERT_EQ(log.ProbeCount(), 2u);
+  const logs::TAnalysisOptions analysis;
+  const TRecord record =
+      MakeLogRecord(log, analysis, "run.csv", kTwoProbeLog.size(), 3.0, ",", "1");
+  ASSERT_TRUE(record.Log);
+  EXPECT_TRUE(record.Jars.empty());
+  const TRecordLog& run = *record.Log;
+  EXPECT_EQ(run.Size, kTwoProbeLog.size());
+  EXPECT_EQ(run.Sha256, "");  // the writer reads the file for it
+  ASSERT_EQ(run.Probes.size(), 2u);
+  // Each probe as the log's own analysis gives it.
+  for (std::size_t p = 0; p < 2; ++p) {
+    logs::TLog one = log;
+    one.SelectProbe(p);
+    const logs::TLogReport report = logs::AnalyseLog(one, analysis);
+    EXPECT_EQ(run.Probes[p].Name, log.ProbeName(p));
+    EXPECT_EQ(run.Probes[p].F.Total, report.FValue);
+    EXPECT_EQ(run.Probes[p].F.Heating, report.FHeating);
+    EXPECT_EQ(run.Probes[p].TimeOver100, report.TimeOver100);
+    EXPECT_EQ(run.Probes[p].MaxTemp, report.MaxTemp);
+    EXPECT_EQ(run.Probes[p].Curve.size(), log.Samples.size());
+  }
+  EXPECT_LT(run.Probes[0].F.Total, run.Probes[1].F.Total);
+  EXPECT_EQ(run.Deciding, 0u);
+  EXPECT_EQ(LowestFValue(record), run.Probes[0].F.Total);
+  ASSERT_TRUE(run.ComeUp && run.HoldingTemp && run.HeatingOff);
+  EXPECT_EQ(*run.ComeUp, 25.0);
+  EXPECT_EQ(*run.HoldingTemp, 121.0);
+  ASSERT_EQ(run.Deviations.size(), 1u);
+  EXPECT_EQ(run.Deviations[0].From, 40.0);
+  EXPECT_EQ(run.Deviations[0].To, 45.0);
+  EXPECT_EQ(run.Deviations[0].Lowest, 118.0);
+  EXPECT_EQ(record.Autoclave.size(), log.Samples.size());
+
+  const TRecord back = ParseRecordJson(RecordJson(record));
+  ASSERT_TRUE(back.Log);
+  EXPECT_EQ(back.Log->Probes.size(), 2u);
+  EXPECT_EQ(back.Log->Probes[1].Curve, run.Probes[1].Curve);
+  EXPECT_EQ(back.Log->ComeUp, run.ComeUp);
+  EXPECT_EQ(back.Log->Deviations.size(), 1u);
+  EXPECT_EQ(back.Log->Deviations[0].Lowest, 118.0);
+  EXPECT_EQ(back.Autoclave, record.Autoclave);
+}
+
+TEST(LogRecord, AHoldingThatKeepsItsBandHasNoDeviation) {
+  std::string steady(kTwoProbeLog);
+  for (const char* sag : {"40,104,110,118", "45,106,111,118"}) {
+    std::string fixed = sag;
+    fixed.replace(fixed.size() - 3, 3, "121");
+    steady.replace(steady.find(sag), fixed.size(), fixed);
+  }
+  const TRecord record = MakeLogRecord(logs::ReadLog(steady, "run.csv", {}), {}, "run.csv",
+                                       steady.size(), 3.0, ",", "1");
+  EXPECT_TRUE(record.Log->Deviations.empty());
 }
 
 }  // namespace

@@ -12,12 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -183,6 +186,62 @@ TEST(CliReport, WritesTheRecordOfTheCalculationThroughTheHelper) {
   EXPECT_TRUE(text.contains(QStringLiteral("цель: F0 не меньше 2,50 мин"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("F0 = 1,46 мин — меньше цели 2,50 мин")))
       << text.toStdString();
+}
+
+TEST(CliReport, ARecordOfALogNamesItsFileByItsHashAndGivesItsDeviations) {
+  jarheat::test::TTestFolder folder;
+  // The autoclave sags below its holding at minutes 40 and 45.
+  const std::string log =
+      "minute,centre,edge,autoclave\n"
+      "0,20,20,20\n10,50,60,90\n20,80,90,115\n25,90,98,121\n30,100,104,121\n35,102,108,121\n"
+      "40,104,110,118\n45,106,111,118\n50,108,113,121\n55,110,114,121\n60,110,115,121\n"
+      "65,108,110,100\n70,106,105,95\n75,104,101,90\n80,102,96,85\n85,100,90,80\n"
+      "90,90,80,70\n";
+  const std::string logFile = folder.File("варка 1.csv");
+  jarheat::test::PutFile(logFile, log);
+  const std::string pdf = folder.File("r.pdf");
+  const TCli run =
+      RunCli({"--log", logFile, "--decimal-symbol", ",", "--report", pdf}, {JARHEAT_RECORD_PATH});
+  ASSERT_EQ(run.Code, cli::kExitOk) << run.Err;
+  const QString text = PageText(pdf);
+  const QString hash = QString::fromLatin1(
+      QCryptographicHash::hash(QByteArray::fromStdString(log), QCryptographicHash::Sha256).toHex());
+  for (const QString& wanted :
+       {QStringLiteral("по журналу измерений"),
+        QStringLiteral("Файл: ") + QString::fromStdString(logFile) + QStringLiteral("; размер ") +
+            QString::number(log.size()) + QStringLiteral(" байт; SHA-256: ") + hash,
+        QStringLiteral("Выход на режим на минуте 25,0; температура выдержки 121,0 °C"),
+        QStringLiteral("нагрев выключен на минуте 60,0"),
+        QStringLiteral("Отклонения от режима: минуты 40,0–45,0: автоклав ниже режима, до 118,0 °C"),
+        QStringLiteral("centre"), QStringLiteral("edge"), QStringLiteral("меньше цели 3,00 мин"),
+        QStringLiteral("Наименьшее — у датчика «centre»")}) {
+    EXPECT_TRUE(text.contains(wanted)) << wanted.toStdString() << "\n in: " << text.toStdString();
+  }
+  // A log on standard input has no file to name: refused, nothing written.
+  const TCli piped = RunCli({"--log", "-", "--report", pdf + "2"}, {JARHEAT_RECORD_PATH});
+  EXPECT_EQ(piped.Code, cli::kExitError);
+  EXPECT_NE(piped.Err.find("--report: needs the log in a file"), std::string::npos) << piped.Err;
+  EXPECT_FALSE(std::filesystem::exists(jarheat::files::PathFromUtf8(pdf + "2")));
+}
+
+TEST(RecordPdf, ALogThatChangedSinceItWasReadIsRefused) {
+  jarheat::test::TTestFolder folder;
+  cli::TRecord record = cli::MakeRecord(120, 60, {0}, 3.0, BuiltIn(), "1");
+  cli::TRecordLog log;
+  log.Path = folder.File("run.csv");
+  log.Size = 10;
+  log.Probes.push_back({});
+  record.Log = log;
+  jarheat::test::PutFile(log.Path, "0,20\n1,21\n2,23\n");  // not 10 bytes
+  try {
+    WriteRecordPdf(record, folder.File("r.pdf"));
+    ADD_FAILURE() << "written";
+  } catch (const ::jarheat::files::EFileError& error) {
+    EXPECT_NE(std::string(error.what()).find("changed while the record was made"),
+              std::string::npos)
+        << error.what();
+  }
+  EXPECT_FALSE(std::filesystem::exists(jarheat::files::PathFromUtf8(folder.File("r.pdf"))));
 }
 
 TEST(CliReport, TheInstalledProgramFindsItsHelper) {

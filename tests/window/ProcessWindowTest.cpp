@@ -246,6 +246,12 @@ void ExpectLegendFits(const TChart& chart, double ratio) {
       const bool apart = a.Entry.Right < b.Entry.Left || b.Entry.Right < a.Entry.Left ||
                          a.Entry.Bottom < b.Entry.Top || b.Entry.Bottom < a.Entry.Top;
       EXPECT_TRUE(apart) << "entries " << i << " and " << j << " at scale " << ratio;
+      // Side by side, the room between them grows with the scale: they
+      // read as two entries, not one.
+      if (a.Entry.Top == b.Entry.Top && a.Entry.Right < b.Entry.Left) {
+        EXPECT_GE(b.Entry.Left - a.Entry.Right - 1, static_cast<int>(std::floor(8 * ratio)))
+            << "entries " << i << " and " << j << " at scale " << ratio;
+      }
     }
   }
   // The plot keeps its room above the legend.
@@ -460,6 +466,20 @@ TEST_F(ProcessWindowTest, PictureForAPerson) {
   QDir().mkpath(QStringLiteral(JARHEAT_WINDOW_PICTURE_DIR));
   const QImage picture = window_->grab().toImage();
   EXPECT_TRUE(picture.save(QStringLiteral(JARHEAT_WINDOW_PICTURE_DIR "/process-window.png")));
+}
+
+// Ended with the main window, which gives it no close event, the window
+// keeps its inputs too.
+TEST_F(ProcessWindowTest, InputsAreKeptWhenTheMainWindowEndsIt) {
+  window_.reset();
+  {
+    Unit1::TForm1 form;
+    form.show();
+    Unit1::TProcessWindow* process = form.ShowProcessWindow();
+    FindControl<QSpinBox>(*process, QStringLiteral("MinuteEdit"))->setValue(83);
+  }
+  Open();
+  EXPECT_EQ(Control<QSpinBox>("MinuteEdit")->value(), 83);
 }
 
 TEST(ProcessStartOption, ProcessOpensTheProcessWindowAndLeavesTheRestAsTheyWere) {

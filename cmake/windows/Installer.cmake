@@ -113,3 +113,12 @@ add_custom_command(
   COMMENT "Making the installer and the zip for Windows"
   VERBATIM)
 add_custom_target(jarheat_windows_installer ALL DEPENDS "${JARHEAT_INSTALLER}" "${JARHEAT_ZIP}")
+
+# What is shipped imports only Windows' own DLLs.
+if(JARHEAT_BUILD_TESTS)
+  find_program(JARHEAT_OBJDUMP NAMES ${JARHEAT_MINGW_TRIPLET}-objdump objdump)
+  add_test(NAME WindowsImports.OnlyWindowsOwnDlls
+    COMMAND "${CMAKE_COMMAND}" "-DOBJDUMP=${JARHEAT_OBJDUMP}"
+      "-DPROGRAMS=$<TARGET_FILE:jarheat>;$<TARGET_FILE:jarheat-cli>"
+      -P "${CMAKE_CURRENT_LIST_DIR}/CheckImports.cmake")
+endif()

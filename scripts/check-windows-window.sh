@@ -85,12 +85,12 @@ echo "-- making a wine prefix with Russian regional settings"
 (unset DISPLAY; win wineboot -i) || true
 "$wineserver" -w
 [ -f "$WINEPREFIX/system.reg" ] || fail "wine could not make the prefix $WINEPREFIX"
-# 96 pixels per inch, the size the window's layout is given in, and
-# smoothed text as a Windows desktop has it (wine's new prefix has none;
-# the standard grey smoothing, which draws no colour fringes).
+# 96 pixels per inch, the size the window's layout is given in, and text
+# smoothed with ClearType, as a Windows desktop has it from the start
+# (wine's grey smoothing keeps small text unsmoothed, as the font asks).
 win reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f
 win reg add 'HKCU\Control Panel\Desktop' /v FontSmoothing /t REG_SZ /d 2 /f
-win reg add 'HKCU\Control Panel\Desktop' /v FontSmoothingType /t REG_DWORD /d 1 /f
+win reg add 'HKCU\Control Panel\Desktop' /v FontSmoothingType /t REG_DWORD /d 2 /f
 "$wineserver" -w
 
 xvfb_start "$work" 200 || fail "no X server"

@@ -50,6 +50,8 @@ fakeroot
 file
 wine64
 g++-mingw-w64-x86-64-posix
+libwine-dev
+nsis
 lld
 "
 

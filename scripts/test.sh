@@ -3,8 +3,9 @@
 # .clang-format says, then builds and runs every test twice: an optimised
 # g++ build (with the benchmarks run once each as smoke tests), and a clang
 # build under AddressSanitizer and UndefinedBehaviorSanitizer that also runs
-# the fuzz targets for a short, bounded time. Then the Windows build of the
-# command-line tool and its tests, run under wine.
+# the fuzz targets for a short, bounded time. Then the Windows build of both
+# programs (building the static Qt for Windows first when the cache has
+# none) and its tests under wine, with the real window and the installer.
 #
 # Each stage writes its output to a log under build/ and prints it only
 # when the stage fails; the script ends with one line per stage (the tests
@@ -84,12 +85,22 @@ done
 # The install script has put wine64 and MinGW-w64 in place, so the Windows
 # suites always run; test-windows.sh fails, naming what is missing, rather
 # than letting them pass unrun.
-echo "== windows-cli: cross-build, test under wine (log: build/windows-cli.log)"
+# The static Qt for Windows is built once, into a cache outside the
+# checkout; a machine without it builds it first, and says so, for it takes
+# long.
+if ! ./scripts/build-qt-windows.sh --check; then
+  echo "== qt-windows: Qt for Windows is not built yet: building it once from Debian's source, about 12 minutes on 6 cores and up to 45 on 2 (log: build/qt-windows.log)"
+  begun=$(date +%s)
+  log=build/qt-windows.log
+  ./scripts/build-qt-windows.sh >"$log" 2>&1 || stage_failed qt-windows "$log"
+  stage_done qt-windows "built into $(./scripts/build-qt-windows.sh --print-prefix)" "$begun"
+fi
+echo "== windows: cross-build, test under wine, the real window and the installer (log: build/windows.log)"
 begun=$(date +%s)
-log=build/windows-cli.log
-./scripts/test-windows.sh >"$log" 2>&1 || stage_failed windows-cli "$log"
-tests_passed windows-cli "$log"
-stage_done windows-cli "$passed" "$begun"
+log=build/windows.log
+./scripts/test-windows.sh >"$log" 2>&1 || stage_failed windows "$log"
+tests_passed windows "$log"
+stage_done windows "$passed and the real-window check" "$begun"
 
 printf '%s' "$summary"
 echo "== all tests passed in $(($(date +%s) - started)) s"

@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -102,7 +103,11 @@ void WriteChartPicture(const jarheat::chart::TChart& chart, TPictureFormat forma
                        std::string_view path) {
   QByteArray bytes;
   if (format == TPictureFormat::Svg) {
+#if defined(JARHEAT_WITH_SVG)
     bytes = chart.SvgPicture();
+#else
+    throw std::invalid_argument(kNoSvgPictures);
+#endif
   } else {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -154,9 +159,9 @@ TMeasuredRun::TMeasuredRun(QWidget& window, jarheat::chart::TChart& chart,
         QStringLiteral("Журналы температуры (*.csv *.tsv *.txt *.log);;Все файлы (*)"));
   };
   m_ask.PictureFile = [](QWidget* parent, const QString& folder) {
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("Сохранить график"),
-                                        folder + QStringLiteral("/график.png"),
-                                        QStringLiteral("PNG (*.png);;SVG (*.svg)"));
+    return QFileDialog::getSaveFileName(
+        parent, QStringLiteral("Сохранить график"), folder + QStringLiteral("/график.png"),
+        kSvgPictures ? QStringLiteral("PNG (*.png);;SVG (*.svg)") : QStringLiteral("PNG (*.png)"));
   };
   m_ask.ProfileName = [](QWidget* parent, const QString& prompt,
                          const QString& suggested) -> std::optional<QString> {
@@ -313,6 +318,12 @@ void TMeasuredRun::SavePictureWithDialog() {
   // it has another.
   const QString suffix = QFileInfo(file).suffix().toLower();
   const bool svg = suffix == QStringLiteral("svg");
+  if (svg && !kSvgPictures) {
+    Warn(QStringLiteral("График не сохранён:\n\n") + file +
+         QStringLiteral(": эта версия для Windows сохраняет график только в PNG, не в SVG; "
+                        "выберите имя с окончанием .png."));
+    return;
+  }
   if (!svg && suffix != QStringLiteral("png")) file += QStringLiteral(".png");
   // The log on the chart is read from its file again at no point, but the
   // user would lose it all the same.

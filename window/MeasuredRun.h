@@ -50,6 +50,16 @@ QColor GroupBoxFace(const QGroupBox& box);
 // (UTF-8) through a temporary file; the caller has chosen the format from
 // the name. Raises files::EFileError, naming the file.
 enum class TPictureFormat { Png, Svg };
+// Whether this build writes SVG: the Windows build has no QtSvg, and there
+// a name ending in .svg is refused with kNoSvgPictures.
+#if defined(JARHEAT_WITH_SVG)
+inline constexpr bool kSvgPictures = true;
+#else
+inline constexpr bool kSvgPictures = false;
+#endif
+inline constexpr const char* kNoSvgPictures =
+    "this Windows build saves the chart as PNG only, not as SVG; "
+    "choose a name ending in .png";
 void WriteChartPicture(const jarheat::chart::TChart& chart, TPictureFormat format,
                        std::string_view path);
 

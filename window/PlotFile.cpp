@@ -28,6 +28,10 @@ int PlotToFile(const TPlotOptions& options, const std::optional<std::string>& ja
     error = "--plot: " + options.File + ": the file must end in .png or .svg";
     return 2;
   }
+  if (suffix == QStringLiteral("svg") && !kSvgPictures) {
+    error = "--plot: " + options.File + ": " + kNoSvgPictures;
+    return 2;
+  }
 
   // Before anything is read or drawn: a name the output rule refuses, or
   // the log or the own-jar file under another name, which the picture

@@ -13,7 +13,9 @@
 #include <QPainter>
 #include <QPen>
 #include <QPolygon>
+#if defined(JARHEAT_WITH_SVG)
 #include <QSvgGenerator>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -327,6 +329,7 @@ QImage TChart::PictureAt(double pixelRatio) const {
   return image;
 }
 
+#if defined(JARHEAT_WITH_SVG)
 QByteArray TChart::SvgPicture() const {
   const double ratio = devicePixelRatioF();
   const QFont deviceFont = DeviceFont(ratio);
@@ -349,6 +352,7 @@ QByteArray TChart::SvgPicture() const {
   }
   return document;
 }
+#endif
 
 std::string TChart::DataCsv(const TCsvHeaders& headers) const {
   const char separator = m_decimalSymbol == "." ? ',' : ';';

@@ -104,8 +104,10 @@ class TChart : public QWidget {
   // at another one (the labels that no longer fit left out).
   QImage Picture() const;
   QImage PictureAt(double pixelRatio) const;
+#if defined(JARHEAT_WITH_SVG)
   // The same picture as an SVG document, in device pixels.
   QByteArray SvgPicture() const;
+#endif
   // Paints the chart as it would at a device pixel ratio of 1 onto
   // `painter`, through the painter's transformation, into the rectangle of
   // the chart's size at the origin: for a page, where the painter scales it

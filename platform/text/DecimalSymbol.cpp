@@ -46,6 +46,16 @@ std::string DecimalSymbolFrom(std::string_view localeDecimalPoint) {
 std::string UserRegionalDecimalPoint() {
   // The setting may hold up to three characters, and the terminating zero.
   wchar_t buffer[16] = {};
+  // The regional settings keep the user's choice here. A process's copy of
+  // the settings, which GetLocaleInfoEx answers from, is not brought up to
+  // date everywhere when another program changes them (wine keeps the
+  // value it read first), while a change must show in a running window.
+  DWORD bytes = sizeof buffer;
+  if (RegGetValueW(HKEY_CURRENT_USER, L"Control Panel\\International", L"sDecimal", RRF_RT_REG_SZ,
+                   nullptr, buffer, &bytes) == ERROR_SUCCESS &&
+      bytes > sizeof(wchar_t)) {
+    return Utf8FromWide(std::wstring_view(buffer));
+  }
   const int length = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, buffer, 16);
   if (length <= 1) {
     return {};

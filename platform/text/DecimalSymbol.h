@@ -18,9 +18,10 @@ bool UsableDecimalSymbol(std::string_view symbol);
 std::string DecimalSymbolFrom(std::string_view localeDecimalPoint);
 
 #if defined(_WIN32)
-// The decimal-point text of the user's Windows regional settings
-// (LOCALE_SDECIMAL of the user's default locale), as UTF-8; empty when it
-// cannot be read.
+// The decimal-point text of the user's Windows regional settings, as
+// UTF-8: the user's sDecimal as the regional settings store it, read
+// afresh each time, or else LOCALE_SDECIMAL of the user's default locale;
+// empty when neither can be read.
 std::string UserRegionalDecimalPoint();
 #endif
 

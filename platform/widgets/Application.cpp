@@ -63,12 +63,17 @@ int& PrepareStart(int& argc) {
 }
 
 // Qt's own texts (the fields' context menus, the file dialogs' buttons) in
-// the user's language, from the translations installed with Qt. Without a
-// file for that language they stay English.
+// the user's language, from the translations installed with Qt; the
+// Windows build carries Debian's copies of them inside. Without a file for
+// that language they stay English.
 void LoadQtTranslations(QCoreApplication& application) {
+#if defined(Q_OS_WIN)
+  const QString folder = QStringLiteral(":/jarheat/translations");
+#else
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+#endif
   auto* translator = new QTranslator(&application);
-  if (translator->load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+  if (translator->load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
     QCoreApplication::installTranslator(translator);
   } else {
     delete translator;
@@ -93,6 +98,7 @@ TApplication* TApplication::Instance() noexcept {
 }
 
 void TApplication::Initialize() {
+  LoadBundledAssets();
   LoadQtTranslations(*this);
   FinishLoadingFontConfig();
   std::setlocale(LC_NUMERIC, "C");

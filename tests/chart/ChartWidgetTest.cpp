@@ -15,7 +15,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#if defined(JARHEAT_WITH_SVG)
 #include <QSvgRenderer>
+#endif
 #include <QTest>
 #include <QWheelEvent>
 
@@ -754,6 +756,7 @@ TEST_F(ChartPictureTest, ALongCurveDrawnThinnedKeepsItsPeaks) {
 
 // ---------------------------------------------------------------- output
 
+#if defined(JARHEAT_WITH_SVG)
 TEST_F(ChartPictureTest, ThePictureAndTheSvgShowWhatTheControlPaints) {
   Calculate(chart, 120, 60);
   chart.setAccessibleName(QStringLiteral("График"));
@@ -778,6 +781,7 @@ TEST_F(ChartPictureTest, ThePictureAndTheSvgShowWhatTheControlPaints) {
   EXPECT_EQ(At(drawn, x(91.5), y(104.736)), kBlue);
   EXPECT_EQ(At(drawn, 0, 0), Face());
 }
+#endif
 
 TEST_F(ChartPictureTest, TheCurvesAsCsvText) {
   Calculate(chart, 120, 60);

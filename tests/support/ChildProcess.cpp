@@ -26,6 +26,12 @@ ChildResult RunChild(const QString& program, const QStringList& arguments,
   result.exitCode = child.exitCode();
   result.out = child.readAllStandardOutput();
   result.err = child.readAllStandardError();
+#if defined(_WIN32)
+  // A Windows program's text-mode output ends its lines with "\r\n"; the
+  // tests compare the lines themselves.
+  result.out.replace("\r\n", "\n");
+  result.err.replace("\r\n", "\n");
+#endif
   return result;
 }
 

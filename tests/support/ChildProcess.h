@@ -25,7 +25,8 @@ struct ChildResult {
 };
 
 // Runs `program` with `arguments` in `environment` (the test's own when
-// left out) for at most `limit`, and collects what it wrote.
+// left out) for at most `limit`, and collects what it wrote (on Windows
+// with its "\r\n" line ends as "\n").
 ChildResult RunChild(
     const QString& program, const QStringList& arguments,
     const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),

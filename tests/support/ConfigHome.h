@@ -1,29 +1,32 @@
 #pragma once
 
-// Sets XDG_CONFIG_HOME for as long as it lives, and puts back what was
-// there before: the own-jar file and the window's settings of a test stay
-// in a folder of its own.
+// Sets the user's configuration folder (XDG_CONFIG_HOME, on Windows
+// APPDATA) for as long as it lives, and puts back what was there before:
+// the own-jar file and the window's settings of a test stay in a folder of
+// its own.
 
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 
+#include "tests/support/Environment.h"
+
 namespace jarheat::test {
 
 class TConfigHome {
  public:
   explicit TConfigHome(const std::filesystem::path& folder) {
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) {
+    if (const char* old = std::getenv(kConfigFolderVariable)) {
       old_ = old;
     }
-    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    SetVariable(kConfigFolderVariable, folder);
   }
   ~TConfigHome() {
     if (old_) {
-      setenv("XDG_CONFIG_HOME", old_->c_str(), 1);
+      SetVariable(kConfigFolderVariable, *old_);
     } else {
-      unsetenv("XDG_CONFIG_HOME");
+      UnsetVariable(kConfigFolderVariable);
     }
   }
   TConfigHome(const TConfigHome&) = delete;

@@ -5,6 +5,8 @@
 // QApplication has applied the user's locale.
 #include "tests/support/PrivateFolders.h"
 
+#include "platform/widgets/Fonts.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,12 +18,27 @@
 #include <string>
 #include <system_error>
 
+#if !defined(_WIN32)
 #include <unistd.h>
+#endif
+
+namespace {
+
+// One runtime folder per user, as XDG_RUNTIME_DIR is.
+std::string UserNumber() {
+#if defined(_WIN32)
+  return "windows";
+#else
+  return std::to_string(getuid());
+#endif
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   jarheat::test::UseOffscreenUnlessAsked();
   jarheat::test::UseRuntimeFolderUnlessSet(std::filesystem::temp_directory_path() /
-                                           ("jarheat-test-runtime-" + std::to_string(getuid())));
+                                           ("jarheat-test-runtime-" + UserNumber()));
   const std::optional<std::filesystem::path> config =
       jarheat::test::UsePrivateConfigFolder("jarheat-test-config-");
   if (!config) return EXIT_FAILURE;
@@ -30,6 +47,11 @@ int main(int argc, char** argv) {
   int code = EXIT_FAILURE;
   {
     QApplication app(argc, argv);
+#if defined(_WIN32)
+    // Qt's offscreen platform on Windows knows no fonts but those a program
+    // registers: the ones the program carries, as the window has them.
+    jarheat::widgets::LoadBundledAssets();
+#endif
     std::setlocale(LC_NUMERIC, "C");
     code = RUN_ALL_TESTS();
   }

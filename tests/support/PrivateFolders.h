@@ -13,7 +13,11 @@
 #include <optional>
 #include <string>
 
+#include <random>
+
 #include <stdlib.h>
+
+#include "tests/support/Environment.h"
 
 namespace jarheat::test {
 
@@ -22,7 +26,7 @@ namespace jarheat::test {
 // accident.
 inline void UseOffscreenUnlessAsked() {
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    SetVariable("QT_QPA_PLATFORM", "offscreen");
   }
 }
 
@@ -33,21 +37,45 @@ inline void UseRuntimeFolderUnlessSet(const std::filesystem::path& folder) {
   std::filesystem::create_directories(folder);
   std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
                                std::filesystem::perm_options::replace);
-  setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+  SetVariable("XDG_RUNTIME_DIR", folder);
 }
 
 // A new empty folder in the temporary folder, named `prefix` and six
-// random characters, made XDG_CONFIG_HOME; nothing, after a message on the
-// standard error, when it cannot be made. The caller removes it.
+// random characters, made the user's configuration folder (XDG_CONFIG_HOME,
+// on Windows APPDATA); nothing, after a message on the standard error, when
+// it cannot be made. The caller removes it.
 inline std::optional<std::filesystem::path> UsePrivateConfigFolder(const char* prefix) {
+#if defined(_WIN32)
+  // No mkdtemp: a random name, made only if it is not there yet.
+  std::random_device seed;
+  std::mt19937 random(seed());
+  const char* letters = "abcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = prefix;
+    for (int k = 0; k < 6; ++k) name += letters[random() % 36];
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / name;
+    std::error_code error;
+    if (std::filesystem::create_directory(folder, error)) {
+      SetVariable(kConfigFolderVariable, folder);
+      return folder;
+    }
+    if (error) {
+      std::fprintf(stderr, "%s: %s\n", folder.string().c_str(), error.message().c_str());
+      return std::nullopt;
+    }
+  }
+  std::fputs("no new folder could be made in the temporary folder\n", stderr);
+  return std::nullopt;
+#else
   std::string folder =
       (std::filesystem::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
   if (mkdtemp(folder.data()) == nullptr) {
     std::perror("mkdtemp");
     return std::nullopt;
   }
-  setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+  SetVariable(kConfigFolderVariable, folder);
   return std::filesystem::path(folder);
+#endif
 }
 
 }  // namespace jarheat::test

@@ -167,6 +167,8 @@ TEST(Resources, TheWindowsResourceScriptNamesFilesThatExist) {
   }
 }
 
+// Linux desktops only: Windows has no desktop entry.
+#if !defined(_WIN32)
 TEST(Resources, TheDesktopEntryStartsTheProgramWithItsIcon) {
   // The entry as the build configures and installs it, named by the
   // application id that software centres and Wayland compositors go by.
@@ -194,6 +196,7 @@ TEST(Resources, TheDesktopEntryStartsTheProgramWithItsIcon) {
   EXPECT_TRUE(
       keys.value(QStringLiteral("Categories")).split(u';').contains(QStringLiteral("Utility")));
 }
+#endif
 
 // Each theme size is a picture of exactly that size, with transparency: a
 // desktop shows the file it finds under NxN as it is.

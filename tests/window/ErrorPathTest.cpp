@@ -261,10 +261,16 @@ struct TRegion {
 
 TEST(WindowProcessTest, TheUsersRegionalSettingsGiveTheDecimalSymbol) {
   const TRegion regions[] = {
-      {"C.UTF-8", "1.01", "109.5", "123.146666666667"},
-      {"ru_RU.UTF-8", "1,01", "109,5", "123,146666666667"},
-      {"de_DE.UTF-8", "1,01", "109,5", "123,146666666667"},
-      {"en_US.UTF-8", "1.01", "109.5", "123.146666666667"},
+    {"C.UTF-8", "1.01", "109.5", "123.146666666667"},
+#if !defined(_WIN32)
+    // Under wine a program's regional settings are those wine itself was
+    // started with, whatever the program's environment says: the Windows
+    // build's are checked with the real window (scripts/check-windows-window.sh),
+    // in a prefix of Russian settings that are then changed while it runs.
+    {"ru_RU.UTF-8", "1,01", "109,5", "123,146666666667"},
+    {"de_DE.UTF-8", "1,01", "109,5", "123,146666666667"},
+    {"en_US.UTF-8", "1.01", "109.5", "123.146666666667"},
+#endif
   };
   for (const TRegion& region : regions) {
     SCOPED_TRACE(region.Locale);

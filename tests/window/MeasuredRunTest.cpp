@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGroupBox>
@@ -28,7 +29,9 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStyle>
+#if defined(JARHEAT_WITH_SVG)
 #include <QSvgRenderer>
+#endif
 #include <QTest>
 #include <QUrl>
 
@@ -328,7 +331,9 @@ TEST_F(MeasuredRunTest, CtrlOAsksForAFileStartingInTheLastFolder) {
   // The menu entry asks too, in the folder of the log.
   Action("OpenLogAction")->trigger();
   ASSERT_EQ(logFolders_.size(), 3u);
-  const QString folder = QString::fromStdString(folder_.Path().string());
+  // In Qt's form, which writes "/" on Windows too.
+  const QString folder =
+      QDir::fromNativeSeparators(QString::fromStdString(folder_.Path().string()));
   EXPECT_EQ(logFolders_[2], folder);
 
   // A later run starts there too; the folder is kept in the user's
@@ -406,19 +411,33 @@ TEST_F(MeasuredRunTest, SaveChartWritesThePictureAsPngOrSvg) {
             ChartPicture().convertToFormat(QImage::Format_RGB32));
 
   pictureAnswer_ = QString::fromStdString(folder_.File("chart.svg"));
+#if defined(JARHEAT_WITH_SVG)
   Action("SavePictureAction")->trigger();
   QSvgRenderer svg(pictureAnswer_);
   ASSERT_TRUE(svg.isValid());
   EXPECT_EQ(svg.viewBox().size(), ChartPicture().size());
   EXPECT_EQ(Run().LastFolder(), QString::fromStdString(folder_.Path().string()));
+  const std::size_t before = 0;
+#else
+  // Without QtSvg (the Windows build) an SVG name is refused, saying why,
+  // and nothing is written.
+  Dialogs().Expect(DialogAnswer::Key(Qt::Key_Return));
+  Action("SavePictureAction")->trigger();
+  ASSERT_EQ(Dialogs().Seen().size(), 1u);
+  EXPECT_TRUE(Dialogs().Seen()[0].text.contains(QStringLiteral("PNG")))
+      << Dialogs().Seen()[0].text.toStdString();
+  EXPECT_TRUE(Dialogs().Seen()[0].text.contains(pictureAnswer_));
+  EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "chart.svg"));
+  const std::size_t before = 1;
+#endif
 
   // A place that cannot take a file: a warning, nothing written.
   jarheat::test::PutFile(folder_.Path() / "plain", "x");
   pictureAnswer_ = QString::fromStdString(folder_.File("plain/chart.png"));
   Dialogs().Expect(DialogAnswer::Key(Qt::Key_Return));
   Action("SavePictureAction")->trigger();
-  ASSERT_EQ(Dialogs().Seen().size(), 1u);
-  EXPECT_TRUE(Dialogs().Seen()[0].text.contains(QStringLiteral("plain")));
+  ASSERT_EQ(Dialogs().Seen().size(), before + 1);
+  EXPECT_TRUE(Dialogs().Seen()[before].text.contains(QStringLiteral("plain")));
   EXPECT_EQ(jarheat::test::FileBytes(folder_.Path() / "plain"), "x");
 
   // A folder that is not there (typed into the dialog): a warning naming
@@ -426,9 +445,9 @@ TEST_F(MeasuredRunTest, SaveChartWritesThePictureAsPngOrSvg) {
   pictureAnswer_ = QString::fromStdString(folder_.File("gone/chart.png"));
   Dialogs().Expect(DialogAnswer::Key(Qt::Key_Return));
   Action("SavePictureAction")->trigger();
-  ASSERT_EQ(Dialogs().Seen().size(), 2u);
-  EXPECT_TRUE(Dialogs().Seen()[1].text.contains(pictureAnswer_))
-      << Dialogs().Seen()[1].text.toStdString();
+  ASSERT_EQ(Dialogs().Seen().size(), before + 2);
+  EXPECT_TRUE(Dialogs().Seen()[before + 1].text.contains(pictureAnswer_))
+      << Dialogs().Seen()[before + 1].text.toStdString();
   EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "gone"));
 
   // A FIFO, or the log on the chart itself: a warning, nothing changed.

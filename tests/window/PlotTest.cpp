@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace jarheat::windowtest {
 namespace {
@@ -50,15 +51,21 @@ class PlotTest : public WindowTest {
     config_.reset();
   }
 
-  // The program without a display: no DISPLAY, no platform chosen.
+  // The program without a display: no DISPLAY, no platform chosen. Windows
+  // always has a desktop, and a picture drawn there has the desktop's
+  // colours: there the program draws on the test's own platform, so that
+  // its picture and the test's window compare.
   jarheat::testing::ChildResult Plot(const QStringList& arguments) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR",
                              "QT_FONT_DPI", "LC_ALL", "LC_NUMERIC"}) {
+#if defined(_WIN32)
+      if (std::string_view(name) == "QT_QPA_PLATFORM") continue;
+#endif
       environment.remove(QString::fromLatin1(name));
     }
     environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+    environment.insert(QString::fromLatin1(jarheat::test::kConfigFolderVariable),
                        QString::fromStdString(folder_.File("config")));
     return jarheat::testing::RunChild(QStringLiteral(JARHEAT_PROGRAM), arguments, environment);
   }
@@ -112,6 +119,7 @@ TEST_F(PlotTest, ThePictureIsTheChartTheWindowShowsForTheSameInputs) {
   }
 }
 
+#if defined(JARHEAT_WITH_SVG)
 TEST_F(PlotTest, AnSvgFileHoldsTheChartAsTheWindowDrawsIt) {
   const QString file = InFolder("chart.svg");
   const auto result =
@@ -123,6 +131,19 @@ TEST_F(PlotTest, AnSvgFileHoldsTheChartAsTheWindowDrawsIt) {
   EXPECT_EQ(QByteArray::fromStdString(jarheat::test::FileBytes(folder_.Path() / "chart.svg")),
             Chart()->SvgPicture());
 }
+#else
+// Without QtSvg (the Windows build) an SVG name is refused before anything
+// is calculated or written, and the message says what to do instead.
+TEST_F(PlotTest, AnSvgFileIsRefusedWhereTheBuildHasNoSvg) {
+  const QString file = InFolder("chart.svg");
+  const auto result = Plot({QStringLiteral("--plot"), file});
+  ASSERT_TRUE(result.finished);
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_TRUE(result.err.contains("PNG only")) << result.err.toStdString();
+  EXPECT_TRUE(result.err.contains(".png")) << result.err.toStdString();
+  EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "chart.svg"));
+}
+#endif
 
 TEST_F(PlotTest, WrongOptionsAndInputsAreReportedAndWriteNothing) {
   jarheat::test::PutFile(folder_.Path() / "bad.csv", "0;20\n10;x\n20;80\n");

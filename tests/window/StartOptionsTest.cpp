@@ -139,36 +139,31 @@ TEST(JarheatCommandLine, HelpVersionAndWrongArgumentsEndTheProgramBeforeAnyWindo
     QByteArray Err;
   };
   const TCase cases[] = {
-      {{"--help"}, false, 0, "Usage: jarheat [--jars FILE] [--process]\n", ""},
-      {{"--version"}, false, 0, "jarheat " JARHEAT_EXPECTED_VERSION "\n", ""},
-      {{"--plot", picture, "--tmep", "1"},
-       false,
-       2,
-       "",
-       "jarheat: --tmep: no such option\n" + hint},
-      {{"--frobnicate"}, true, 2, "", "jarheat: --frobnicate: no such option\n" + hint},
-      {{"--process", "--frobnicate"},
-       true,
-       2,
-       "",
-       "jarheat: --frobnicate: no such option\n" + hint},
-      {{"chart.png"},
-       true,
-       2,
-       "",
-       "jarheat: chart.png: not an option (jarheat takes no file names)\n" + hint},
-      {{"--jars"}, true, 2, "", "jarheat: --jars: a file name must follow\n" + hint},
-      {{"--jars", "a.toml", "--jars=b.toml"},
-       true,
-       2,
-       "",
-       "jarheat: --jars: given more than once\n" + hint},
-      {{},
-       false,
-       1,
-       "",
-       "jarheat: no display found (DISPLAY and WAYLAND_DISPLAY are unset); jarheat-cli "
-       "calculates without one.\n"},
+    {{"--help"}, false, 0, "Usage: jarheat [--jars FILE] [--process]\n", ""},
+    {{"--version"}, false, 0, "jarheat " JARHEAT_EXPECTED_VERSION "\n", ""},
+    {{"--plot", picture, "--tmep", "1"}, false, 2, "", "jarheat: --tmep: no such option\n" + hint},
+    {{"--frobnicate"}, true, 2, "", "jarheat: --frobnicate: no such option\n" + hint},
+    {{"--process", "--frobnicate"}, true, 2, "", "jarheat: --frobnicate: no such option\n" + hint},
+    {{"chart.png"},
+     true,
+     2,
+     "",
+     "jarheat: chart.png: not an option (jarheat takes no file names)\n" + hint},
+    {{"--jars"}, true, 2, "", "jarheat: --jars: a file name must follow\n" + hint},
+    {{"--jars", "a.toml", "--jars=b.toml"},
+     true,
+     2,
+     "",
+     "jarheat: --jars: given more than once\n" + hint},
+#if !defined(_WIN32)
+    // Windows always has a desktop to show the window on.
+    {{},
+     false,
+     1,
+     "",
+     "jarheat: no display found (DISPLAY and WAYLAND_DISPLAY are unset); jarheat-cli "
+     "calculates without one.\n"},
+#endif
   };
   const std::filesystem::path temp = folder.Path() / "temp";
   std::filesystem::create_directory(temp);

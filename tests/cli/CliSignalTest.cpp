@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -194,6 +195,30 @@ TEST(CliSignals, AStopEndsAWaitForInputAndSaysSo) {
               "jarheat-cli: stopped by " + name + " after 0 lines, each written whole\n");
     EXPECT_LT(stopped.Seconds, 10.0);
   }
+}
+
+// A log stopped while it is read writes no report and no file: a CSV
+// from half a log would look whole.
+TEST(CliSignals, AStoppedLogChangesNoFile) {
+  TTestFolder folder;
+  const std::string log = folder.File("long.csv");
+  const std::string csv = folder.File("samples.csv");
+  // Seconds of a slow heating, long enough to be read for a while.
+  constexpr int kSamples = 3000000;
+  std::string text;
+  text.reserve(static_cast<std::size_t>(kSamples) * 14);
+  for (int second = 0; second < kSamples; ++second) {
+    text += std::to_string(second) + ";" + std::to_string(20 + second / 40000) + "\n";
+  }
+  jarheat::test::PutFile(log, text);
+  const TStopped stopped =
+      RunAndStop({"--log", log, "--time-unit", "s", "--csv", csv}, "", SIGTERM, 0, 0);
+  EXPECT_EQ(stopped.Status, 143) << stopped.Err;
+  EXPECT_EQ(stopped.Out, "");
+  EXPECT_EQ(stopped.Err, "jarheat-cli: stopped by SIGTERM after reading " +
+                             std::to_string(kSamples) +
+                             " samples of the log; no report was written and no file changed\n");
+  EXPECT_FALSE(std::filesystem::exists(jarheat::files::PathFromUtf8(csv)));
 }
 
 }  // namespace

@@ -562,6 +562,21 @@ bool WriteThroughTemporary(const fs::path& given, const fs::path& target, std::s
     fs::remove(temporary, ignored);
     Fail(given, "cannot write", error);
   }
+#if !defined(_WIN32)
+  // What was checked is still there: a device or a FIFO put in the file's
+  // place meanwhile is not replaced either. (A new name taken meanwhile is
+  // left to the rename that replaces nothing.)
+  if (old != nullptr) {
+    struct stat now {};
+    if (::lstat(target.c_str(), &now) != 0 || !S_ISREG(now.st_mode) ||
+        static_cast<std::uint64_t>(now.st_dev) != old->Identity.Device ||
+        static_cast<std::uint64_t>(now.st_ino) != old->Identity.Inode) {
+      std::error_code ignored;
+      fs::remove(temporary, ignored);
+      Fail(given, "was changed by another program while it was written; it is not replaced", 0);
+    }
+  }
+#endif
   const int error = RenameFile(temporary, target, old != nullptr);
   if (error != 0) {
     std::error_code ignored;

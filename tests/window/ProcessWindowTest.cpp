@@ -482,6 +482,28 @@ TEST_F(ProcessWindowTest, InputsAreKeptWhenTheMainWindowEndsIt) {
   EXPECT_EQ(Control<QSpinBox>("MinuteEdit")->value(), 83);
 }
 
+// A profile the main window saves shows in the open process window too,
+// and what was chosen there stays chosen.
+TEST_F(ProcessWindowTest, AJarTheMainWindowAddsShowsHereWithTheChoiceKept) {
+  window_.reset();
+  const std::string file = folder_.File("jars.toml");
+  Unit1::TForm1 form(file);
+  jarheat::test::PutFile(file, "");
+  form.show();
+  Unit1::TProcessWindow* process = form.ShowProcessWindow();
+  QListWidget* list = FindControl<QListWidget>(*process, QStringLiteral("JarList"));
+  ASSERT_EQ(list->count(), 4);
+  list->item(0)->setCheckState(Qt::Unchecked);
+  list->item(2)->setCheckState(Qt::Checked);
+  jarheat::test::PutFile(file,
+                         "[[jar]]\nname = \"Новая\"\ntime100 = 30\nheat_speed = 0.4\n"
+                         "cool_speed = 0.3\n");
+  form.ReloadOwnJars(4);
+  ASSERT_EQ(list->count(), 5);
+  EXPECT_EQ(list->item(4)->text(), QStringLiteral("Новая"));
+  EXPECT_EQ(process->ChosenJars(), std::vector<int>{2});
+}
+
 TEST(ProcessStartOption, ProcessOpensTheProcessWindowAndLeavesTheRestAsTheyWere) {
   EXPECT_TRUE(Unit1::ParseStartOptions({"jarheat", "--process"}).Process);
   EXPECT_FALSE(Unit1::ParseStartOptions({"jarheat"}).Process);

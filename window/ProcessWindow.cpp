@@ -354,11 +354,10 @@ void TProcessWindow::LoadJars(bool warn) {
   try {
     jarheat::jars::TJarList own =
         jarheat::jars::LoadOwnJars(m_jarFile, jarheat::jars::TJarEnvironment::FromProcess());
-    // The linear jars; conduction jars are calculated by jarheat-cli.
+    // Jars of either model: a conduction jar is calculated with its own
+    // autoclave program, which the chart then draws.
     for (jarheat::jars::TOwnJar& jar : own.Jars) {
-      if (ACalc::TModel* linear = std::get_if<ACalc::TModel>(&jar.Profile)) {
-        m_jars.push_back({ACalc::TJarProfile(std::move(*linear)), own.Path});
-      }
+      m_jars.push_back({std::move(jar.Profile), own.Path});
     }
   } catch (const jarheat::jars::EJarFileError& error) {
     problem = JarFileProblemText(error.what());

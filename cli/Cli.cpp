@@ -26,6 +26,7 @@
 #include "calc/FValue.h"
 #include "calc/ResultText.h"
 #include "cli/Arguments.h"
+#include "cli/AutoclaveLog.h"
 #include "cli/Batch.h"
 #include "cli/Calculation.h"
 #include "cli/ErrorReport.h"
@@ -580,12 +581,6 @@ int WriteAll(std::ostream& out, std::ostream& err, std::string_view text, int st
 
 // ---- --autoclave-log FILE ---------------------------------------------
 
-// The longest extension of the holding --solve-f looks for, in minutes.
-constexpr std::int32_t kMaxExtension = 600;
-// Each sample is a corner every term of the series passes: a bound on the
-// work of a prediction.
-constexpr std::size_t kMaxAutoclaveSamples = 200000;
-
 // The autoclave's temperatures of a log: its time and autoclave columns,
 // read with the log reader (which calls the second column it reads the
 // jar's).
@@ -618,24 +613,6 @@ jarheat::logs::TLog ReadAutoclaveLog(const TArguments& arguments, const std::str
   }
 }
 
-// The history with the autoclave held at `temp` for `extension` minutes
-// from the sample `off`, the rest of the log that much later.
-ACalc::THistory Extended(const ACalc::THistory& history, std::size_t off, double temp,
-                         double extension) {
-  if (extension <= 0.0) {
-    return history;
-  }
-  ACalc::THistory extended(history.begin(), history.begin() + static_cast<std::ptrdiff_t>(off) + 1);
-  const auto [minute, value] = history[off];
-  extended.emplace_back(minute, temp);
-  extended.emplace_back(minute + extension, temp);
-  extended.emplace_back(minute + extension, value);
-  for (std::size_t i = off + 1; i < history.size(); ++i) {
-    extended.emplace_back(history[i].first + extension, history[i].second);
-  }
-  return extended;
-}
-
 int RunAutoclaveLog(const TArguments& arguments, const TRunSettings& settings,
                     const std::vector<std::size_t>& jars, std::int32_t temp, bool json,
                     std::ostream& out, std::ostream& err) {
@@ -649,60 +626,17 @@ int RunAutoclaveLog(const TArguments& arguments, const TRunSettings& settings,
   }
   const std::string path = arguments.Value("--autoclave-log");
   const jarheat::logs::TLog log = ReadAutoclaveLog(arguments, path);
-  if (log.Samples.size() > kMaxAutoclaveSamples) {
-    throw TInputError("--autoclave-log: " + path + " has " +
-                      FormatInt(static_cast<std::int64_t>(log.Samples.size())) +
-                      " samples, more than the " +
-                      FormatInt(static_cast<std::int64_t>(kMaxAutoclaveSamples)) +
-                      " a prediction takes (a sample every second for 55 hours)");
-  }
-  // The heater goes on at the first sample; the second column read is the
-  // autoclave's.
-  ACalc::THistory history;
-  history.reserve(log.Samples.size());
-  const double first = log.Samples.front().Minute;
-  std::optional<std::size_t> off;
-  for (std::size_t i = 0; i < log.Samples.size(); ++i) {
-    history.emplace_back(log.Samples[i].Minute - first, log.Samples[i].Jar);
-    if (std::abs(log.Samples[i].Jar - temp) <= 0.5) {
-      off = i;
-    }
-  }
-  if (!off) {
-    throw TInputError("--autoclave-log: " + path + ": the autoclave never comes within 0.5 °C of " +
-                      "--temp " + FormatInt(temp) + " °C");
-  }
-  const double end = history.back().first;
-  const auto run = [&](double extension) {
-    const ACalc::THistory extended = Extended(history, *off, temp, extension);
-    const ACalc::TCentreSeries series =
-        ACalc::SeriesFor(jar->Body, extended, jar->Program.StartTemp);
-    return ACalc::RunConduction(series, extended, jar->Program.StartTemp, temp,
-                                history[*off].first + extension, settings.Lethality,
-                                end + extension);
-  };
-  const ACalc::TConductionRun asLogged = run(0.0);
-
   std::optional<double> target;
-  std::optional<std::int32_t> extension;
   if (arguments.Has("--solve-f")) {
     target = ParseOptionReal("--solve-f", arguments.Value("--solve-f"), settings.Symbol);
-    if (asLogged.F.Total >= *target) {
-      extension = 0;
-    } else if (run(kMaxExtension).F.Total >= *target) {
-      // More holding never lowers the F-value: halving finds the least.
-      std::int32_t low = 0;
-      std::int32_t high = kMaxExtension;
-      while (high - low > 1) {
-        const std::int32_t middle = low + (high - low) / 2;
-        (run(middle).F.Total >= *target ? high : low) = middle;
-      }
-      extension = high;
-    }
   }
+  const TAutoclavePrediction prediction =
+      PredictFromAutoclaveLog(*jar, log, path, temp, settings.Lethality, target);
+  const ACalc::TConductionRun& asLogged = prediction.AsLogged;
+  const std::optional<std::int32_t>& extension = prediction.Extension;
 
   TOutcome outcome;
-  outcome.Inputs = {temp, static_cast<std::int32_t>(std::lround(history[*off].first)),
+  outcome.Inputs = {temp, static_cast<std::int32_t>(std::lround(prediction.HeatingOff)),
                     jars.front()};
   outcome.Conduction = asLogged;
   outcome.F = asLogged.F;
@@ -716,7 +650,7 @@ int RunAutoclaveLog(const TArguments& arguments, const TRunSettings& settings,
     TJsonWriter writer(object);
     object += ',';
     writer.Key("autoclave_log").String(path);
-    writer.Key("heating_off").Real(history[*off].first);
+    writer.Key("heating_off").Real(prediction.HeatingOff);
     if (target) {
       writer.Key("target").Real(*target);
       writer.Key("extension");

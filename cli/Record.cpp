@@ -212,12 +212,16 @@ TRecord MakeRecord(std::int32_t temp, std::int32_t time, const std::vector<std::
         record.Autoclave = run.Autoclave;
       }
     } else {
-      entry.Profile = LinearProfileText(std::get<ACalc::TModel>(choice.Profile), settings.Symbol);
+      const ACalc::TModel& model = std::get<ACalc::TModel>(choice.Profile);
+      entry.Profile = LinearProfileText(model, settings.Symbol);
       entry.Efficiency = outcome.Result.Efficiency;
       entry.TimeOver100 = outcome.Result.TimeOver100;
       entry.MaxTemp = outcome.Result.MaxTemp;
-      const auto heat = outcome.Heat.Points();
-      const auto cool = outcome.Cool.Points();
+      // The temperatures the F-value is summed over, so that the F-value
+      // gathered along the curve ends at the jar's.
+      const ACalc::TModelCurve curve = ACalc::ModelCurve(ACalc::CalcFor(model, temp, time));
+      const auto heat = curve.Heat();
+      const auto cool = curve.Cool();
       entry.Heat.assign(heat.begin(), heat.end());
       entry.Cool.assign(cool.begin(), cool.end());
     }

@@ -50,8 +50,8 @@ struct TRecordJar {
   double MaxTemp = 0.0;
   // The jar's own first switch-off minute that reaches the target.
   std::optional<std::int32_t> SolveMinute;
-  // Its temperature (the centre's, as the model gives it) until the heater
-  // goes off, and after.
+  // Its temperature (the centre's, as the model gives it: the curve its
+  // F-value is summed over) until the heater goes off, and after.
   TRecordCurve Heat;
   TRecordCurve Cool;
 };

@@ -251,7 +251,7 @@ bool TMeasuredRun::Open(const QString& path) {
     read = LoadLogFile(path);
   } catch (const jarheat::logs::ELogError& error) {
     Remember(path);
-    Warn(QStringLiteral("Измерения не загружены:\n\n") + QString::fromUtf8(error.what()));
+    Warn(QStringLiteral("Измерения не загружены:\n\n") + LogProblemText(error.what()));
     return false;
   } catch (const jarheat::files::EFileError& error) {
     Warn(QStringLiteral("Измерения не загружены:\n\n") + FileProblemText(error.what()));
@@ -366,7 +366,7 @@ void TMeasuredRun::SaveAsProfile() {
     fitted = jarheat::logs::AnalyseLog(m_shown->Log, options);
   } catch (const jarheat::logs::ELogError& error) {
     Warn(QStringLiteral("Профиль по этим измерениям не подобрать:\n\n") +
-         QString::fromUtf8(error.what()));
+         LogProblemText(error.what()));
     return;
   }
   // The analysis says why when no profile fits the log.

@@ -345,7 +345,7 @@ void TProcessWindow::BuildMenus() {
           }));
 }
 
-void TProcessWindow::LoadJars() {
+void TProcessWindow::LoadJars(bool warn) {
   m_jars.clear();
   for (const ACalc::TModel& model : ACalc::Catalogue) {
     m_jars.push_back({ACalc::TJarProfile(model), std::string()});
@@ -354,11 +354,10 @@ void TProcessWindow::LoadJars() {
   try {
     jarheat::jars::TJarList own =
         jarheat::jars::LoadOwnJars(m_jarFile, jarheat::jars::TJarEnvironment::FromProcess());
-    // The linear jars; conduction jars are calculated by jarheat-cli.
+    // Jars of either model: a conduction jar is calculated with its own
+    // autoclave program, which the chart then draws.
     for (jarheat::jars::TOwnJar& jar : own.Jars) {
-      if (ACalc::TModel* linear = std::get_if<ACalc::TModel>(&jar.Profile)) {
-        m_jars.push_back({ACalc::TJarProfile(std::move(*linear)), own.Path});
-      }
+      m_jars.push_back({std::move(jar.Profile), own.Path});
     }
   } catch (const jarheat::jars::EJarFileError& error) {
     problem = JarFileProblemText(error.what());
@@ -374,13 +373,31 @@ void TProcessWindow::LoadJars() {
     item->setToolTip(item->text());
   }
   m_jarList->setCurrentRow(0);
-  if (!problem.isEmpty()) {
+  if (!problem.isEmpty() && warn) {
     m_jarList->setToolTip(problem);
     QMetaObject::invokeMethod(this, Guarded([this, problem] {
                                 Warn(QStringLiteral("Свои банки не загружены:\n\n") + problem);
                               }),
                               Qt::QueuedConnection);
   }
+}
+
+void TProcessWindow::ReloadJars() {
+  QStringList chosen;
+  for (const int i : ChosenJars()) chosen.append(m_jarList->item(i)->text());
+  // The main window reports a file it cannot read; once is enough.
+  LoadJars(false);
+  {
+    const QSignalBlocker quiet(m_jarList);
+    bool any = false;
+    for (int i = 0; i < m_jarList->count(); ++i) {
+      const bool on = chosen.contains(m_jarList->item(i)->text());
+      m_jarList->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+      any = any || on;
+    }
+    if (!any && m_jarList->count() > 0) m_jarList->item(0)->setCheckState(Qt::Checked);
+  }
+  Recalculate();
 }
 
 void TProcessWindow::Restore() {

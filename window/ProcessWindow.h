@@ -59,6 +59,9 @@ class TProcessWindow : public QMainWindow {
 
   // Works the answer out again from the inputs as they stand.
   void Recalculate();
+  // Reads the own-jar file again (the main window saved a profile to it),
+  // keeping the jars chosen by name.
+  void ReloadJars();
   // The record of the last calculation; nothing when it could not be made
   // (no jar chosen, or a calculation the jar does not allow).
   const std::optional<jarheat::cli::TRecord>& Record() const noexcept { return m_record; }
@@ -90,7 +93,8 @@ class TProcessWindow : public QMainWindow {
 
  private:
   void BuildMenus();
-  void LoadJars();
+  // `warn`: a file that cannot be read is reported in a dialog.
+  void LoadJars(bool warn = true);
   void Restore();
   void Remember() const;
   void ShowProblem(const QString& text);

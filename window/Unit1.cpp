@@ -271,6 +271,7 @@ QString TForm1::FillJars() {
 }
 
 void TForm1::ReloadOwnJars(int selectIndex) {
+  if (m_process != nullptr) m_process->ReloadJars();
   m_jarProblem = FillJars();
   // An own jar is asked for by its place in the file, which differs from
   // its entry when conduction jars stand before it.

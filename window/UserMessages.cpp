@@ -160,6 +160,22 @@ QString FileProblemText(std::string_view message) {
   return text;
 }
 
+QString LogProblemText(std::string_view message) {
+  const QString text = QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
+  QStringList lines;
+  const QRegularExpression atLine(QStringLiteral(R"(^(.*?):(\d+): (.*)$)"));
+  for (const QString& line : text.split(u'\n')) {
+    if (const QRegularExpressionMatch match = atLine.match(line); match.hasMatch()) {
+      lines.append(QStringLiteral("Ошибка в журнале ") + match.captured(1) +
+                   QStringLiteral(", строка ") + match.captured(2) + QStringLiteral(": ") +
+                   match.captured(3));
+    } else {
+      lines.append(QStringLiteral("Ошибка в журнале ") + line);
+    }
+  }
+  return lines.join(u'\n');
+}
+
 QString JarRuleText(std::string_view problem) {
   return Rest(QString::fromUtf8(problem.data(), static_cast<qsizetype>(problem.size())));
 }

@@ -21,6 +21,11 @@ QString JarFileProblemText(std::string_view message);
 // jars::ProfileProblems gives them), in Russian.
 QString JarRuleText(std::string_view problem);
 
+// A log that cannot be read (logs::ELogError's message): "FILE:LINE: what"
+// becomes «Ошибка в журнале FILE, строка LINE: what», "FILE: what"
+// «Ошибка в журнале FILE: what»; what the reader says of the line is kept.
+QString LogProblemText(std::string_view message);
+
 // A file that cannot be read or written (files::EFileError's message,
 // "PATH: what[: the system's reason]"): the path as it is, what went wrong
 // and the commonest reasons in Russian; anything else as it was.

@@ -289,9 +289,10 @@ TEST_F(MeasuredRunTest, ALogThatCannotBeReadIsReportedAndChangesNothing) {
     std::optional<std::string_view> Content;  // none: no such file
     const char* Says;
   } cases[] = {
-      {"a word for a temperature", "bad.csv", "0,20\n10,50\n20,5x0\n30,100\n", "bad.csv:3:"},
+      {"a word for a temperature", "bad.csv", "0,20\n10,50\n20,5x0\n30,100\n",
+       "bad.csv, строка 3: "},
       {"too few samples", "short.csv", "0,20\n10,50\n", "short.csv"},
-      {"time going back", "back.csv", "0,20\n10,50\n5,60\n", "back.csv:3:"},
+      {"time going back", "back.csv", "0,20\n10,50\n5,60\n", "back.csv, строка 3: "},
       {"an empty file", "empty.csv", "", "empty.csv"},
       {"no such file", "missing.csv", std::nullopt, "missing.csv"},
   };
@@ -305,7 +306,8 @@ TEST_F(MeasuredRunTest, ALogThatCannotBeReadIsReportedAndChangesNothing) {
     ASSERT_EQ(Dialogs().Seen().size(), seen + 1);
     const auto& dialog = Dialogs().Seen().back();
     EXPECT_EQ(dialog.icon, QMessageBox::Warning);
-    EXPECT_TRUE(dialog.text.contains(QString::fromLatin1(c.Says))) << dialog.text.toStdString();
+    EXPECT_TRUE(QString(dialog.text).remove(QChar(0x200B)).contains(QString::fromUtf8(c.Says)))
+        << dialog.text.toStdString();
     EXPECT_EQ(dialog.textFormat, Qt::PlainText);
     ASSERT_EQ(Chart()->SeriesCount(), 4u);
     EXPECT_EQ(XY(Chart()->Series(2)), shown);

@@ -11,9 +11,11 @@
 
 #include "cli/Calculation.h"
 #include "cli/Solve.h"
+#include "jars/OwnJars.h"
 #include "platform/chart/TChart.h"
 #include "platform/text/DecimalSymbol.h"
 #include "record/RecordChart.h"
+#include "record/RecordText.h"
 #include "window/MeasuredRun.h"
 #include "window/ProcessWindow.h"
 #include "window/StartOptions.h"
@@ -148,12 +150,17 @@ TEST_F(ProcessWindowTest, StartUpInputsFallShortInRedWithTheMinuteThatReachesThe
 
 TEST_F(ProcessWindowTest, TheTargetReachedShowsInGreenAndFollowsTheTarget) {
   Control<QSpinBox>("MinuteEdit")->setValue(62);
-  EXPECT_EQ(Answer(), QStringLiteral("F0 = 3,21 мин — цель 3,00 мин достигнута"));
+  cli::TOutcome at62;
+  cli::Calculate({120, 62, 0}, BuiltInSettings(), false, at62);
+  const QString f62 = QString::number(at62.F.Total, 'f', 2).replace(u'.', u',');
+  EXPECT_EQ(Answer(),
+            QStringLiteral("F0 = ") + f62 + QStringLiteral(" мин — цель 3,00 мин достигнута"));
   EXPECT_EQ(AnswerColour(), QColor(Unit1::kReachedColour));
   EXPECT_GE(Contrast(AnswerColour(), Background()), 4.5);
   // A stricter target: short again, with a later minute.
   Control<QDoubleSpinBox>("TargetEdit")->setValue(5.0);
-  EXPECT_EQ(Answer(), QStringLiteral("F0 = 3,21 мин — меньше цели 5,00 мин"));
+  EXPECT_EQ(Answer(),
+            QStringLiteral("F0 = ") + f62 + QStringLiteral(" мин — меньше цели 5,00 мин"));
   const cli::TJarSolution solution =
       cli::SolveJar(120, 0, cli::TSolveGoal::FValue, 5.0, BuiltInSettings());
   ASSERT_TRUE(solution.Minute);
@@ -206,11 +213,13 @@ TEST_F(ProcessWindowTest, TheReadoutGivesEachJarsTemperatureAndTheFValueSoFar) {
   const double end = jar.Cool.back().first;
   EXPECT_DOUBLE_EQ(jarheat::record::FValueBy(jar, end, ACalc::TLethality{}), jar.F.Total);
   EXPECT_DOUBLE_EQ(jarheat::record::FValueBy(jar, 60, ACalc::TLethality{}), jar.F.Heating);
-  EXPECT_EQ(window_->ReadoutAt(60), QStringLiteral("Минута 60 — ") +
-                                        QString::fromStdString(jar.Name) +
-                                        QStringLiteral(": 109,5 °C, F0 ") +
-                                        QString::number(jar.F.Heating, 'f', 2).replace(u'.', u',') +
-                                        QStringLiteral(" мин"));
+  EXPECT_EQ(
+      window_->ReadoutAt(60),
+      QStringLiteral("Минута 60 — ") + QString::fromStdString(jar.Name) + QStringLiteral(": ") +
+          jarheat::record::Number(
+              *jarheat::record::TemperatureAt(jarheat::record::JarCurve(jar), 60), 1, ",") +
+          QStringLiteral(" °C, F0 ") + QString::number(jar.F.Heating, 'f', 2).replace(u'.', u',') +
+          QStringLiteral(" мин"));
 
   // The mouse over the plot, and the arrow keys on the chart, move it.
   TChart* chart = &window_->Chart();
@@ -480,6 +489,73 @@ TEST_F(ProcessWindowTest, InputsAreKeptWhenTheMainWindowEndsIt) {
   }
   Open();
   EXPECT_EQ(Control<QSpinBox>("MinuteEdit")->value(), 83);
+}
+
+// A profile the main window saves shows in the open process window too,
+// and what was chosen there stays chosen.
+TEST_F(ProcessWindowTest, AJarTheMainWindowAddsShowsHereWithTheChoiceKept) {
+  window_.reset();
+  const std::string file = folder_.File("jars.toml");
+  Unit1::TForm1 form(file);
+  jarheat::test::PutFile(file, "");
+  form.show();
+  Unit1::TProcessWindow* process = form.ShowProcessWindow();
+  QListWidget* list = FindControl<QListWidget>(*process, QStringLiteral("JarList"));
+  ASSERT_EQ(list->count(), 4);
+  list->item(0)->setCheckState(Qt::Unchecked);
+  list->item(2)->setCheckState(Qt::Checked);
+  jarheat::test::PutFile(file,
+                         "[[jar]]\nname = \"Новая\"\ntime100 = 30\nheat_speed = 0.4\n"
+                         "cool_speed = 0.3\n");
+  form.ReloadOwnJars(4);
+  ASSERT_EQ(list->count(), 5);
+  EXPECT_EQ(list->item(4)->text(), QStringLiteral("Новая"));
+  EXPECT_EQ(process->ChosenJars(), std::vector<int>{2});
+}
+
+// A conduction jar of the own-jar file: its centre calculated with its own
+// autoclave program, which the chart draws; no efficiency, the model has
+// none; the minute that reaches the target as the command line finds it.
+TEST_F(ProcessWindowTest, AConductionJarIsCalculatedWithItsAutoclaveProgram) {
+  const std::string file = folder_.File("jars.toml");
+  jarheat::test::PutFile(file,
+                         "[[jar]]\nname = \"Тушёнка, банка 0,5 л\"\nmodel = \"conduction\"\n"
+                         "radius = 40\nheight = 110\ndiffusivity = 0.15\nstart_temp = 20\n"
+                         "come_up = 20\nautoclave_cool_speed = 2.6667\ncooling_medium = 40\n");
+  Open(file);
+  ASSERT_EQ(Control<QListWidget>("JarList")->count(), 5);
+  Check({4});
+  Control<QSpinBox>("MinuteEdit")->setValue(90);
+  ASSERT_TRUE(window_->Record());
+  const cli::TRecord& record = *window_->Record();
+  ASSERT_EQ(record.Jars.size(), 1u);
+  EXPECT_FALSE(record.Jars[0].Efficiency);
+  EXPECT_TRUE(Control<QLabel>("EfficiencyLabel")->text().isEmpty());
+  EXPECT_FALSE(record.Autoclave.empty());
+  EXPECT_TRUE(record.Jars[0].Profile.starts_with("теплопроводность: радиус 40 мм"));
+
+  // The same figures as the command line's.
+  cli::TRunSettings settings = BuiltInSettings();
+  const jarheat::jars::TJarList own = jarheat::jars::ReadJarFile(file);
+  settings.Jars.push_back({own.Jars[0].Profile, file});
+  cli::TOutcome outcome;
+  cli::Calculate({120, 90, 4}, settings, false, outcome);
+  EXPECT_EQ(record.Jars[0].F.Total, outcome.F.Total);
+  const cli::TJarSolution solution = cli::SolveJar(120, 4, cli::TSolveGoal::FValue, 3.0, settings);
+  if (solution.Minute) {
+    EXPECT_EQ(Solve(), QStringLiteral("Выключить нагрев не раньше минуты ") +
+                           QString::number(*solution.Minute));
+  } else {
+    EXPECT_TRUE(Solve().contains(QStringLiteral("не достигается")));
+  }
+  // The program is a curve of the chart, named in its legend.
+  bool drawn = false;
+  for (std::size_t i = 0; i < window_->Chart().SeriesCount(); ++i) {
+    drawn = drawn || window_->Chart().Series(i).Title() == QStringLiteral("Автоклав (программа)");
+  }
+  EXPECT_TRUE(drawn);
+  // The readout follows the centre's curve.
+  EXPECT_TRUE(window_->ReadoutAt(30).startsWith(QStringLiteral("Минута 30 — Тушёнка")));
 }
 
 TEST(ProcessStartOption, ProcessOpensTheProcessWindowAndLeavesTheRestAsTheyWere) {

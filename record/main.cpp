@@ -8,6 +8,7 @@
 
 #include "cli/Record.h"
 #include "platform/files/Files.h"
+#include "platform/widgets/Fonts.h"
 #include "record/RecordPdf.h"
 
 #include <QApplication>
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
   }
   int qtArgc = 1;
   QApplication application(qtArgc, argv);
+  // The page's faces, where the system lacks them (Windows).
+  jarheat::widgets::LoadBundledAssets();
   try {
     jarheat::record::WriteRecordPdf(record, argv[1]);
   } catch (const jarheat::files::EFileError& error) {

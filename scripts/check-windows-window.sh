@@ -15,7 +15,8 @@
 #   set and WM_SETTINGCHANGE broadcast, as the Control Panel does it) is
 #   followed by the next calculation;
 # - the installer installs silently, the installed program starts, and the
-#   silent uninstaller leaves nothing of it behind.
+#   silent uninstaller leaves nothing of it behind; the installed
+#   jarheat-cli.exe writes a PDF batch record through its helper.
 # Screenshots of each step are kept in BUILD/window-check/ for a person to
 # look at. Needs wine64, Xvfb, xdotool, ImageMagick and the ru_RU.UTF-8
 # locale (scripts/install-deps.sh).
@@ -34,7 +35,7 @@ for file in "$program" "$helper" "$installer" "$wine"; do
     exit 1
   fi
 done
-for tool in Xvfb xdotool import convert; do
+for tool in Xvfb xdotool import convert pdfinfo pdftotext pdftoppm; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "check-windows-window.sh: $tool is missing (run scripts/install-deps.sh)" >&2
     exit 1
@@ -202,11 +203,21 @@ shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/
 win "$installer" /S
 check "the installer ends with status 0" test $? -eq 0
 "$wineserver" -w
-for file in jarheat.exe jarheat-cli.exe uninstall.exe LICENSE.txt licenses/Qt-LGPL-3.txt licenses/Qt-SOURCE.txt; do
+for file in jarheat.exe jarheat-cli.exe jarheat-record.exe uninstall.exe LICENSE.txt licenses/Qt-LGPL-3.txt licenses/Qt-SOURCE.txt; do
   check "installed: $file" test -f "$folder/$file"
 done
 check "the Start-menu entry «Прогревник»" test -f "$shortcut"
 check "the uninstaller is registered" grep -q 'Uninstall\\\\jarheat\]' "$WINEPREFIX/system.reg"
+
+# The installed command line writes a batch record through the helper
+# beside it; the build machine's poppler reads it back.
+win 'C:\Program Files\jarheat\jarheat-cli.exe' --jar 0 --decimal-symbol , --target 2,5 \
+  --report 'Z:'"$work/record.pdf"
+check "the installed jarheat-cli.exe writes a one-page A4 record" \
+  sh -c 'pdfinfo "$1" | grep -q "^Pages: *1$" && pdfinfo "$1" | grep -q "pts (A4)"' - "$work/record.pdf"
+check "the record says the verdict" \
+  sh -c 'pdftotext "$1" - | tr -s " \n" "  " | grep -q "F0 = 2,80 мин — цель 2,50 мин достигнута"' - "$work/record.pdf"
+[ -f "$work/record.pdf" ] && pdftoppm -png -r 80 -singlefile "$work/record.pdf" "$work/6-record" 2>/dev/null
 
 "$wine" 'C:\Program Files\jarheat\jarheat.exe' </dev/null >"$work/installed.log" 2>&1 &
 app_pid=$!

@@ -99,6 +99,13 @@ QColor GroupBoxFace(const QGroupBox& box) {
   return image.pixelColor(kSide / 2, kSide / 2);
 }
 
+QString NoSvgPictureWarning(const QString& file) {
+  return QStringLiteral("График не сохранён:\n\n") + file +
+         QStringLiteral(
+             ": эта версия для Windows сохраняет график только в PNG, не в SVG; "
+             "выберите имя с окончанием .png.");
+}
+
 void WriteChartPicture(const jarheat::chart::TChart& chart, TPictureFormat format,
                        std::string_view path) {
   QByteArray bytes;
@@ -319,9 +326,7 @@ void TMeasuredRun::SavePictureWithDialog() {
   const QString suffix = QFileInfo(file).suffix().toLower();
   const bool svg = suffix == QStringLiteral("svg");
   if (svg && !kSvgPictures) {
-    Warn(QStringLiteral("График не сохранён:\n\n") + file +
-         QStringLiteral(": эта версия для Windows сохраняет график только в PNG, не в SVG; "
-                        "выберите имя с окончанием .png."));
+    Warn(NoSvgPictureWarning(file));
     return;
   }
   if (!svg && suffix != QStringLiteral("png")) file += QStringLiteral(".png");

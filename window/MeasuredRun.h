@@ -60,6 +60,8 @@ inline constexpr bool kSvgPictures = false;
 inline constexpr const char* kNoSvgPictures =
     "this Windows build saves the chart as PNG only, not as SVG; "
     "choose a name ending in .png";
+// The window's warning for `file`, a name ending in .svg, in such a build.
+QString NoSvgPictureWarning(const QString& file);
 void WriteChartPicture(const jarheat::chart::TChart& chart, TPictureFormat format,
                        std::string_view path);
 

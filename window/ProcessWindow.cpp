@@ -121,8 +121,9 @@ TProcessWindow::TProcessWindow(std::optional<std::string> jarFile, QWidget* pare
                                         QStringLiteral("PDF (*.pdf)"));
   };
   m_ask.PictureFile = [](QWidget* owner, const QString& suggested) {
-    return QFileDialog::getSaveFileName(owner, QStringLiteral("Сохранить график"), suggested,
-                                        QStringLiteral("PNG (*.png);;SVG (*.svg)"));
+    return QFileDialog::getSaveFileName(
+        owner, QStringLiteral("Сохранить график"), suggested,
+        kSvgPictures ? QStringLiteral("PNG (*.png);;SVG (*.svg)") : QStringLiteral("PNG (*.png)"));
   };
 
   auto* central = new QWidget(this);
@@ -676,6 +677,10 @@ void TProcessWindow::SavePictureWithDialog() {
   if (file.isEmpty()) return;
   const QString suffix = QFileInfo(file).suffix().toLower();
   const bool svg = suffix == QStringLiteral("svg");
+  if (svg && !kSvgPictures) {
+    Warn(NoSvgPictureWarning(file));
+    return;
+  }
   if (!svg && suffix != QStringLiteral("png")) file += QStringLiteral(".png");
   try {
     WriteChartPicture(*m_chart, svg ? TPictureFormat::Svg : TPictureFormat::Png,

@@ -1,4 +1,5 @@
-# What a Windows user gets: jarheat.exe and jarheat-cli.exe with their
+# What a Windows user gets: jarheat.exe and jarheat-cli.exe (with
+# jarheat-record.exe beside it, which lays out its PDF records) and their
 # licence texts, as an NSIS installer (jarheat-VERSION-win64-setup.exe,
 # made with Debian's makensis) and as a plain .zip of the same files, both
 # in the build folder. Part of the default build of a Windows build with
@@ -63,6 +64,7 @@ set(licence_files
   "Qt-LGPL-3.txt=/usr/share/common-licenses/LGPL-3"
   "GPL-3.txt=/usr/share/common-licenses/GPL-3"
   "Liberation-fonts.txt=/usr/share/doc/fonts-liberation2/copyright"
+  "DejaVu-fonts.txt=/usr/share/doc/fonts-dejavu-core/copyright"
   "MinGW-w64-runtime.txt=/usr/share/doc/mingw-w64-common/copyright"
   "GCC-runtime.txt=/usr/share/doc/gcc-mingw-w64-base/copyright")
 set(licence_names Qt-SOURCE.txt)
@@ -85,15 +87,17 @@ endforeach()
 file(CONFIGURE OUTPUT "${licences}/uninstall-licenses.nsh" CONTENT "${uninstall_licences}")
 
 set(zip_members
-  jarheat.exe jarheat-cli.exe jarheat.ico README.txt LICENSE.txt licenses)
+  jarheat.exe jarheat-cli.exe jarheat-record.exe jarheat.ico README.txt LICENSE.txt licenses)
 add_custom_command(
   OUTPUT "${JARHEAT_INSTALLER}" "${JARHEAT_ZIP}"
   COMMAND "${CMAKE_COMMAND}" -E rm -rf "${stage}"
   COMMAND "${CMAKE_COMMAND}" -E make_directory "${stage}/licenses"
   COMMAND "${CMAKE_COMMAND}" -E copy "$<TARGET_FILE:jarheat>" "${stage}/jarheat.exe"
   COMMAND "${CMAKE_COMMAND}" -E copy "$<TARGET_FILE:jarheat-cli>" "${stage}/jarheat-cli.exe"
+  COMMAND "${CMAKE_COMMAND}" -E copy "$<TARGET_FILE:jarheat-record>" "${stage}/jarheat-record.exe"
   # What users get carries no debugging symbols (a third of jarheat.exe).
   COMMAND "${CMAKE_STRIP}" --strip-unneeded "${stage}/jarheat.exe" "${stage}/jarheat-cli.exe"
+    "${stage}/jarheat-record.exe"
   COMMAND "${CMAKE_COMMAND}" -E copy "${PROJECT_SOURCE_DIR}/resources/icon/jarheat.ico" "${stage}/jarheat.ico"
   COMMAND "${CMAKE_COMMAND}" -E copy "${windows_packaging}/README.txt" "${stage}/README.txt"
   COMMAND "${CMAKE_COMMAND}" -E copy "${licences}/LICENSE.txt" "${stage}/LICENSE.txt"
@@ -106,7 +110,7 @@ add_custom_command(
   COMMAND "${CMAKE_COMMAND}" -E rm -f "${JARHEAT_ZIP}"
   COMMAND "${CMAKE_COMMAND}" -E chdir "${stage}"
     "${CMAKE_COMMAND}" -E tar cf "${JARHEAT_ZIP}" --format=zip ${zip_members}
-  DEPENDS jarheat jarheat-cli
+  DEPENDS jarheat jarheat-cli jarheat-record
     "${windows_packaging}/jarheat.nsi" "${windows_packaging}/README.txt"
     "${licences}/LICENSE.txt" "${licences}/Qt-SOURCE.txt" "${licences}/uninstall-licenses.nsh"
     "${PROJECT_SOURCE_DIR}/resources/icon/jarheat.ico"
@@ -119,6 +123,6 @@ if(JARHEAT_BUILD_TESTS)
   find_program(JARHEAT_OBJDUMP NAMES ${JARHEAT_MINGW_TRIPLET}-objdump objdump)
   add_test(NAME WindowsImports.OnlyWindowsOwnDlls
     COMMAND "${CMAKE_COMMAND}" "-DOBJDUMP=${JARHEAT_OBJDUMP}"
-      "-DPROGRAMS=$<TARGET_FILE:jarheat>;$<TARGET_FILE:jarheat-cli>"
+      "-DPROGRAMS=$<TARGET_FILE:jarheat>;$<TARGET_FILE:jarheat-cli>;$<TARGET_FILE:jarheat-record>"
       -P "${CMAKE_CURRENT_LIST_DIR}/CheckImports.cmake")
 endif()

@@ -1,8 +1,8 @@
 #include "platform/widgets/Fonts.h"
 
 #if defined(Q_OS_WIN)
+#include <QDir>
 #include <QFontDatabase>
-#include <QLatin1String>
 #include <QString>
 
 // The resources compiled into the Windows build (platform/widgets'
@@ -16,13 +16,15 @@ namespace jarheat::widgets {
 
 void LoadBundledAssets() {
 #if defined(Q_OS_WIN)
-  // Windows has no Liberation Sans: the program carries the faces the
-  // window is measured for, so that it looks as it does on Linux instead
-  // of falling back to whatever face the system maps a sans-serif to.
+  // Windows has neither Liberation Sans nor DejaVu Sans: the program
+  // carries the faces the window is measured for and the batch record is
+  // set in, so that both look as they do on Linux instead of falling back
+  // to whatever face the system maps a sans-serif to.
   static const bool loaded = [] {
     InitWindowsAssets();
-    for (const char* face : {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf"}) {
-      QFontDatabase::addApplicationFont(QStringLiteral(":/jarheat/fonts/") + QLatin1String(face));
+    const QDir fonts(QStringLiteral(":/jarheat/fonts"));
+    for (const QString& face : fonts.entryList(QDir::Files)) {
+      QFontDatabase::addApplicationFont(fonts.filePath(face));
     }
     return true;
   }();

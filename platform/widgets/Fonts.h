@@ -15,7 +15,7 @@ inline constexpr int kDefaultFontPixels = 12;
 QFont DefaultFont();
 
 // Registers what the program carries for systems that lack it: on Windows
-// the Liberation Sans faces and Qt's own translations (":/jarheat/fonts",
+// the Liberation Sans and DejaVu Sans faces and Qt's own translations (":/jarheat/fonts",
 // ":/jarheat/translations"); elsewhere nothing. Needs the application
 // object; later calls do nothing.
 void LoadBundledAssets();

@@ -35,6 +35,7 @@ cli::TRunSettings BuiltIn() {
   return settings;
 }
 
+#if !defined(_WIN32)  // poppler's tools are the build machine's
 // What a poppler tool prints for `file`; fails the test when it cannot run.
 QString Poppler(const QString& tool, const QStringList& arguments) {
   QProcess process;
@@ -54,6 +55,7 @@ QString PageText(const std::string& pdf) {
       Poppler(QStringLiteral("pdftotext"), {QString::fromStdString(pdf), QStringLiteral("-")});
   return text.simplified();
 }
+#endif
 
 TEST(RecordText, SaysTheVerdictAndNeverRoundsAShortfallUpToTheTarget) {
   cli::TRecord record = cli::MakeRecord(120, 60, {0}, 3.0, BuiltIn(), "1");
@@ -78,6 +80,10 @@ TEST(RecordText, SaysTheVerdictAndNeverRoundsAShortfallUpToTheTarget) {
                 QStringLiteral("»: нужна выше температура выдержки"));
 }
 
+// The page is read back with poppler's tools, which the Windows build's
+// tests do not have: there scripts/check-windows-window.sh reads the record
+// jarheat-cli.exe writes with them.
+#if !defined(_WIN32)
 TEST(RecordPdf, OnePageWithTheInputsTheFValuesAndTheVerdictAsRealText) {
   jarheat::test::TTestFolder folder;
   cli::TRunSettings settings = BuiltIn();
@@ -141,6 +147,7 @@ TEST(RecordPdf, OnePageWithTheInputsTheFValuesAndTheVerdictAsRealText) {
            QStringLiteral(JARHEAT_RECORD_PICTURE_DIR "/record")});
 #endif
 }
+#endif
 
 TEST(RecordPdf, AFileThatCannotBeWrittenIsNamedAndAnOldOneIsKeptWhole) {
   jarheat::test::TTestFolder folder;
@@ -182,10 +189,14 @@ TEST(CliReport, WritesTheRecordOfTheCalculationThroughTheHelper) {
       {folder.File("nothing-here"), JARHEAT_RECORD_PATH});
   ASSERT_EQ(run.Code, cli::kExitOk) << run.Err;
   EXPECT_NE(run.Out.find("F0 (121,1 °C, z 10 °C): 2,80 мин."), std::string::npos);
+#if defined(_WIN32)
+  EXPECT_EQ(jarheat::test::FileBytes(pdf).substr(0, 5), "%PDF-");
+#else
   const QString text = PageText(pdf);
   EXPECT_TRUE(text.contains(QStringLiteral("цель: F0 не меньше 2,50 мин"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("F0 = 1,46 мин — меньше цели 2,50 мин")))
       << text.toStdString();
+#endif
 }
 
 TEST(CliReport, ARecordOfALogNamesItsFileByItsHashAndGivesItsDeviations) {

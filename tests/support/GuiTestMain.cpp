@@ -49,8 +49,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
 #if defined(_WIN32)
     // Qt's offscreen platform on Windows knows no fonts but those a program
-    // registers: the ones the program carries, as the window has them.
-    jarheat::widgets::LoadBundledAssets();
+    // registers: the ones the program carries, and the program's own font
+    // as the default.
+    QApplication::setFont(jarheat::widgets::DefaultFont());
 #endif
     std::setlocale(LC_NUMERIC, "C");
     code = RUN_ALL_TESTS();

@@ -36,7 +36,9 @@
 #include <QUrl>
 
 #include <algorithm>
+#if !defined(_WIN32)
 #include <sys/stat.h>
+#endif
 
 #include <cmath>
 #include <cstdlib>
@@ -453,11 +455,17 @@ TEST_F(MeasuredRunTest, SaveChartWritesThePictureAsPngOrSvg) {
   EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "gone"));
 
   // A FIFO, or the log on the chart itself: a warning, nothing changed.
+  // (Windows has no FIFOs in its folders.)
+#if defined(_WIN32)
+  const std::vector<const char*> names{"run.svg"};
+#else
   ASSERT_EQ(::mkfifo((folder_.Path() / "fifo.png").c_str(), 0600), 0);
+  const std::vector<const char*> names{"fifo.png", "run.svg"};
+#endif
   const std::string logCopy = jarheat::test::FileBytes(folder_.Path() / "run.csv");
   std::filesystem::rename(folder_.Path() / "run.csv", folder_.Path() / "run.svg");
   ASSERT_TRUE(Run().Open(QString::fromStdString(folder_.File("run.svg"))));
-  for (const char* name : {"fifo.png", "run.svg"}) {
+  for (const char* name : names) {
     pictureAnswer_ = QString::fromStdString(folder_.File(name));
     Dialogs().Expect(DialogAnswer::Key(Qt::Key_Return));
     Action("SavePictureAction")->trigger();
@@ -465,8 +473,10 @@ TEST_F(MeasuredRunTest, SaveChartWritesThePictureAsPngOrSvg) {
     EXPECT_TRUE(Dialogs().Seen().back().text.contains(pictureAnswer_))
         << Dialogs().Seen().back().text.toStdString();
   }
-  EXPECT_EQ(Dialogs().Seen().size(), 4u);
+  EXPECT_EQ(Dialogs().Seen().size(), before + 2 + names.size());
+#if !defined(_WIN32)
   EXPECT_TRUE(std::filesystem::is_fifo(folder_.Path() / "fifo.png"));
+#endif
   EXPECT_EQ(jarheat::test::FileBytes(folder_.Path() / "run.svg"), logCopy);
 }
 

@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
 #include <sys/stat.h>
+#endif
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -193,21 +195,24 @@ TEST_F(OwnJarsTest, ABrokenFileIsReportedOnceAndTheBuiltInEntriesGoOn) {
     QString Expected;  // what the warning says after the file's path, in Russian
   };
   const TCase cases[] = {
-      {"a speed out of range",
-       kTwoJars + "\n[[jar]]\nname = \"x\"\ntime100 = 1\n"
-                  "heat_speed = 99\ncool_speed = 1\n",
-       true, QStringLiteral(", строка 16: heat_speed: должно быть числом больше 0 и не больше 20")},
-      {"a misspelt key", "[[jar]]\nname = \"x\"\ntime100 = 1\nheat_sped = 1\ncool_speed = 1\n",
-       true,
-       QStringLiteral(", строка 4: \"heat_sped\": неизвестный ключ; у банки есть только name, "
-                      "time100, heat_speed и cool_speed")},
-      {"not TOML at all", "[[jar]\n", true, QStringLiteral(", строка 1: ошибка разметки TOML: ")},
-      {"a missing file", "", false, QStringLiteral("")},
-      // Opened without waiting for a writer that never comes, so that the
-      // window does appear.
-      {"a FIFO", "", false, QStringLiteral(": это именованный канал (FIFO), а не файл")},
+    {"a speed out of range",
+     kTwoJars + "\n[[jar]]\nname = \"x\"\ntime100 = 1\n"
+                "heat_speed = 99\ncool_speed = 1\n",
+     true, QStringLiteral(", строка 16: heat_speed: должно быть числом больше 0 и не больше 20")},
+    {"a misspelt key", "[[jar]]\nname = \"x\"\ntime100 = 1\nheat_sped = 1\ncool_speed = 1\n", true,
+     QStringLiteral(", строка 4: \"heat_sped\": неизвестный ключ; у банки есть только name, "
+                    "time100, heat_speed и cool_speed")},
+    {"not TOML at all", "[[jar]\n", true, QStringLiteral(", строка 1: ошибка разметки TOML: ")},
+    {"a missing file", "", false, QStringLiteral("")},
+  // Opened without waiting for a writer that never comes, so that the
+  // window does appear.
+#if !defined(_WIN32)  // Windows has no FIFOs in its folders
+    {"a FIFO", "", false, QStringLiteral(": это именованный канал (FIFO), а не файл")},
+#endif
   };
+#if !defined(_WIN32)
   ASSERT_EQ(::mkfifo((folder_.Path() / "fifo.toml").c_str(), 0600), 0);
+#endif
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
     const std::string file = c.Exists ? PutJarFile("broken.toml", c.Content)

@@ -16,7 +16,9 @@
 #include <QImage>
 #include <QProcessEnvironment>
 
+#if !defined(_WIN32)
 #include <sys/stat.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -155,43 +157,49 @@ TEST_F(PlotTest, WrongOptionsAndInputsAreReportedAndWriteNothing) {
     int Code;
     const char* Says;
   } cases[] = {
-      {"not a picture's name", {"--plot", InFolder("out.txt")}, 2, "--plot: "},
-      {"no file name", {"--plot"}, 2, "--plot: a file name must follow"},
-      {"given twice", {"--plot", png, "--plot", png}, 2, "--plot: given more than once"},
-      {"a temperature that is no number", {"--plot", png, "--temp", "12x"}, 2, "--temp: "},
-      {"minutes beyond the field",
-       {"--plot", png, "--time", "601"},
-       2,
-       "--time: 601: must be whole minutes from 0 to 600"},
-      {"minutes that are no number", {"--plot", png, "--time", "-5"}, 2, "--time: -5"},
-      {"no such jar number", {"--plot", png, "--jar", "5"}, 2, "--jar: 5: no such jar"},
-      {"no such jar name", {"--plot", png, "--jar", "Чужая"}, 2, "--jar: Чужая: no such jar"},
-      {"a log with a bad line", {"--plot", png, "--log", InFolder("bad.csv")}, 2, "bad.csv:2:"},
-      {"a missing log", {"--plot", png, "--log", InFolder("none.csv")}, 2, "none.csv"},
-      {"a broken jar file", {"--plot", png, "--jars", InFolder("bad.toml")}, 2, "bad.toml:"},
-      // Where the picture may not go: refused before anything is drawn.
-      {"a folder that cannot be made", {"--plot", InFolder("bad.csv/out.png")}, 2, "bad.csv"},
-      {"a folder that is not there",
-       {"--plot", InFolder("gone/out.png")},
-       2,
-       "gone/out.png: cannot create: there is no folder "},
-      {"a folder of the name", {"--plot", InFolder("folder.png")}, 2, "folder.png: is a folder"},
-      {"a FIFO", {"--plot", InFolder("fifo.svg")}, 2, "fifo.svg: is a FIFO (named pipe)"},
-      {"a read-only picture",
-       {"--plot", InFolder("kept.png")},
-       2,
-       "kept.png: is read-only; it is not replaced"},
-      {"the log itself",
-       {"--plot", InFolder("log.png"), "--log", InFolder("log.png")},
-       2,
-       "log.png is the same file as --log "},
-      {"the own-jar file",
-       {"--plot", InFolder("jars.svg"), "--jars", InFolder("jars.svg")},
-       2,
-       "jars.svg is the same file as --jars "},
+    {"not a picture's name", {"--plot", InFolder("out.txt")}, 2, "--plot: "},
+    {"no file name", {"--plot"}, 2, "--plot: a file name must follow"},
+    {"given twice", {"--plot", png, "--plot", png}, 2, "--plot: given more than once"},
+    {"a temperature that is no number", {"--plot", png, "--temp", "12x"}, 2, "--temp: "},
+    {"minutes beyond the field",
+     {"--plot", png, "--time", "601"},
+     2,
+     "--time: 601: must be whole minutes from 0 to 600"},
+    {"minutes that are no number", {"--plot", png, "--time", "-5"}, 2, "--time: -5"},
+    {"no such jar number", {"--plot", png, "--jar", "5"}, 2, "--jar: 5: no such jar"},
+    {"no such jar name", {"--plot", png, "--jar", "Чужая"}, 2, "--jar: Чужая: no such jar"},
+    {"a log with a bad line", {"--plot", png, "--log", InFolder("bad.csv")}, 2, "bad.csv:2:"},
+    {"a missing log", {"--plot", png, "--log", InFolder("none.csv")}, 2, "none.csv"},
+    {"a broken jar file", {"--plot", png, "--jars", InFolder("bad.toml")}, 2, "bad.toml:"},
+    // Where the picture may not go: refused before anything is drawn.
+    {"a folder that cannot be made", {"--plot", InFolder("bad.csv/out.png")}, 2, "bad.csv"},
+    {"a folder that is not there",
+     {"--plot", InFolder("gone/out.png")},
+     2,
+     "gone/out.png: cannot create: there is no folder "},
+    {"a folder of the name", {"--plot", InFolder("folder.png")}, 2, "folder.png: is a folder"},
+#if !defined(_WIN32)  // Windows has no FIFOs in its folders
+    {"a FIFO", {"--plot", InFolder("fifo.svg")}, 2, "fifo.svg: is a FIFO (named pipe)"},
+#endif
+    {"a read-only picture",
+     {"--plot", InFolder("kept.png")},
+     2,
+     "kept.png: is read-only; it is not replaced"},
+    {"the log itself",
+     {"--plot", InFolder("log.png"), "--log", InFolder("log.png")},
+     2,
+     "log.png is the same file as --log "},
+#if defined(JARHEAT_WITH_SVG)
+    {"the own-jar file",
+     {"--plot", InFolder("jars.svg"), "--jars", InFolder("jars.svg")},
+     2,
+     "jars.svg is the same file as --jars "},
+#endif
   };
   std::filesystem::create_directory(folder_.Path() / "folder.png");
+#if !defined(_WIN32)
   ASSERT_EQ(::mkfifo((folder_.Path() / "fifo.svg").c_str(), 0600), 0);
+#endif
   jarheat::test::PutFile(folder_.Path() / "kept.png", "old");
   std::filesystem::permissions(folder_.Path() / "kept.png", std::filesystem::perms::owner_read);
   jarheat::test::PutFile(folder_.Path() / "log.png", kRunLog);
@@ -206,7 +214,9 @@ TEST_F(PlotTest, WrongOptionsAndInputsAreReportedAndWriteNothing) {
     EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "out.png"));
     EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "gone"));
   }
+#if !defined(_WIN32)
   EXPECT_TRUE(std::filesystem::is_fifo(folder_.Path() / "fifo.svg"));
+#endif
   EXPECT_EQ(jarheat::test::FileBytes(folder_.Path() / "kept.png"), "old");
   EXPECT_EQ(jarheat::test::FileBytes(folder_.Path() / "log.png"), kRunLog);
   EXPECT_EQ(jarheat::test::FileBytes(folder_.Path() / "jars.svg"), kOwnJars);

@@ -1,7 +1,9 @@
 #include "window/ProcessWindow.h"
 
 #include "calc/ACalc.h"
+#include "cli/AutoclaveLog.h"
 #include "jars/OwnJars.h"
+#include "logs/LogReader.h"
 #include "platform/chart/TChart.h"
 #include "platform/files/Files.h"
 #include "platform/text/DecimalSymbol.h"
@@ -45,6 +47,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #ifndef JARHEAT_VERSION
 #error "JARHEAT_VERSION must be defined by the build"
@@ -109,6 +112,11 @@ class TCursorLine final : public QWidget {
 
 }  // namespace
 
+struct TProcessWindow::TAutoclaveLog {
+  QString Path;
+  jarheat::logs::TLog Log;
+};
+
 TProcessWindow::TProcessWindow(std::optional<std::string> jarFile, QWidget* parent)
     : QMainWindow(parent), m_jarFile(std::move(jarFile)) {
   setObjectName(QStringLiteral("ProcessWindow"));
@@ -119,6 +127,11 @@ TProcessWindow::TProcessWindow(std::optional<std::string> jarFile, QWidget* pare
   m_ask.RecordFile = [](QWidget* owner, const QString& suggested) {
     return QFileDialog::getSaveFileName(owner, QStringLiteral("Сохранить протокол"), suggested,
                                         QStringLiteral("PDF (*.pdf)"));
+  };
+  m_ask.AutoclaveLog = [](QWidget* owner, const QString& folder) {
+    return QFileDialog::getOpenFileName(
+        owner, QStringLiteral("Открыть журнал автоклава"), folder,
+        QStringLiteral("Журналы температуры (*.csv *.tsv *.txt *.log);;Все файлы (*)"));
   };
   m_ask.PictureFile = [](QWidget* owner, const QString& suggested) {
     return QFileDialog::getSaveFileName(
@@ -150,7 +163,14 @@ TProcessWindow::TProcessWindow(std::optional<std::string> jarFile, QWidget* pare
   m_efficiency->setObjectName(QStringLiteral("EfficiencyLabel"));
   m_efficiency->setFont(Scaled(font(), 0.9, false));
   m_efficiency->setWordWrap(true);
-  for (QLabel* label : {m_answer, m_weakest, m_solve, m_efficiency}) page->addWidget(label);
+  m_deviation = new QLabel(central);
+  m_deviation->setObjectName(QStringLiteral("DeviationLabel"));
+  m_deviation->setWordWrap(true);
+  m_deviation->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  m_deviation->setVisible(false);
+  for (QLabel* label : {m_answer, m_weakest, m_solve, m_efficiency, m_deviation}) {
+    page->addWidget(label);
+  }
 
   auto* body = new QHBoxLayout();
   page->addLayout(body, 1);
@@ -297,6 +317,11 @@ void TProcessWindow::BuildMenus() {
   file->setObjectName(QStringLiteral("FileMenu"));
   add(file, "SaveRecordAction", QStringLiteral("Сохранить &протокол…"), QKeySequence::Save,
       &TProcessWindow::SaveRecordWithDialog);
+  add(file, "OpenAutoclaveLogAction", QStringLiteral("Открыть &журнал автоклава…"),
+      QKeySequence::Open, &TProcessWindow::OpenAutoclaveLogWithDialog);
+  add(file, "CloseAutoclaveLogAction", QStringLiteral("&Убрать журнал автоклава"),
+      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), &TProcessWindow::CloseAutoclaveLog);
+  file->addSeparator();
   add(file, "SavePictureAction", QStringLiteral("Сохранить &график…"),
       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &TProcessWindow::SavePictureWithDialog);
   file->addSeparator();
@@ -481,6 +506,7 @@ void TProcessWindow::ShowProblem(const QString& text) {
   m_solve->clear();
   m_efficiency->clear();
   while (m_chart->SeriesCount() > 0) m_chart->RemoveSeries(m_chart->Series(0));
+  ShowDeviation();
   m_chart->update();
   PlaceCursorLine();
   setAccessibleDescription(text);
@@ -516,19 +542,152 @@ void TProcessWindow::Recalculate() {
   m_solve->setText(jarheat::record::SolveText(record));
   m_efficiency->setText(jarheat::record::EfficiencyText(record));
   jarheat::record::FillChart(*m_chart, record);
+  ShowDeviation();
   m_chart->update();
   PlaceCursorLine();
 
   const QString verdict =
       reached ? QStringLiteral("цель достигнута") : QStringLiteral("меньше цели");
   const QString description =
-      QStringList{m_answer->text(), weakest, m_solve->text(), m_efficiency->text()}
+      QStringList{m_answer->text(), weakest, m_solve->text(), m_efficiency->text(), DeviationText()}
           .filter(QRegularExpression(QStringLiteral(".")))
           .join(QStringLiteral("; "));
   setAccessibleDescription(description);
   m_answer->setAccessibleDescription(verdict);
   m_chart->setAccessibleDescription(description);
   if (m_readout->property("shown").toBool()) MoveCursor(m_cursorMinute);
+}
+
+void TProcessWindow::OpenAutoclaveLogWithDialog() {
+  const auto settings = UserSettings();
+  const QString folder = settings ? settings->value(kFolderKey).toString() : QString();
+  const QString file = m_ask.AutoclaveLog(this, folder);
+  if (!file.isEmpty()) OpenAutoclaveLog(file);
+}
+
+bool TProcessWindow::OpenAutoclaveLog(const QString& path) {
+  const std::vector<int> chosen = ChosenJars();
+  if (chosen.size() != 1 ||
+      m_jars.at(static_cast<std::size_t>(chosen.front())).Conduction() == nullptr) {
+    Warn(QStringLiteral(
+        "Журнал автоклава не открыт: отметьте одну банку с моделью теплопроводности. По журналу "
+        "считается центр такой банки, прогретой так, как шёл автоклав."));
+    return false;
+  }
+  auto shown = std::make_shared<TAutoclaveLog>();
+  shown->Path = path;
+  try {
+    // The first two columns: the time and the autoclave's temperature.
+    jarheat::logs::TReadOptions options;
+    options.Columns = jarheat::logs::TColumnChoice{{1, {}}, {2, {}}, std::nullopt};
+    const std::string bytes = jarheat::files::ReadWholeFile(
+        jarheat::files::PathFromUtf8(path.toStdString()), jarheat::logs::kMaxLogBytes);
+    shown->Log = jarheat::logs::ReadLog(bytes, path.toStdString(), options);
+  } catch (const jarheat::logs::ELogError& error) {
+    Warn(QStringLiteral("Журнал автоклава не открыт:\n\n") + LogProblemText(error.what()));
+    return false;
+  } catch (const jarheat::files::EFileError& error) {
+    Warn(QStringLiteral("Журнал автоклава не открыт:\n\n") + FileProblemText(error.what()));
+    return false;
+  }
+  const std::shared_ptr<const TAutoclaveLog> before = std::exchange(m_autoclaveLog, shown);
+  Recalculate();
+  if (m_deviation->property("failed").toBool()) {
+    const QString why = m_deviation->text();
+    m_autoclaveLog = before;
+    Recalculate();
+    Warn(QStringLiteral("Журнал автоклава не открыт:\n\n") + why);
+    return false;
+  }
+  if (const auto settings = UserSettings()) {
+    settings->setValue(kFolderKey, QFileInfo(path).absolutePath());
+  }
+  return true;
+}
+
+void TProcessWindow::CloseAutoclaveLog() {
+  m_autoclaveLog.reset();
+  Recalculate();
+}
+
+QString TProcessWindow::DeviationText() const {
+  return m_deviation->property("shown").toBool() ? m_deviation->text() : QString();
+}
+
+void TProcessWindow::ShowDeviation() {
+  m_deviation->setProperty("failed", false);
+  m_deviation->setProperty("shown", false);
+  m_deviation->setVisible(false);
+  m_deviation->clear();
+  if (!m_autoclaveLog || !m_record) return;
+  const std::vector<int> chosen = ChosenJars();
+  const ACalc::TConductionProfile* jar =
+      chosen.size() == 1 ? m_jars.at(static_cast<std::size_t>(chosen.front())).Conduction()
+                         : nullptr;
+  const QString name = QFileInfo(m_autoclaveLog->Path).fileName();
+  QString text;
+  QColor colour(kShortfallColour);
+  if (jar == nullptr) {
+    text = QStringLiteral("Журнал автоклава ") + name +
+           QStringLiteral(" относится к одной банке с моделью теплопроводности: отметьте её.");
+  } else {
+    const jarheat::cli::TRecord& record = *m_record;
+    try {
+      const jarheat::cli::TAutoclavePrediction prediction = jarheat::cli::PredictFromAutoclaveLog(
+          *jar, m_autoclaveLog->Log, m_autoclaveLog->Path.toStdString(), record.Temp,
+          record.Lethality, record.Target);
+      const QString f =
+          jarheat::record::FSymbol(record.Lethality) + QStringLiteral(" = ") +
+          jarheat::record::MinutesText(prediction.AsLogged.F.Total, record.Target, record.Symbol) +
+          QStringLiteral(" мин");
+      const QString target = jarheat::record::Number(record.Target, 2, record.Symbol);
+      text = QStringLiteral("По журналу автоклава ") + name + QStringLiteral(": ") + f;
+      if (prediction.Extension && *prediction.Extension == 0) {
+        text += QStringLiteral(" — цель ") + target + QStringLiteral(" мин достигнута");
+        colour = QColor(kReachedColour);
+      } else if (prediction.Extension) {
+        text += QStringLiteral(" — меньше цели ") + target +
+                QStringLiteral(" мин; выдержку надо было продлить на ") +
+                QString::number(*prediction.Extension) + QStringLiteral(" мин");
+      } else {
+        text += QStringLiteral(" — меньше цели ") + target +
+                QStringLiteral(" мин; её не набрать, даже продлив выдержку на ") +
+                QString::number(jarheat::cli::kMaxExtension) + QStringLiteral(" мин");
+      }
+      // The autoclave as logged and the centre it gave, on the chart.
+      const auto add = [this](const QString& title, const ACalc::THistory& curve, QColor pen,
+                              int width, Qt::PenStyle style) {
+        std::vector<jarheat::chart::TChartPoint> points;
+        points.reserve(curve.size());
+        for (const auto& [minute, temp] : curve) points.push_back({minute, temp});
+        jarheat::chart::TLineSeries& series = m_chart->AddSeries();
+        series.SetTitle(title);
+        series.SetLinePen(pen, width, style);
+        series.SetXY(std::move(points));
+      };
+      ACalc::THistory centre = prediction.AsLogged.Heat;
+      centre.insert(centre.end(), prediction.AsLogged.Cool.begin(), prediction.AsLogged.Cool.end());
+      add(QStringLiteral("Центр по журналу"), centre, QColor(qRgb(140, 0, 170)), 2, Qt::SolidLine);
+      add(QStringLiteral("Автоклав по журналу"), prediction.History, QColor(qRgb(64, 64, 64)), 1,
+          Qt::DashDotLine);
+      m_chart->SetLegendColumnCount(static_cast<int>(m_chart->SeriesCount()));
+    } catch (const jarheat::cli::TInputError& error) {
+      m_deviation->setProperty("failed", true);
+      QString message = QString::fromStdString(error.Message);
+      message.remove(QStringLiteral("--autoclave-log: "));
+      message.replace(QStringLiteral("the autoclave never comes within 0.5 °C of --temp"),
+                      QStringLiteral("автоклав ни разу не подходит на 0,5 °C к температуре "
+                                     "выдержки"));
+      text = message;
+    } catch (const ACalc::ECalcError& error) {
+      m_deviation->setProperty("failed", true);
+      text = QStringLiteral("Расчёт по журналу невозможен: ") + QString::fromUtf8(error.what());
+    }
+  }
+  m_deviation->setText(text);
+  SetColour(*m_deviation, colour);
+  m_deviation->setProperty("shown", true);
+  m_deviation->setVisible(true);
 }
 
 QString TProcessWindow::ReadoutAt(double minute) const {

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,6 +49,7 @@ class TProcessWindow : public QMainWindow {
   struct TAsk {
     std::function<QString(QWidget* parent, const QString& suggested)> RecordFile;
     std::function<QString(QWidget* parent, const QString& suggested)> PictureFile;
+    std::function<QString(QWidget* parent, const QString& folder)> AutoclaveLog;
   };
 
   // The jars are the built-in ones and the own jars of `jarFile` (the
@@ -74,7 +76,18 @@ class TProcessWindow : public QMainWindow {
   // The readout under the cursor at `minute`.
   QString ReadoutAt(double minute) const;
 
+  // A logged autoclave run for the one conduction jar chosen: the F-value
+  // its centre got, and how many minutes more at the holding temperature
+  // would have reached the target. A log that cannot be read, or no single
+  // conduction jar chosen, is reported in a warning and changes nothing.
+  // Returns whether it is shown.
+  bool OpenAutoclaveLog(const QString& path);
+  void CloseAutoclaveLog();
+  // What the window says of it; empty without one.
+  QString DeviationText() const;
+
   // The menu items' work.
+  void OpenAutoclaveLogWithDialog();
   void SaveRecordWithDialog();
   void SaveRecord(const QString& path);
   void SavePictureWithDialog();
@@ -108,6 +121,10 @@ class TProcessWindow : public QMainWindow {
   TAsk m_ask;
   std::vector<jarheat::cli::TJarChoice> m_jars;
   std::optional<jarheat::cli::TRecord> m_record;
+  // The autoclave log shown, as read (its samples' Jar the autoclave's).
+  struct TAutoclaveLog;
+  std::shared_ptr<const TAutoclaveLog> m_autoclaveLog;
+  void ShowDeviation();
   double m_cursorMinute = 0.0;
   bool m_restoring = false;
 
@@ -115,6 +132,7 @@ class TProcessWindow : public QMainWindow {
   QLabel* m_weakest = nullptr;
   QLabel* m_solve = nullptr;
   QLabel* m_efficiency = nullptr;
+  QLabel* m_deviation = nullptr;
   QListWidget* m_jarList = nullptr;
   QSpinBox* m_temp = nullptr;
   QSpinBox* m_minute = nullptr;

@@ -9,9 +9,11 @@
 #include "tests/support/Controls.h"
 #include "tests/support/ModalDialogs.h"
 
+#include "cli/AutoclaveLog.h"
 #include "cli/Calculation.h"
 #include "cli/Solve.h"
 #include "jars/OwnJars.h"
+#include "logs/LogReader.h"
 #include "platform/chart/TChart.h"
 #include "platform/text/DecimalSymbol.h"
 #include "record/RecordChart.h"
@@ -92,7 +94,8 @@ class ProcessWindowTest : public ::testing::Test {
   void Open(std::optional<std::string> jarFile = std::nullopt, bool active = true) {
     window_ = std::make_unique<Unit1::TProcessWindow>(std::move(jarFile));
     window_->SetAsk({[this](QWidget*, const QString&) { return recordAnswer_; },
-                     [this](QWidget*, const QString&) { return pictureAnswer_; }});
+                     [this](QWidget*, const QString&) { return pictureAnswer_; },
+                     [this](QWidget*, const QString&) { return logAnswer_; }});
     window_->show();
     QApplication::setActiveWindow(window_.get());
     if (active) {
@@ -124,6 +127,7 @@ class ProcessWindowTest : public ::testing::Test {
   std::unique_ptr<Unit1::TProcessWindow> window_;
   QString recordAnswer_;
   QString pictureAnswer_;
+  QString logAnswer_;
 };
 
 TEST_F(ProcessWindowTest, StartUpInputsFallShortInRedWithTheMinuteThatReachesTheTarget) {
@@ -556,6 +560,81 @@ TEST_F(ProcessWindowTest, AConductionJarIsCalculatedWithItsAutoclaveProgram) {
   EXPECT_TRUE(drawn);
   // The readout follows the centre's curve.
   EXPECT_TRUE(window_->ReadoutAt(30).startsWith(QStringLiteral("Минута 30 — Тушёнка")));
+}
+
+// A logged autoclave run for a conduction jar: the F-value its centre got
+// and the minutes more the holding needed, as the command line finds them;
+// the log's autoclave and that centre on the chart; refusals say why and
+// change nothing.
+TEST_F(ProcessWindowTest, AnAutoclaveLogGivesTheDeviationAndTheMinutesItCost) {
+  const std::string jars = folder_.File("jars.toml");
+  jarheat::test::PutFile(jars,
+                         "[[jar]]\nname = \"Тушёнка\"\nmodel = \"conduction\"\n"
+                         "radius = 40\nheight = 110\ndiffusivity = 0.15\nstart_temp = 20\n"
+                         "come_up = 20\nautoclave_cool_speed = 2.6667\ncooling_medium = 40\n");
+  // Up to 120 °C in 20 minutes, held to minute 80 but for a dip to 110 °C
+  // from minute 40 to 50, then cooled.
+  std::string log = "time;autoclave\n";
+  for (int minute = 0; minute <= 200; minute += 2) {
+    double temp = 120.0;
+    if (minute < 20) temp = 20.0 + 5.0 * minute;
+    if (minute >= 40 && minute <= 50) temp = 110.0;
+    if (minute > 80) temp = std::max(40.0, 120.0 - 2.6667 * (minute - 80));
+    log += std::to_string(minute) + ";" + QString::number(temp, 'f', 2).toStdString() + "\n";
+  }
+  const std::string logFile = folder_.File("автоклав.csv");
+  jarheat::test::PutFile(logFile, log);
+  Open(jars);
+
+  // A linear jar has no centre to drive: refused.
+  dialogs_->Expect(DialogAnswer::Key(Qt::Key_Return));
+  EXPECT_FALSE(window_->OpenAutoclaveLog(QString::fromStdString(logFile)));
+  ASSERT_EQ(dialogs_->Seen().size(), 1u);
+  EXPECT_TRUE(dialogs_->Seen()[0].text.contains(QStringLiteral("с моделью теплопроводности")));
+  EXPECT_TRUE(window_->DeviationText().isEmpty());
+
+  Check({4});
+  logAnswer_ = QString::fromStdString(logFile);
+  window_->findChild<QAction*>(QStringLiteral("OpenAutoclaveLogAction"))->trigger();
+  const QString shown = window_->DeviationText();
+  ASSERT_FALSE(shown.isEmpty());
+
+  jarheat::logs::TReadOptions options;
+  options.Columns = jarheat::logs::TColumnChoice{{1, {}}, {2, {}}, std::nullopt};
+  const jarheat::logs::TLog read = jarheat::logs::ReadLog(log, logFile, options);
+  const jarheat::jars::TJarList own = jarheat::jars::ReadJarFile(jars);
+  const ACalc::TConductionProfile& stew = std::get<ACalc::TConductionProfile>(own.Jars[0].Profile);
+  const cli::TAutoclavePrediction expected =
+      cli::PredictFromAutoclaveLog(stew, read, logFile, 120, {}, 3.0);
+  ASSERT_TRUE(expected.Extension);
+  ASSERT_GT(*expected.Extension, 0) << "the dip must cost the jar its target";
+  EXPECT_EQ(shown,
+            QStringLiteral("По журналу автоклава автоклав.csv: F0 = ") +
+                jarheat::record::MinutesText(expected.AsLogged.F.Total, 3.0, ",") +
+                QStringLiteral(" мин — меньше цели 3,00 мин; выдержку надо было продлить на ") +
+                QString::number(*expected.Extension) + QStringLiteral(" мин"));
+  EXPECT_TRUE(window_->accessibleDescription().contains(shown));
+  QStringList titles;
+  for (std::size_t i = 0; i < window_->Chart().SeriesCount(); ++i) {
+    titles << window_->Chart().Series(i).Title();
+  }
+  EXPECT_TRUE(titles.contains(QStringLiteral("Центр по журналу")));
+  EXPECT_TRUE(titles.contains(QStringLiteral("Автоклав по журналу")));
+
+  // A target the run reached as it went.
+  Control<QDoubleSpinBox>("TargetEdit")->setValue(0.5);
+  EXPECT_TRUE(window_->DeviationText().endsWith(QStringLiteral("цель 0,50 мин достигнута")))
+      << window_->DeviationText().toStdString();
+
+  // A holding temperature the autoclave never reached: refused, the log
+  // before is kept.
+  Control<QSpinBox>("TempEdit")->setValue(118);
+  EXPECT_TRUE(window_->DeviationText().contains(QStringLiteral("ни разу не подходит")))
+      << window_->DeviationText().toStdString();
+  Control<QSpinBox>("TempEdit")->setValue(120);
+  window_->findChild<QAction*>(QStringLiteral("CloseAutoclaveLogAction"))->trigger();
+  EXPECT_TRUE(window_->DeviationText().isEmpty());
+  EXPECT_FALSE(titles.isEmpty());
 }
 
 TEST(ProcessStartOption, ProcessOpensTheProcessWindowAndLeavesTheRestAsTheyWere) {

@@ -386,6 +386,7 @@ std::string RecordJson(const TRecord& record) {
   }
   const json object = {
       {"log", std::move(log)},
+      {"notes", record.Notes},
       {"version", record.Version},
       {"created", record.Created},
       {"temp", record.Temp},
@@ -420,6 +421,14 @@ TRecord ParseRecordJson(std::string_view text) {
   if (record.Symbol.empty() || record.Symbol.size() > 4) Refuse("symbol", "not a decimal symbol");
   record.LoadMinute = OptionalWhole(object, "load_minute", "");
   const std::int32_t deciding = Whole(object, "deciding", "");
+  const json& notes = Member(object, "notes", "");
+  if (!notes.is_array() || notes.size() > 100) Refuse("notes", "not a list of texts");
+  for (const json& note : notes) {
+    if (!note.is_string() || note.get_ref<const std::string&>().size() > kMaxRecordText) {
+      Refuse("notes", "a note is not a text");
+    }
+    record.Notes.push_back(note.get<std::string>());
+  }
   const json& log = Member(object, "log", "");
   if (!log.is_null()) record.Log = ParseLog(log);
   const json& jars = Member(object, "jars", "");

@@ -114,6 +114,9 @@ struct TRecord {
   TRecordCurve Autoclave;
   // A measured run instead of calculated jars (Jars then empty).
   std::optional<TRecordLog> Log;
+  // Sentences the record adds under its verdict, such as what a logged
+  // autoclave run gave the jar.
+  std::vector<std::string> Notes;
 };
 
 // The record of a measured run: every probe of `log` analysed with

@@ -344,6 +344,9 @@ void Paint(QPainter& painter, const cli::TRecord& record, const QRect& area) {
   const QString weakest = WeakestText(record);
   if (!weakest.isEmpty()) page.Text(weakest.at(0).toUpper() + weakest.mid(1), PageFont(9.5));
   page.Text(SolveText(record), PageFont(10.5));
+  for (const std::string& note : record.Notes) {
+    page.Text(QString::fromStdString(note), PageFont(9.5));
+  }
   if (const QString efficiency = EfficiencyText(record); !efficiency.isEmpty()) {
     page.Text(efficiency, PageFont(8));
   }

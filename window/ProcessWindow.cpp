@@ -820,8 +820,12 @@ void TProcessWindow::SaveRecordWithDialog() {
 
 void TProcessWindow::SaveRecord(const QString& path) {
   if (!m_record) return;
+  jarheat::cli::TRecord record = *m_record;
+  if (const QString deviation = DeviationText(); !deviation.isEmpty()) {
+    record.Notes.push_back(deviation.toStdString());
+  }
   try {
-    jarheat::record::WriteRecordPdf(*m_record, path.toStdString());
+    jarheat::record::WriteRecordPdf(record, path.toStdString());
   } catch (const jarheat::files::EFileError& error) {
     Warn(QStringLiteral("Протокол не сохранён:\n\n") + FileProblemText(error.what()));
     return;

@@ -88,7 +88,9 @@ TEST(Record, ReadsBackWhatItWrites) {
   TRecord other = record;
   other.Jars[1].Efficiency.reset();
   other.Autoclave = {{0, 20}, {12.5, 118}, {75, 118}};
+  other.Notes = {"По журналу автоклава run.csv: F0 = 2,10 мин"};
   const TRecord otherBack = ParseRecordJson(RecordJson(other));
+  EXPECT_EQ(otherBack.Notes, other.Notes);
   EXPECT_EQ(otherBack.Jars[1].Efficiency, std::nullopt);
   EXPECT_EQ(otherBack.Autoclave, other.Autoclave);
 }

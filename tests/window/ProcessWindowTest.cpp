@@ -37,6 +37,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -620,6 +621,18 @@ TEST_F(ProcessWindowTest, AnAutoclaveLogGivesTheDeviationAndTheMinutesItCost) {
   }
   EXPECT_TRUE(titles.contains(QStringLiteral("Центр по журналу")));
   EXPECT_TRUE(titles.contains(QStringLiteral("Автоклав по журналу")));
+
+  // The record carries it under its verdict.
+  recordAnswer_ = QString::fromStdString(folder_.File("protocol.pdf"));
+  window_->findChild<QAction*>(QStringLiteral("SaveRecordAction"))->trigger();
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"),
+             {QString::fromStdString(folder_.File("protocol.pdf")), QStringLiteral("-")});
+  ASSERT_TRUE(text.waitForFinished(30000));
+  EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput())
+                  .simplified()
+                  .contains(QStringLiteral("выдержку надо было продлить на ") +
+                            QString::number(*expected.Extension) + QStringLiteral(" мин")));
 
   // A target the run reached as it went.
   Control<QDoubleSpinBox>("TargetEdit")->setValue(0.5);

@@ -622,6 +622,12 @@ TEST_F(ProcessWindowTest, AnAutoclaveLogGivesTheDeviationAndTheMinutesItCost) {
   EXPECT_TRUE(titles.contains(QStringLiteral("Центр по журналу")));
   EXPECT_TRUE(titles.contains(QStringLiteral("Автоклав по журналу")));
 
+  QDir().mkpath(QStringLiteral(JARHEAT_WINDOW_PICTURE_DIR));
+  window_->resize(960, 640);
+  QApplication::processEvents();
+  window_->grab().save(
+      QStringLiteral(JARHEAT_WINDOW_PICTURE_DIR "/process-window-autoclave-log.png"));
+
   // The record carries it under its verdict.
   recordAnswer_ = QString::fromStdString(folder_.File("protocol.pdf"));
   window_->findChild<QAction*>(QStringLiteral("SaveRecordAction"))->trigger();

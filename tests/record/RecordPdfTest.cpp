@@ -35,7 +35,11 @@ cli::TRunSettings BuiltIn() {
   return settings;
 }
 
-#if !defined(_WIN32)  // poppler's tools are the build machine's
+// Poppler's tools read the page back. The Windows build's tests have none
+// (wine would start the build machine's, but does not wait for them):
+// there scripts/check-windows-window.sh reads back the record that the
+// installed jarheat-cli.exe writes.
+#if !defined(_WIN32)
 // What a poppler tool prints for `file`; fails the test when it cannot run.
 QString Poppler(const QString& tool, const QStringList& arguments) {
   QProcess process;
@@ -80,9 +84,6 @@ TEST(RecordText, SaysTheVerdictAndNeverRoundsAShortfallUpToTheTarget) {
                 QStringLiteral("»: нужна выше температура выдержки"));
 }
 
-// The page is read back with poppler's tools, which the Windows build's
-// tests do not have: there scripts/check-windows-window.sh reads the record
-// jarheat-cli.exe writes with them.
 #if !defined(_WIN32)
 TEST(RecordPdf, OnePageWithTheInputsTheFValuesAndTheVerdictAsRealText) {
   jarheat::test::TTestFolder folder;
@@ -214,6 +215,9 @@ TEST(CliReport, ARecordOfALogNamesItsFileByItsHashAndGivesItsDeviations) {
   const TCli run =
       RunCli({"--log", logFile, "--decimal-symbol", ",", "--report", pdf}, {JARHEAT_RECORD_PATH});
   ASSERT_EQ(run.Code, cli::kExitOk) << run.Err;
+#if defined(_WIN32)
+  EXPECT_EQ(jarheat::test::FileBytes(pdf).substr(0, 5), "%PDF-");
+#else
   const QString text = PageText(pdf);
   const QString hash = QString::fromLatin1(
       QCryptographicHash::hash(QByteArray::fromStdString(log), QCryptographicHash::Sha256).toHex());
@@ -228,6 +232,7 @@ TEST(CliReport, ARecordOfALogNamesItsFileByItsHashAndGivesItsDeviations) {
         QStringLiteral("Наименьшее — у датчика «centre»")}) {
     EXPECT_TRUE(text.contains(wanted)) << wanted.toStdString() << "\n in: " << text.toStdString();
   }
+#endif
   // A log on standard input has no file to name: refused, nothing written.
   const TCli piped = RunCli({"--log", "-", "--report", pdf + "2"}, {JARHEAT_RECORD_PATH});
   EXPECT_EQ(piped.Code, cli::kExitError);

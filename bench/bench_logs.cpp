@@ -1,8 +1,10 @@
 // Reading a log of 10^6 samples, against the floor of finding its lines:
 // one memchr pass over the same bytes, which any reader must at least do.
-// The reader passes over the bytes twice (the first pass finds the
-// separator every data line holds) and converts three numbers a line.
-// Also the whole analysis of such a log and its CSV.
+// The reader passes over the bytes twice (the first pass counts the lines,
+// so that the samples take the memory they need) and converts three
+// numbers a line. Also the whole analysis of such a log, Ball's factors
+// with both lines sought (linear in the samples: under a second for 10^6),
+// and its CSV.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -89,6 +91,23 @@ void AnalyseMillionSamples(benchmark::State& state) {
   }
 }
 BENCHMARK(AnalyseMillionSamples)->Unit(benchmark::kMillisecond);
+
+void BallOfMillionSamples(benchmark::State& state) {
+  const TLog log = ReadLog(BigLog(), "big.csv", {});
+  const THolding holding = FindHolding(log, std::nullopt);
+  TAnalysisOptions options;
+  options.CoolingMedium = 20.0;
+  for (auto _ : state) {
+    try {
+      const TBallReport ball = BallFactors(log, holding, options);
+      benchmark::DoNotOptimize(ball.Fh);
+    } catch (const EBallRefused& refusal) {
+      state.SkipWithError(refusal.what());
+      break;
+    }
+  }
+}
+BENCHMARK(BallOfMillionSamples)->Unit(benchmark::kMillisecond);
 
 void CsvOfMillionSamples(benchmark::State& state) {
   const TLog log = ReadLog(BigLog(), "big.csv", {});

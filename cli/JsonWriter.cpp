@@ -415,4 +415,10 @@ TJsonWriter& TJsonWriter::Null() {
   return *this;
 }
 
+TJsonWriter& TJsonWriter::Bool(bool value) {
+  BeforeValue();
+  Out_ += value ? "true" : "false";
+  return *this;
+}
+
 }  // namespace jarheat::cli

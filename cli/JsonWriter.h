@@ -54,6 +54,7 @@ class TJsonWriter {
   TJsonWriter& Real(double value);
   TJsonWriter& Int(std::int64_t value);
   TJsonWriter& Null();
+  TJsonWriter& Bool(bool value);
 
  private:
   void BeforeValue();

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <istream>
+#include <memory>
 #include <new>
 #include <ostream>
 #include <stdexcept>
@@ -20,6 +23,7 @@
 #include "cli/Signals.h"
 #include "logs/LogAnalysis.h"
 #include "logs/LogConduction.h"
+#include "logs/LogFile.h"
 #include "logs/LogReader.h"
 #include "platform/files/Files.h"
 #include "platform/text/MessageText.h"
@@ -42,29 +46,30 @@ class ECommandError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-std::string ReadAll(std::istream& in) {
-  std::string bytes;
-  std::array<char, 1 << 16> chunk{};
-  while (in) {
-    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-    const auto got = static_cast<std::size_t>(in.gcount());
-    if (bytes.size() + got > logs::kMaxLogBytes) {
-      throw ECommandError("-: standard input holds more than " +
-                          FormatInt(static_cast<std::int64_t>(logs::kMaxLogBytes)) +
-                          " bytes, more than a log may");
+// Standard input as a log source: read as it comes, never whole.
+class TStreamSource : public logs::TLogSource {
+ public:
+  explicit TStreamSource(std::istream& in) : In(in) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+    if (!In) {
+      return 0;
     }
-    bytes.append(chunk.data(), got);
+    In.read(buffer, static_cast<std::streamsize>(size));
+    if (In.bad()) {
+      throw ECommandError("-: reading standard input failed");
+    }
+    return static_cast<std::size_t>(In.gcount());
   }
-  if (in.bad()) {
-    throw ECommandError("-: reading standard input failed");
-  }
-  return bytes;
-}
+
+ private:
+  std::istream& In;
+};
 
 // What the options say, checked, in the order a user reads them.
 struct TParsed {
   logs::TReadOptions Read;
   logs::TAnalysisOptions Analysis;
+  std::optional<logs::TColumnRef> Probe;
   std::optional<std::pair<double, double>> Conduction;  // radius and height, mm
 };
 
@@ -95,24 +100,11 @@ std::pair<double, double> ParseConductionSizes(const std::string& text) {
           number(all.substr(colon + 1), jars::kMinHeight, jars::kMaxHeight, "height")};
 }
 
-TParsed Parse(const TLogCommand& command) {
-  TParsed parsed;
-  if (command.Unit) {
-    parsed.Read.Unit = logs::ParseUnitOption(*command.Unit);
-  }
-  const TTempUnit unit = parsed.Read.Unit.value_or(TTempUnit::Celsius);
-  if (command.Columns) {
-    parsed.Read.Columns = logs::ParseColumnsOption(*command.Columns);
-  }
-  if (command.TimeUnit) {
-    parsed.Read.TimeUnit = logs::ParseTimeUnitOption(*command.TimeUnit);
-  }
-  if (command.Start) {
-    parsed.Read.Start = logs::ParseStartOption(*command.Start);
-  }
-  parsed.Read.SkipBadLines = command.SkipBadLines;
-
-  logs::TAnalysisOptions& analysis = parsed.Analysis;
+// The temperature options need the log's unit, which its header may set:
+// before reading they are only checked to be temperatures of some unit,
+// after it in the log's.
+void ParseTemperatures(const TLogCommand& command, TTempUnit unit,
+                       logs::TAnalysisOptions& analysis) {
   if (command.Tref) {
     analysis.Tref = logs::ParseTrefOption(*command.Tref);
   }
@@ -127,6 +119,40 @@ TParsed Parse(const TLogCommand& command) {
     analysis.CoolingMedium =
         logs::ParseTemperatureOption(*command.CoolingMedium, "--cooling-medium", unit);
   }
+}
+
+TParsed Parse(const TLogCommand& command) {
+  TParsed parsed;
+  if (command.Unit) {
+    parsed.Read.Unit = logs::ParseUnitOption(*command.Unit);
+  }
+  if (command.Columns) {
+    parsed.Read.Columns = logs::ParseColumnsOption(*command.Columns);
+  }
+  if (command.Probes) {
+    parsed.Read.Probes = logs::ParseColumnListOption(*command.Probes, "--probes");
+  }
+  if (command.Autoclave) {
+    parsed.Read.Autoclave = logs::ParseColumnOption(*command.Autoclave, "--autoclave");
+  }
+  if (command.Probe) {
+    parsed.Probe = logs::ParseColumnOption(*command.Probe, "--probe");
+  }
+  if (command.TimeUnit) {
+    parsed.Read.TimeUnit = logs::ParseTimeUnitOption(*command.TimeUnit);
+  }
+  if (command.DateOrder) {
+    parsed.Read.DateOrder = logs::ParseDateOrderOption(*command.DateOrder);
+  }
+  if (command.Start) {
+    parsed.Read.Start = logs::ParseStartOption(*command.Start);
+  }
+  parsed.Read.SkipBadLines = command.SkipBadLines;
+  parsed.Read.AllowGaps = command.AllowGaps;
+
+  logs::TAnalysisOptions& analysis = parsed.Analysis;
+  // The wider range of °F takes every temperature of either unit.
+  ParseTemperatures(command, parsed.Read.Unit.value_or(TTempUnit::Fahrenheit), analysis);
   if (command.FitHeating) {
     analysis.HeatingRange = logs::ParseRangeOption(*command.FitHeating, "--fit-heating");
   }
@@ -144,6 +170,15 @@ TParsed Parse(const TLogCommand& command) {
   return parsed;
 }
 
+// Numbers as the report shows them: temperatures to a hundredth of a
+// degree, minutes to a hundredth of a minute, so that a figure that came
+// out of a unit's conversion or a clock's sum does not show its last bits.
+double Hundredths(double value) { return std::round(value * 100.0) / 100.0 + 0.0; }
+
+// Minutes summed from clock differences, to the millisecond: the JSON
+// keeps every other number as calculated.
+double Milliseconds(double minutes) { return std::round(minutes * 60000.0) / 60000.0 + 0.0; }
+
 // " °C" or " °F". (Built by appending: g++ 12 takes " " + std::string(...)
 // here for an overlapping copy and stops the build on -Werror=restrict.)
 std::string Degrees(TTempUnit unit) {
@@ -160,8 +195,18 @@ void AppendRange(TJsonWriter& json, std::string_view key, const logs::TMinuteRan
 
 std::int64_t Count(std::size_t count) { return static_cast<std::int64_t>(count); }
 
-std::string ReportJson(const TLogReport& report, bool withSkipped, std::string_view decimalSymbol,
+void AppendProbeName(TJsonWriter& json, const logs::TProbeFigures& probe) {
+  if (probe.Named) {
+    json.String(probe.Name);
+  } else {
+    json.Int(Count(probe.Column));
+  }
+}
+
+std::string ReportJson(const TLog& log, const logs::TRunReport& run, bool withSkipped,
+                       std::string_view decimalSymbol,
                        const std::optional<logs::TConductionFitReport>& conduction) {
+  const TLogReport& report = run.Report;
   std::string out;
   TJsonWriter json(out);
   json.BeginObject()
@@ -180,13 +225,80 @@ std::string ReportJson(const TLogReport& report, bool withSkipped, std::string_v
       .Key("unit")
       .String(UnitName(report.Unit))
       .Key("time_over_100")
-      .Real(report.TimeOver100)
+      .Real(Milliseconds(report.TimeOver100))
       .Key("max_temp")
       .Real(report.MaxTemp)
       .Key("max_temp_minute")
       .Real(report.MaxTempMinute);
   if (report.TimeAtHolding) {
-    json.Key("time_at_holding").Real(*report.TimeAtHolding);
+    json.Key("time_at_holding").Real(Milliseconds(*report.TimeAtHolding));
+  }
+  json.Key("columns").BeginArray();
+  for (const logs::TLogColumn& column : log.Columns) {
+    json.BeginObject().Key("column").Int(Count(column.Number));
+    if (!column.Name.empty()) {
+      json.Key("name").String(column.Name);
+    }
+    json.Key("role").String(logs::RoleName(column.Role));
+    if (!column.Note.empty()) {
+      json.Key("note").String(column.Note);
+    }
+    json.EndObject();
+  }
+  json.EndArray();
+  json.Key("probes").BeginArray();
+  for (const logs::TProbeFigures& probe : run.Probes) {
+    json.BeginObject().Key("column");
+    AppendProbeName(json, probe);
+    json.Key("f_value")
+        .Real(probe.FValue)
+        .Key("f_heating")
+        .Real(probe.FHeating)
+        .Key("f_cooling")
+        .Real(probe.FCooling)
+        .Key("time_over_100")
+        .Real(Milliseconds(probe.TimeOver100))
+        .Key("max_temp")
+        .Real(probe.MaxTemp)
+        .Key("max_temp_minute")
+        .Real(probe.MaxTempMinute)
+        .EndObject();
+  }
+  json.EndArray().Key("deciding_probe");
+  AppendProbeName(json, run.Probes[run.Deciding]);
+  if (run.Used != run.Deciding) {
+    json.Key("probe");
+    AppendProbeName(json, run.Probes[run.Used]);
+  }
+  if (log.TimeForm == logs::TTimeForm::Number) {
+    json.Key("time_unit").String(log.TimeUnit == logs::TTimeUnit::Seconds ? "s" : "min");
+  }
+  if (log.DateOrder) {
+    json.Key("date_order").String(logs::DateOrderName(*log.DateOrder));
+    json.Key("date_order_assumed").Bool(log.DateOrderAssumed);
+  }
+  if (!log.Gaps.empty()) {
+    json.Key("gaps").BeginArray();
+    for (const logs::TLogGap& gap : log.Gaps) {
+      json.BeginObject()
+          .Key("line")
+          .Int(Count(gap.Line))
+          .Key("from")
+          .Real(gap.FromMinute)
+          .Key("to")
+          .Real(gap.ToMinute)
+          .Key("reason")
+          .String(gap.Reason)
+          .EndObject();
+    }
+    json.EndArray();
+  }
+  if (!log.Warnings.empty()) {
+    json.Key("warnings").BeginArray();
+    for (const std::string& warning : log.Warnings) {
+      json.String(warning);
+    }
+    json.EndArray();
   }
   if (withSkipped) {
     json.Key("skipped_lines").BeginObject().Key("count").Int(Count(report.SkippedCount));
@@ -219,6 +331,8 @@ std::string ReportJson(const TLogReport& report, bool withSkipped, std::string_v
       json.Null();
     }
     json.EndObject();
+  } else if (!report.FitError.empty()) {
+    json.Key("fit").Null().Key("fit_error").String(report.FitError);
   }
   if (report.Ball) {
     const logs::TBallReport& ball = *report.Ball;
@@ -240,9 +354,12 @@ std::string ReportJson(const TLogReport& report, bool withSkipped, std::string_v
     if (ball.R2Cooling) {
       json.Key("r2_cooling").Real(*ball.R2Cooling);
     }
+    if (!ball.CoolingRefusal.empty()) {
+      json.Key("cooling_error").String(ball.CoolingRefusal);
+    }
     json.EndObject();
   } else if (!report.BallRefusal.empty()) {
-    json.Key("ball").Null();
+    json.Key("ball").Null().Key("ball_error").String(report.BallRefusal);
   }
   if (conduction) {
     const ACalc::TConductionProfile& jar = conduction->Profile;
@@ -283,11 +400,56 @@ std::string FValueLine(const TLogReport& report, std::string_view symbol) {
          FormatFixed(report.FCooling, 2, symbol) + ")\n";
 }
 
-std::string ReportText(const TLogReport& report, bool withSkipped, std::string_view symbol) {
+// The report's words for the notes the reader gives a column.
+std::string NoteText(std::string_view note) {
+  static constexpr std::pair<std::string_view, std::string_view> kNotes[] = {
+      {"a counter", "счётчик"},
+      {"humidity, not a temperature", "влажность, не температура"},
+      {"not a temperature", "не температура"},
+      {"not numbers", "не числа"},
+      {"not chosen", "не выбран"},
+      {"°F by its header", "°F по заголовку"},
+      {"°C by its header", "°C по заголовку"},
+  };
+  for (const auto& [from, to] : kNotes) {
+    if (note == from) {
+      return std::string(to);
+    }
+  }
+  return std::string(note);
+}
+
+std::string RoleText(logs::TColumnRole role) {
+  switch (role) {
+    case logs::TColumnRole::Time:
+      return "время";
+    case logs::TColumnRole::Date:
+      return "дата";
+    case logs::TColumnRole::Probe:
+      return "датчик банки";
+    case logs::TColumnRole::Autoclave:
+      return "автоклав";
+    case logs::TColumnRole::Other:
+      break;
+  }
+  return "не используется";
+}
+
+std::string ProbeLabel(const logs::TProbeFigures& probe) {
+  return probe.Named ? "«" + probe.Name + "»" : "в столбце " + FormatInt(Count(probe.Column));
+}
+
+std::string ReportText(const TLog& log, const logs::TRunReport& run, bool withSkipped,
+                       std::string_view symbol) {
+  const TLogReport& report = run.Report;
   const std::string degrees = Degrees(report.Unit);
   const auto minutes = [symbol](double value) { return FormatFixed(value, 2, symbol); };
   const auto general = [symbol](double value, int digits) {
     return FormatGeneral(value, digits, symbol);
+  };
+  // A temperature or a minute as read, rounded for showing.
+  const auto shown = [symbol](double value) {
+    return text::FormatShortest(Hundredths(value), symbol);
   };
   std::string text = "Образцов в журнале: " + FormatInt(static_cast<std::int64_t>(report.Samples));
   if (withSkipped) {
@@ -301,24 +463,82 @@ std::string ReportText(const TLogReport& report, bool withSkipped, std::string_v
     }
   }
   text += '\n';
+  // Which column was taken for what, so that a misreading shows at once.
+  text += "Столбцы:";
+  for (std::size_t i = 0; i < log.Columns.size(); ++i) {
+    const logs::TLogColumn& column = log.Columns[i];
+    text += (i == 0 ? " " : "; ") + FormatInt(Count(column.Number));
+    if (!column.Name.empty()) {
+      text += " «" + text::EscapeControls(column.Name) + "»";
+    }
+    text += " — " + RoleText(column.Role);
+    if (!column.Note.empty()) {
+      text += " (" + NoteText(column.Note) + ")";
+    }
+  }
+  text += '\n';
+  if (log.TimeForm == logs::TTimeForm::Number && log.TimeUnit == logs::TTimeUnit::Seconds) {
+    text += "Время в журнале: секунды\n";
+  }
+  if (log.DateOrder) {
+    text += "Даты прочитаны в порядке " + std::string(logs::DateOrderName(*log.DateOrder));
+    if (log.DateOrderAssumed) {
+      text += " (по обычаю формата: даты журнала читаются и иначе; другой порядок: --date-order)";
+    }
+    text += '\n';
+  }
+  for (const std::string& warning : log.Warnings) {
+    text += "Внимание: " + warning + "\n";
+  }
+  for (const logs::TLogGap& gap : log.Gaps) {
+    text += "Пропуск в журнале с " + shown(gap.FromMinute) + " по " + shown(gap.ToMinute) +
+            " мин. (F через него — по прямой между соседними образцами): " + gap.Reason + "\n";
+  }
+  if (run.Probes.size() > 1) {
+    const std::string label =
+        report.Tref == logs::DefaultTref(report.Unit) && report.Z == logs::DefaultZ(report.Unit)
+            ? "F0"
+            : "F";
+    for (std::size_t k = 0; k < run.Probes.size(); ++k) {
+      const logs::TProbeFigures& probe = run.Probes[k];
+      text += "Датчик " + ProbeLabel(probe) + ": " + label + " " +
+              FormatFixed(probe.FValue, 2, symbol) + " мин., выше 100 °C " +
+              minutes(probe.TimeOver100) + " мин., пик " + shown(probe.MaxTemp) + degrees +
+              (k == run.Deciding ? " — решает: наименьшее F" : "") + "\n";
+    }
+    if (run.Used == run.Deciding) {
+      text += "Дальше — по датчику " + ProbeLabel(run.Probes[run.Used]) +
+              " с наименьшим F (самая холодная банка)\n";
+    } else {
+      text += "Дальше — по датчику " + ProbeLabel(run.Probes[run.Used]) +
+              " (выбран --probe); наименьшее F у датчика " + ProbeLabel(run.Probes[run.Deciding]) +
+              ", процесс оценивают по нему\n";
+    }
+  }
   text += FValueLine(report, symbol);
   text += "Время при Т>100°C в банке: " + minutes(report.TimeOver100) + " мин.\n";
-  text += "Банка достигла температуры: " + general(report.MaxTemp, 15) + degrees + " на " +
-          general(report.MaxTempMinute, 15) + " мин.\n";
+  text += "Банка достигла температуры: " + shown(report.MaxTemp) + degrees + " на " +
+          shown(report.MaxTempMinute) + " мин.\n";
   if (report.TimeAtHolding) {
-    text += "Автоклав при Т выдержки: " + minutes(*report.TimeAtHolding) + " мин.\n";
+    text += "Автоклав при Т выдержки: " + minutes(*report.TimeAtHolding) + " мин.";
+    if (report.RetortTemp && report.Band) {
+      text += " (" + shown(*report.RetortTemp) + " ± " + shown(*report.Band) + degrees + ")";
+    }
+    text += "\n";
   }
   if (report.Fit) {
     const logs::TFitReport& fit = *report.Fit;
     text += "Профиль банки: 100 °C через " + FormatInt(fit.Time100) + " мин., нагрев " +
             general(fit.HeatSpeed, 4) + " °C/мин., охлаждение " + general(fit.CoolSpeed, 4) +
             " °C/мин.\n";
-    text += "  отклонение прямых: нагрев " + general(fit.RmsHeating, 3) + degrees +
-            ", охлаждение " + general(fit.RmsCooling, 3) + degrees + "; F профиля " +
+    text += "  отклонение прямых: нагрев " + shown(fit.RmsHeating) + degrees + ", охлаждение " +
+            shown(fit.RmsCooling) + degrees + "; F профиля " +
             FormatFixed(fit.FValueModel, 2, symbol) + " мин.\n";
     if (fit.Warning) {
       text += "  " + logs::FitWarningText(fit, report.FValue, symbol) + "\n";
     }
+  } else if (!report.FitError.empty()) {
+    text += "Профиль банки не подобран: " + report.FitError + "\n";
   }
   if (report.Ball) {
     const logs::TBallReport& ball = *report.Ball;
@@ -326,18 +546,19 @@ std::string ReportText(const TLogReport& report, bool withSkipped, std::string_v
     if (ball.Fc) {
       text += ", fc " + general(*ball.Fc, 4) + " мин., jc " + general(*ball.Jc, 4);
     }
-    text += "\n  Tr " + general(ball.RetortTemp, 15) + degrees + ", выход на режим " +
-            general(ball.ComeUp, 15) + " мин., отключение нагрева " + general(ball.HeatingOff, 15) +
-            " мин.\n";
+    text += "\n  Tr " + shown(ball.RetortTemp) + degrees + ", выход на режим " +
+            shown(ball.ComeUp) + " мин., отключение нагрева " + shown(ball.HeatingOff) + " мин.\n";
     const auto range = [&](const logs::TMinuteRange& r, double r2) {
-      return general(r.From, 15) + "–" + general(r.To, 15) + " мин. (r² " +
-             FormatFixed(r2, 4, symbol) + ")";
+      return shown(r.From) + "–" + shown(r.To) + " мин. (r² " + FormatFixed(r2, 4, symbol) + ")";
     };
     text += "  прямая нагрева " + range(ball.HeatingRange, ball.R2Heating);
     if (ball.CoolingRange) {
       text += ", прямая охлаждения " + range(*ball.CoolingRange, *ball.R2Cooling);
     }
     text += '\n';
+    if (!ball.CoolingRefusal.empty()) {
+      text += "  fc и jc не определены: " + ball.CoolingRefusal + "\n";
+    }
   } else if (!report.BallRefusal.empty()) {
     text += "Факторы Болла не определены: " + report.BallRefusal + "\n";
   }
@@ -354,7 +575,7 @@ int RunLogCommand(const TLogCommand& command, std::string_view decimalSymbol, st
     if (!command.Log) {
       throw ECommandError("--log: no log given");
     }
-    const TParsed parsed = Parse(command);
+    TParsed parsed = Parse(command);
     const std::string& path = *command.Log;
     const std::optional<std::string> jarFile =
         command.SaveJar ? jars::JarFilePath(command.Jars, command.JarEnvironment) : std::nullopt;
@@ -384,11 +605,21 @@ int RunLogCommand(const TLogCommand& command, std::string_view decimalSymbol, st
           {{"--log", path}, {command.Jars ? "--jars" : "the own-jar file", jarFile.value_or("")}});
       if (command.Target) target = ParseTarget(*command.Target, decimalSymbol);
     }
-    const std::string bytes =
-        path == "-" ? ReadAll(in)
-                    : files::ReadWholeFile(files::PathFromUtf8(path), logs::kMaxLogBytes);
-    const TLog log = logs::ReadLog(bytes, path, parsed.Read);
-    const TLogReport report = logs::AnalyseLog(log, parsed.Analysis);
+    TLog log = [&] {
+      if (path == "-") {
+        TStreamSource source(in);
+        return logs::ReadLog(source, path, parsed.Read);
+      }
+      return logs::ReadLogFile(path, parsed.Read);
+    }();
+    logs::TAnalysisOptions& analysis = parsed.Analysis;
+    ParseTemperatures(command, log.Unit, analysis);
+    std::optional<std::size_t> probe;
+    if (parsed.Probe) {
+      probe = log.FindProbe(*parsed.Probe, "--probe");
+    }
+    const logs::TRunReport run = logs::AnalyseRun(log, analysis, probe);
+    const TLogReport& report = run.Report;
     std::optional<logs::TConductionFitReport> conduction;
     if (parsed.Conduction) {
       conduction = logs::FitConduction(log, parsed.Conduction->first, parsed.Conduction->second,
@@ -401,9 +632,12 @@ int RunLogCommand(const TLogCommand& command, std::string_view decimalSymbol, st
           << " samples of the log; no report was written and no file changed\n";
       return StopExitCode(signal);
     }
+    if (command.SaveJar && !conduction && !report.Fit) {
+      throw ECommandError(report.FitError);
+    }
     const bool withSkipped = command.SkipBadLines;
-    output = command.Json ? ReportJson(report, withSkipped, decimalSymbol, conduction) + '\n'
-                          : ReportText(report, withSkipped, decimalSymbol);
+    output = command.Json ? ReportJson(log, run, withSkipped, decimalSymbol, conduction) + '\n'
+                          : ReportText(log, run, withSkipped, decimalSymbol);
     if (conduction && !command.Json) {
       const ACalc::TConductionProfile& jar = conduction->Profile;
       const auto general = [decimalSymbol](double value, int digits) {
@@ -418,10 +652,6 @@ int RunLogCommand(const TLogCommand& command, std::string_view decimalSymbol, st
                 " мин., после отключения на " + general(conduction->HeatingOff, 4) +
                 " мин. остывает " + general(jar.Program.CoolSpeed, 4) + " °C/мин. до " +
                 general(jar.Program.CoolingMedium, 4) + " °C\n";
-    }
-    std::string csv;
-    if (command.Csv) {
-      csv = logs::LogCsv(log, logs::LethalityFor(parsed.Analysis, log.Unit), decimalSymbol);
     }
     // The profile first: a name already taken refuses the run before any
     // file is written.
@@ -453,20 +683,35 @@ int RunLogCommand(const TLogCommand& command, std::string_view decimalSymbol, st
       }
     }
     if (command.Report) {
+      std::error_code status;
+      const auto size = std::filesystem::file_size(files::PathFromUtf8(path), status);
       WriteReport(*command.Report,
-                  MakeLogRecord(log, parsed.Analysis, path, bytes.size(), target, decimalSymbol,
+                  MakeLogRecord(log, analysis, path, status ? 0 : size, target, decimalSymbol,
                                 JARHEAT_VERSION),
                   command.RecordHelpers);
     }
     if (command.Csv && *command.Csv == "-") {
-      // The CSV goes down the pipe; the report is still shown, on standard
-      // error.
+      // The CSV goes down the pipe as it is made; the report is still
+      // shown, on standard error.
       err.write(output.data(), static_cast<std::streamsize>(output.size()));
       err.flush();
-      output = std::move(csv);
+      output.clear();
+      logs::TLogCsvPieces pieces(log, logs::LethalityFor(analysis, log.Unit), decimalSymbol);
+      std::string piece;
+      bool more = true;
+      while (more && out) {
+        piece.clear();
+        more = pieces.Next(piece);
+        out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+      }
     } else if (command.Csv) {
+      // Written as it is made: the file takes no memory beyond a piece.
+      const ACalc::TLethality lethality = logs::LethalityFor(analysis, log.Unit);
       try {
-        files::WriteFileAtomically(files::PathFromUtf8(*command.Csv), csv);
+        files::WriteFileAtomicallyInPieces(files::PathFromUtf8(*command.Csv), [&] {
+          auto pieces = std::make_shared<logs::TLogCsvPieces>(log, lethality, decimalSymbol);
+          return [pieces](std::string& piece) { return pieces->Next(piece); };
+        });
       } catch (const files::EFileError& error) {
         throw ECommandError("--csv: " + std::string(error.what()) +
                             (savedNote.empty() ? "" : " (" + savedNote + ")"));

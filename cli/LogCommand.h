@@ -24,6 +24,10 @@ namespace jarheat::cli {
 struct TLogCommand {
   std::optional<std::string> Log;            // --log FILE; "-" is standard input
   std::optional<std::string> Columns;        // --columns TIME,JAR[,AUTOCLAVE]
+  std::optional<std::string> Probes;         // --probes A,B,…
+  std::optional<std::string> Autoclave;      // --autoclave COLUMN
+  std::optional<std::string> Probe;          // --probe NAME
+  std::optional<std::string> DateOrder;      // --date-order DMY|MDY|YMD
   std::optional<std::string> TimeUnit;       // --time-unit min|s
   std::optional<std::string> Start;          // --start TIME
   std::optional<std::string> Unit;           // --unit C|F
@@ -33,6 +37,7 @@ struct TLogCommand {
   std::optional<std::string> FitCooling;     // --fit-cooling FROM:TO
   std::optional<std::string> SaveJar;        // --save-jar NAME
   bool SkipBadLines = false;                 // --skip-bad-lines
+  bool AllowGaps = false;                    // --allow-gaps
   bool Fit = false;                          // --fit
   std::optional<std::string> FitConduction;  // --fit-conduction RADIUS:HEIGHT
   // Options the calculations of the command line have as well.
@@ -54,9 +59,11 @@ struct TLogCommand {
 // Runs the command; returns the exit code of jarheat-cli (Cli.h). Text
 // output uses `decimalSymbol`, and so does the CSV. On success the report
 // goes to `out` and, with --csv, the CSV to its file (replaced in one
-// step); with --save-jar the fitted profile is appended to the own-jar
-// file. Any bad option, file or line gives one message on `err` naming
-// it, exit 2, nothing on `out` and no file changed.
+// step, written as it is made); with --save-jar the fitted profile is
+// appended to the own-jar file. Any bad option, file or line gives one
+// message on `err` naming it, exit 2, nothing on `out` and no file changed.
+// A fit or Ball's factors that cannot be had are reported missing, with
+// the reason, and the run's own figures still are (exit 0).
 int RunLogCommand(const TLogCommand& command, std::string_view decimalSymbol, std::istream& in,
                   std::ostream& out, std::ostream& err);
 

@@ -150,37 +150,79 @@ constexpr TOption kOptions[] = {
      .ValueName = "FILE",
      .Scope = Log,
      .Help = "Read a temperature log of a real run (\"-\": standard input) and report what it "
-             "achieved.",
+             "achieved: loggers' own exports are read as they are (title lines, a counter, "
+             "quoted fields, 12-hour clocks, dates with day or month first, ISO times). Each "
+             "probe is analysed; the coldest (the lowest F-value) decides the figures. At most "
+             "4000000 samples: a longer log is refused at its first sample past the limit.",
      .Examples = {"jarheat-cli --log examples/run.csv", "jarheat-cli --log - < examples/run.csv"},
      .LogText = &C::Log},
     {.Name = "--columns",
      .ValueName = "TIME,JAR[,AUTOCLAVE]",
      .Scope = Log,
-     .Help = "Columns of the log by 1-based number or header name (default: the first ones); "
-             "with --autoclave-log TIME,AUTOCLAVE.",
+     .Help = "The time, one jar probe and the autoclave by 1-based number or header name "
+             "(default: the roles the header's names give, the report lists them; without a "
+             "header the time first and every other column a probe, no autoclave); with "
+             "--autoclave-log TIME,AUTOCLAVE.",
      .Examples = {"jarheat-cli --log examples/long-run.csv --columns minute,jar"},
+     .Excludes = "--probes --autoclave",
      .AlsoWith = "--autoclave-log",
      .LogText = &C::Columns},
+    {.Name = "--probes",
+     .ValueName = "A,B,...",
+     .Scope = Log,
+     .Help = "The columns of the jar probes, by number or header name.",
+     .Examples = {"jarheat-cli --log examples/three-jars.csv --probes middle,top"},
+     .LogText = &C::Probes},
+    {.Name = "--autoclave",
+     .ValueName = "COLUMN",
+     .Scope = Log,
+     .Help = "The column of the autoclave's temperature, by number or header name.",
+     .Examples = {"jarheat-cli --log examples/three-jars.csv --autoclave 5"},
+     .LogText = &C::Autoclave},
+    {.Name = "--probe",
+     .ValueName = "NAME",
+     .Scope = Log,
+     .Help = "The probe whose figures, fit, profile and Ball's factors are reported (default: "
+             "the coldest, with the lowest F-value; the report still names that one).",
+     .Examples = {"jarheat-cli --log examples/three-jars.csv --probe top"},
+     .LogText = &C::Probe},
     {.Name = "--time-unit",
      .ValueName = "min|s",
      .Scope = Log,
-     .Help = "Unit of numeric times in the log (default min), also of --autoclave-log.",
+     .Help = "Unit of numeric times in the log (default: seconds when the time's header says "
+             "so, else min), also of --autoclave-log.",
      .AlsoWith = "--autoclave-log",
      .LogText = &C::TimeUnit},
+    {.Name = "--date-order",
+     .ValueName = "DMY|MDY|YMD",
+     .Scope = Log,
+     .Help = "Order of day, month and year in the log's dates (default: the export's "
+             "convention, day first for dots and month first for slashes, unless the dates "
+             "read only the other way; the report says which).",
+     .Examples = {"jarheat-cli --log examples/three-jars.csv --date-order DMY"},
+     .LogText = &C::DateOrder},
     {.Name = "--start",
      .ValueName = "TIME",
      .Scope = Log,
-     .Help = "Time of the heater's switch-on, in the form of the log's times.",
+     .Help = "Time of the heater's switch-on, in the form of the log's times: at most an hour "
+             "before the first sample, never after it.",
      .Examples = {"jarheat-cli --log examples/run.csv --start 09:55"},
      .LogText = &C::Start},
     {.Name = "--unit",
      .ValueName = "C|F",
      .Scope = Log,
-     .Help = "Temperatures of the log and of every temperature option (default C).",
+     .Help = "Temperatures of the log and of every temperature option (default: as the header "
+             "says, else C).",
      .LogText = &C::Unit},
+    {.Name = "--allow-gaps",
+     .Scope = Log,
+     .Help = "Accept steps of time longer than an hour or ten times the log's usual step, and "
+             "list them (without it they are refused with their line).",
+     .LogFlag = &C::AllowGaps},
     {.Name = "--skip-bad-lines",
      .Scope = Log,
-     .Help = "Skip and report log lines that cannot be read.",
+     .Help = "Skip and report log lines that cannot be read, and spikes of a probe (more than "
+             "10 °C off both neighbours the same way).",
      .LogFlag = &C::SkipBadLines},
     {.Name = "--fit",
      .Scope = Log,

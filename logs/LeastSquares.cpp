@@ -7,40 +7,9 @@
 namespace jarheat::logs {
 
 TLineFit FitLine(std::span<const double> x, std::span<const double> y) noexcept {
-  TLineFit fit;
-  const std::size_t n = std::min(x.size(), y.size());
-  fit.Count = n;
-  if (n == 0) {
-    return fit;
-  }
-  double sumX = 0.0;
-  double sumY = 0.0;
-  for (std::size_t i = 0; i < n; ++i) {
-    sumX += x[i];
-    sumY += y[i];
-  }
-  const double count = static_cast<double>(n);
-  fit.MeanX = sumX / count;
-  fit.MeanY = sumY / count;
-  double sxx = 0.0;
-  double syy = 0.0;
-  double sxy = 0.0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const double dx = x[i] - fit.MeanX;
-    const double dy = y[i] - fit.MeanY;
-    sxx += dx * dx;
-    syy += dy * dy;
-    sxy += dx * dy;
-  }
-  fit.Slope = sxx > 0.0 ? sxy / sxx : 0.0;
-  fit.R2 = syy > 0.0 && sxx > 0.0 ? (sxy / sxx) * (sxy / syy) : 1.0;
-  double squares = 0.0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const double residual = y[i] - fit.At(x[i]);
-    squares += residual * residual;
-  }
-  fit.Rms = std::sqrt(squares / count);
-  return fit;
+  return FitLineOf(
+      std::min(x.size(), y.size()), [x](std::size_t i) { return x[i]; },
+      [y](std::size_t i) { return y[i]; });
 }
 
 namespace {
@@ -151,16 +120,18 @@ TRunSearch LongestStraightRun(std::span<const double> x, std::span<const double>
   return search;
 }
 
-std::optional<TRun> StraightTail(std::span<const double> x, std::span<const double> y,
-                                 std::span<const double> weight, std::size_t first,
-                                 std::size_t last, std::size_t minCount, double tolerance) {
-  if (last >= x.size() || last >= y.size() || last >= weight.size() || first > last ||
-      last - first + 1 < minCount || minCount < 3) {
+std::optional<TRun> StraightTail(const std::function<double(std::size_t)>& x,
+                                 const std::function<double(std::size_t)>& y,
+                                 const std::function<double(std::size_t)>& weight,
+                                 std::size_t first, std::size_t last, std::size_t minCount,
+                                 double tolerance) {
+  if (first > last || last - first + 1 < minCount || minCount < 3) {
     return std::nullopt;
   }
   // x from the run's end, in units of the longest run, so that the powers
   // up to x^4 stay of one size.
-  const double scale = x[last] - x[first];
+  const double xLast = x(last);
+  const double scale = xLast - x(first);
   if (!(scale > 0.0)) {
     return std::nullopt;
   }
@@ -168,10 +139,10 @@ std::optional<TRun> StraightTail(std::span<const double> x, std::span<const doub
   long double s0 = 0, s1 = 0, s2 = 0, s3 = 0, s4 = 0, t0 = 0, t1 = 0, t2 = 0, u = 0;
   std::optional<TRun> best;
   for (std::size_t i = last + 1; i-- > first;) {
-    const long double w = weight[i];
-    const long double u1 = (x[i] - x[last]) / scale;
+    const long double w = weight(i);
+    const long double u1 = (x(i) - xLast) / scale;
     const long double u2 = u1 * u1;
-    const long double yy = y[i];
+    const long double yy = y(i);
     s0 += w;
     s1 += w * u1;
     s2 += w * u2;
@@ -212,10 +183,12 @@ std::optional<TRun> StraightTail(std::span<const double> x, std::span<const doub
       const long double se = std::sqrt(std::max(0.0L, sigma2 * inverse22));
       allowed = std::max(allowed, 2.0L * se * span * span / 4.0L);
     }
-    if (bend <= allowed) {
+    // The run's own straight line must fall: a flat stretch of readings
+    // that no longer change (a probe's last digit) is no part of the curve.
+    const long double lineDet = s0 * s2 - s1 * s1;
+    const long double lineSlope = lineDet > 0.0L ? (s0 * t1 - s1 * t0) / lineDet : 0.0L;
+    if (bend <= allowed && lineSlope < 0.0L) {
       best = TRun{i, last};
-    } else if (best && count >= 6) {
-      break;  // the lag begins: a longer run only takes in more of it
     }
   }
   return best;

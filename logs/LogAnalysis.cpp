@@ -265,4 +265,45 @@ TLogReport AnalyseLog(const TLog& log, const TAnalysisOptions& options) {
   return report;
 }
 
+TRunReport AnalyseRun(TLog& log, const TAnalysisOptions& options,
+                      std::optional<std::size_t> probe) {
+  TRunReport run;
+  TAnalysisOptions figuresOnly = options;
+  figuresOnly.Fit = false;
+  for (std::size_t k = 0; k < log.ProbeCount(); ++k) {
+    if (log.ProbeCount() > 1) {
+      log.SelectProbe(k);
+    }
+    const TLogReport r = log.ProbeCount() > 1 ? AnalyseLog(log, figuresOnly) : TLogReport{};
+    TProbeFigures figures;
+    figures.Column = log.ProbeColumns[k];
+    const std::size_t column = figures.Column;
+    figures.Named = column <= log.Columns.size() && !log.Columns[column - 1].Name.empty();
+    figures.Name = log.ProbeName(k);
+    figures.FValue = r.FValue;
+    figures.FHeating = r.FHeating;
+    figures.FCooling = r.FCooling;
+    figures.TimeOver100 = r.TimeOver100;
+    figures.MaxTemp = r.MaxTemp;
+    figures.MaxTempMinute = r.MaxTempMinute;
+    run.Probes.push_back(std::move(figures));
+    if (log.ProbeCount() > 1 && r.FValue < run.Probes[run.Deciding].FValue) {
+      run.Deciding = k;
+    }
+  }
+  run.Used = probe.value_or(run.Deciding);
+  log.SelectProbe(run.Used);
+  run.Report = AnalyseLog(log, options);
+  if (log.ProbeCount() == 1 && !run.Probes.empty()) {
+    TProbeFigures& only = run.Probes.front();
+    only.FValue = run.Report.FValue;
+    only.FHeating = run.Report.FHeating;
+    only.FCooling = run.Report.FCooling;
+    only.TimeOver100 = run.Report.TimeOver100;
+    only.MaxTemp = run.Report.MaxTemp;
+    only.MaxTempMinute = run.Report.MaxTempMinute;
+  }
+  return run;
+}
+
 }  // namespace jarheat::logs

@@ -192,6 +192,8 @@ struct TBallReport {
   std::optional<TMinuteRange> CoolingRange;
   double R2Heating = 0.0;
   std::optional<double> R2Cooling;
+  // With CoolingMedium, why fc and jc are missing; empty when they are not.
+  std::string CoolingRefusal;
 };
 
 // Ball's factors of a log with an autoclave column. Heating: the
@@ -205,9 +207,10 @@ struct TBallReport {
 // after the heating-off, over CoolingRange or else the straight part after
 // the cooling's lag, ending at the last sample above Tw; fc = -1/slope; jc
 // = 10^(the line at 0) / (T at the heating-off - Tw). Raises EBallRefused
-// when a sample in a range has no logarithm (naming its line), a range
-// holds fewer than 3 samples, a line does not fall, no part is straight,
-// or a denominator is not above 0.
+// when a sample in the heating's range has no logarithm (naming its line),
+// the range holds fewer than 3 samples, the line does not fall, no part is
+// straight, or a denominator is not above 0; the same of the cooling
+// leaves fh and jh with CoolingRefusal.
 TBallReport BallFactors(const TLog& log, const THolding& holding, const TAnalysisOptions& options);
 
 struct TLogReport {
@@ -238,6 +241,35 @@ struct TLogReport {
   std::optional<double> Band;        // its half band, in Unit
 };
 
+// One probe's own figures.
+struct TProbeFigures {
+  std::size_t Column = 0;  // 1-based
+  std::string Name;        // the header's, or the column number
+  bool Named = false;      // whether Name comes from the header
+  double FValue = 0.0;
+  double FHeating = 0.0;
+  double FCooling = 0.0;
+  double TimeOver100 = 0.0;
+  double MaxTemp = 0.0;  // in the log's unit, as read
+  double MaxTempMinute = 0.0;
+};
+
+// A run with every probe: each probe's figures, the deciding probe (the
+// coldest, with the lowest F-value: the jar that got least), and the whole
+// report of the probe it is about (the deciding one unless chosen).
+struct TRunReport {
+  TLogReport Report;
+  std::vector<TProbeFigures> Probes;
+  std::size_t Deciding = 0;  // index into Probes
+  std::size_t Used = 0;      // the probe Report is about
+};
+
+// Analyses every probe of `log` in turn and then `probe` (an index of the
+// log's probes) or the deciding one in full; `log` is left with that probe
+// selected. Raises as AnalyseLog.
+TRunReport AnalyseRun(TLog& log, const TAnalysisOptions& options,
+                      std::optional<std::size_t> probe = std::nullopt);
+
 // All of it. Raises ELogError for options the log cannot take (an option of
 // Ball's factors without an autoclave column, a --retort-temp the autoclave
 // never comes near, a lethality that is not finite). A fit or Ball's
@@ -251,6 +283,27 @@ TLogReport AnalyseLog(const TLog& log, const TAnalysisOptions& options);
 // separated by ";" when the decimal symbol is ",", else by ",".
 std::string LogCsv(const TLog& log, const ACalc::TLethality& lethality,
                    std::string_view decimalSymbol);
+
+// The same CSV made a piece at a time, for a file written as it is made:
+// memory for one piece, not for the whole text.
+inline constexpr std::size_t kCsvPieceSamples = 4096;
+class TLogCsvPieces {
+ public:
+  TLogCsvPieces(const TLog& log, const ACalc::TLethality& lethality,
+                std::string_view decimalSymbol);
+  // Appends the next piece to `out`; false once the last one is appended.
+  bool Next(std::string& out);
+
+ private:
+  const TLog& Log;
+  ACalc::TLethality Lethality;
+  std::string Symbol;
+  char Separator;
+  bool HeaderDone = false;
+  std::size_t Index = 0;
+  double F = 0.0;
+  double PreviousRate = 0.0;
+};
 
 // The field separator of a CSV text whose numbers use `decimalSymbol`: ";"
 // when the symbol is ",", which cannot also separate the fields, else ",".

@@ -38,13 +38,10 @@ struct TPartFit {
 };
 
 TLineFit LineOver(const TLog& log, const TPart& part, std::size_t first, std::size_t last) {
-  std::vector<double> x;
-  std::vector<double> y;
-  for (std::size_t i = first; i <= last; ++i) {
-    x.push_back(log.Samples[i].Minute - part.Origin);
-    y.push_back(std::log10(part.Distance(i)));
-  }
-  return FitLine(x, y);
+  // Read from the samples as the fit goes: no copy of a long run.
+  return FitLineOf(
+      last - first + 1, [&](std::size_t i) { return log.Samples[first + i].Minute - part.Origin; },
+      [&](std::size_t i) { return std::log10(part.Distance(first + i)); });
 }
 
 // The line over the samples whose minute lies in `range`.
@@ -112,18 +109,15 @@ TPartFit FitTail(const TLog& log, const TPart& part, std::size_t from, std::size
   }
   std::optional<TRun> run;
   if (last < s.size() && part.Distance(last) > 0.0 && last >= begin) {
-    std::vector<double> x(last + 1, 0.0);
-    std::vector<double> y(last + 1, 0.0);
-    std::vector<double> weight(last + 1, 0.0);
-    for (std::size_t i = begin; i <= last; ++i) {
-      const double distance = part.Distance(i);
-      x[i] = s[i].Minute - part.Origin;
-      y[i] = std::log10(distance);
-      // log10 of a reading with a fixed error: its variance falls with the
-      // square of the distance.
-      weight[i] = distance * distance;
-    }
-    run = StraightTail(x, y, weight, begin, last, kMinLinePoints, kBendTolerance);
+    run = StraightTail([&](std::size_t i) { return s[i].Minute - part.Origin; },
+                       [&](std::size_t i) { return std::log10(part.Distance(i)); },
+                       // log10 of a reading with a fixed error: its variance
+                       // falls with the square of the distance.
+                       [&](std::size_t i) {
+                         const double distance = part.Distance(i);
+                         return distance * distance;
+                       },
+                       begin, last, kMinLinePoints, kBendTolerance);
   }
   if (!run) {
     Refuse(log, 0,
@@ -187,31 +181,41 @@ TBallReport BallFactors(const TLog& log, const THolding& holding, const TAnalysi
   report.Jh = std::pow(10.0, heat.Line.At(kCorrectedZero * report.ComeUp)) / initial;
 
   if (options.CoolingMedium) {
-    const double water = *options.CoolingMedium;
-    TPart cooling{"cooling", "--fit-cooling", report.HeatingOff,
-                  [&](std::size_t i) { return log.JarAsRead(i) - water; },
-                  [&](std::size_t i) {
-                    return "the jar at " + Degrees(log.JarAsRead(i), unit) +
-                           " is not above the cooling medium's " + Degrees(water, unit) +
-                           ": log10(T - Tw) has no value";
-                  }};
-    const TPartFit cool = options.CoolingRange
-                              ? FitRange(log, cooling, *options.CoolingRange)
-                              : FitTail(log, cooling, holding.HeatingOff, s.size() - 1, true);
-    const double atOff = log.JarAsRead(holding.HeatingOff) - water;
-    if (!(atOff > 0.0)) {
-      Refuse(log, s[holding.HeatingOff].Line,
-             "the jar at the heating-off is at " +
-                 Degrees(log.JarAsRead(holding.HeatingOff), unit) +
-                 ", not above the cooling medium's " + Degrees(water, unit) + ": no jc");
+    // The cooling's factors come on their own: a cooling that gives none
+    // (a log that ends at the heating-off, say) leaves the heating's.
+    try {
+      const double water = *options.CoolingMedium;
+      TPart cooling{"cooling", "--fit-cooling", report.HeatingOff,
+                    [&](std::size_t i) { return log.JarAsRead(i) - water; },
+                    [&](std::size_t i) {
+                      return "the jar at " + Degrees(log.JarAsRead(i), unit) +
+                             " is not above the cooling medium's " + Degrees(water, unit) +
+                             ": log10(T - Tw) has no value";
+                    }};
+      const TPartFit cool = options.CoolingRange
+                                ? FitRange(log, cooling, *options.CoolingRange)
+                                : FitTail(log, cooling, holding.HeatingOff, s.size() - 1, true);
+      const double atOff = log.JarAsRead(holding.HeatingOff) - water;
+      if (!(atOff > 0.0)) {
+        Refuse(log, s[holding.HeatingOff].Line,
+               "the jar at the heating-off is at " +
+                   Degrees(log.JarAsRead(holding.HeatingOff), unit) +
+                   ", not above the cooling medium's " + Degrees(water, unit) + ": no jc");
+      }
+      const double fc = -1.0 / cool.Line.Slope;
+      const double jc = std::pow(10.0, cool.Line.At(0.0)) / atOff;
+      if (!std::isfinite(fc) || !std::isfinite(jc)) {
+        Refuse(log, 0, "the cooling's factors are beyond the range of numbers");
+      }
+      report.Fc = fc;
+      report.Jc = jc;
+      report.CoolingRange = cool.Range;
+      report.R2Cooling = cool.Line.R2;
+    } catch (const EBallRefused& refusal) {
+      report.CoolingRefusal = refusal.what();
     }
-    report.Fc = -1.0 / cool.Line.Slope;
-    report.Jc = std::pow(10.0, cool.Line.At(0.0)) / atOff;
-    report.CoolingRange = cool.Range;
-    report.R2Cooling = cool.Line.R2;
   }
-  if (!std::isfinite(report.Fh) || !std::isfinite(report.Jh) ||
-      (report.Fc && (!std::isfinite(*report.Fc) || !std::isfinite(*report.Jc)))) {
+  if (!std::isfinite(report.Fh) || !std::isfinite(report.Jh)) {
     Refuse(log, 0, "the factors are beyond the range of numbers");
   }
   return report;

@@ -1,5 +1,7 @@
 // A log's samples as CSV, with their lethal rate and running F-value.
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "logs/LogAnalysis.h"
 #include "platform/text/NumberText.h"
@@ -8,46 +10,61 @@ namespace jarheat::logs {
 
 char CsvSeparator(std::string_view decimalSymbol) { return decimalSymbol == "," ? ';' : ','; }
 
+TLogCsvPieces::TLogCsvPieces(const TLog& log, const ACalc::TLethality& lethality,
+                             std::string_view decimalSymbol)
+    : Log(log),
+      Lethality(lethality),
+      Symbol(decimalSymbol),
+      Separator(CsvSeparator(decimalSymbol)) {}
+
+bool TLogCsvPieces::Next(std::string& out) {
+  const auto field = [&](double value) {
+    out += Separator;
+    out += jarheat::text::FormatShortest(value, Symbol);
+  };
+  if (!HeaderDone) {
+    out += "line";
+    for (const char* name : {"minute", "jar_temp"}) {
+      out += Separator;
+      out += name;
+    }
+    if (Log.HasAutoclave()) {
+      out += Separator;
+      out += "autoclave_temp";
+    }
+    out += Separator;
+    out += "lethal_rate";
+    out += Separator;
+    out += "f_value\n";
+    HeaderDone = true;
+  }
+  const std::vector<TSample>& samples = Log.Samples;
+  const std::size_t end = std::min(samples.size(), Index + kCsvPieceSamples);
+  for (; Index < end; ++Index) {
+    const TSample& sample = samples[Index];
+    const double rate = ACalc::LethalRate(sample.Jar, Lethality);
+    if (Index > 0) {
+      F += LethalPiece(samples[Index - 1], PreviousRate, sample, rate);
+    }
+    PreviousRate = rate;
+    out += std::to_string(sample.Line);
+    field(sample.Minute);
+    field(Log.JarAsRead(Index));
+    if (Log.HasAutoclave()) {
+      field(Log.AutoclaveAsRead(Index));
+    }
+    field(rate);
+    field(F);
+    out += '\n';
+  }
+  return Index < samples.size();
+}
+
 std::string LogCsv(const TLog& log, const ACalc::TLethality& lethality,
                    std::string_view decimalSymbol) {
-  const char separator = CsvSeparator(decimalSymbol);
-  const auto field = [&](std::string& out, double value) {
-    out += separator;
-    out += jarheat::text::FormatShortest(value, decimalSymbol);
-  };
+  TLogCsvPieces pieces(log, lethality, decimalSymbol);
   std::string out;
-  out.reserve(64 * (log.Samples.size() + 1));
-  out += "line";
-  for (const char* name : {"minute", "jar_temp"}) {
-    out += separator;
-    out += name;
-  }
-  if (log.HasAutoclave()) {
-    out += separator;
-    out += "autoclave_temp";
-  }
-  out += separator;
-  out += "lethal_rate";
-  out += separator;
-  out += "f_value\n";
-  double f = 0.0;
-  double previousRate = 0.0;
-  for (std::size_t i = 0; i < log.Samples.size(); ++i) {
-    const TSample& sample = log.Samples[i];
-    const double rate = ACalc::LethalRate(sample.Jar, lethality);
-    if (i > 0) {
-      f += LethalPiece(log.Samples[i - 1], previousRate, sample, rate);
-    }
-    previousRate = rate;
-    out += std::to_string(sample.Line);
-    field(out, sample.Minute);
-    field(out, log.JarAsRead(i));
-    if (log.HasAutoclave()) {
-      field(out, log.AutoclaveAsRead(i));
-    }
-    field(out, rate);
-    field(out, f);
-    out += '\n';
+  while (pieces.Next(out)) {
   }
   return out;
 }

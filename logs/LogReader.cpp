@@ -44,10 +44,16 @@ double MaxLogTemp(TTempUnit unit) noexcept {
 }
 
 double TLog::JarAsRead(std::size_t i) const noexcept {
+  if (ProbeColumns.size() > 1 && Unit == TTempUnit::Fahrenheit) {
+    return ProbeValues[i * ProbeStride() + Probe];
+  }
   return AsRead.empty() ? Samples[i].Jar : AsRead[i].first;
 }
 
 double TLog::AutoclaveAsRead(std::size_t i) const noexcept {
+  if (ProbeColumns.size() > 1 && Unit == TTempUnit::Fahrenheit) {
+    return ProbeValues[i * ProbeStride() + ProbeColumns.size()];
+  }
   return AsRead.empty() ? Samples[i].Autoclave : AsRead[i].second;
 }
 
@@ -106,11 +112,7 @@ void TLog::SelectProbe(std::size_t probe) {
     return;
   }
   for (std::size_t i = 0; i < Samples.size(); ++i) {
-    const double asRead = ProbeValues[i * count + probe];
-    Samples[i].Jar = ToCelsius(asRead, Unit);
-    if (!AsRead.empty()) {
-      AsRead[i].first = asRead;
-    }
+    Samples[i].Jar = ToCelsius(ProbeValues[i * ProbeStride() + probe], Unit);
   }
 }
 
@@ -570,7 +572,12 @@ class TReader {
       for (const TLayoutLine& line : Layout) {
         counts.push_back(CountFields(line.Text, c.Separator));
       }
-      c.Count = counts.back();
+      // The last line that splits at all (one with a quote that does not
+      // close splits into none) gives the table's number of fields.
+      c.Count = 0;
+      for (std::size_t i = counts.size(); i-- > 0 && c.Count == 0;) {
+        c.Count = counts[i];
+      }
       c.First = static_cast<std::size_t>(std::find(counts.begin(), counts.end(), c.Count) -
                                          counts.begin());
       c.Agreeing = static_cast<std::size_t>(
@@ -601,6 +608,14 @@ class TReader {
       chosen = &*std::find_if(candidates.begin(), candidates.end(), [&](const TCandidate& c) {
         return c.Separator == chosen->Separator;
       });
+    }
+    if (chosen->Count == 0) {
+      Fail(Layout.front().Number, "a quote that does not close, or text after a closing quote");
+    }
+    if (chosen->Count > kMaxFields) {
+      Fail(Layout[chosen->First].Number,
+           Fields(chosen->Count) + " (separator " + SeparatorName(chosen->Separator) +
+               "): a log has at most " + Num(kMaxFields) + " columns");
     }
     Log.Separator = chosen->Separator;
     CommaDecimal = Log.Separator != ',';
@@ -761,10 +776,14 @@ class TReader {
       }
     }
     const auto timeAt = [&](std::size_t c) {
-      // A date column with a clock column after it make the time together.
+      // A date column with a clock column after it make the time together,
+      // whichever of the two was named.
       if (kinds[c] == TKind::Date && c + 1 < LayoutCount && kinds[c + 1] == TKind::Clock) {
         Log.DateColumn = c + 1;
         Log.TimeColumn = c + 2;
+      } else if (kinds[c] == TKind::Clock && c > 0 && kinds[c - 1] == TKind::Date) {
+        Log.DateColumn = c;
+        Log.TimeColumn = c + 1;
       } else {
         Log.TimeColumn = c + 1;
       }
@@ -789,7 +808,8 @@ class TReader {
         }
       }
       timeAt(time - 1);
-      if (Log.DateColumn != 0 && (Log.TimeColumn == jar || Log.TimeColumn == autoclave)) {
+      if (Log.DateColumn != 0 && (Log.TimeColumn == jar || Log.TimeColumn == autoclave ||
+                                  Log.DateColumn == jar || Log.DateColumn == autoclave)) {
         Log.DateColumn = 0;
         Log.TimeColumn = time;
       }
@@ -799,7 +819,9 @@ class TReader {
       // The time: the first column of clock times or dates, else of numbers
       // whose name says time, else the first of numbers.
       std::size_t time = kNone;
-      if (!header) {
+      if (Options.Time) {
+        time = Resolve(*Options.Time, names, "time", "the time column") - 1;
+      } else if (!header) {
         time = 0;
       } else {
         for (std::size_t c = 0; c < LayoutCount && time == kNone; ++c) {
@@ -863,13 +885,25 @@ class TReader {
       if (givenAutoclave != 0) {
         Log.AutoclaveColumn = givenAutoclave;
       }
-      if (probes.empty()) {
+      if (probes.empty() && !(Options.AutoclaveOnly && Log.AutoclaveColumn != 0)) {
         Fail(LayoutLine, LayoutCount < 2
                              ? "only one field (separator " + SeparatorName(Log.Separator) +
                                    "): a time and a jar temperature are needed"
                              : std::string("no column holds a jar temperature") +
                                    (header ? "" : "") + ": give --probes");
       }
+    }
+    if (Options.AutoclaveOnly) {
+      // The autoclave's log alone: its column is the one temperature read,
+      // as the samples' autoclave and jar both.
+      if (Log.AutoclaveColumn == 0 && !probes.empty()) {
+        Log.AutoclaveColumn = probes.front();
+      }
+      if (Log.AutoclaveColumn == 0) {
+        Fail(LayoutLine, "no column holds the autoclave's temperature: give --autoclave");
+      }
+      probes = {Log.AutoclaveColumn};
+      AutoclaveIsProbe = true;
     }
     Log.ProbeColumns = probes;
     Log.JarColumn = probes.front();
@@ -895,9 +929,10 @@ class TReader {
     }
 
     // The time unit of numbers, and the unit of the temperatures.
-    Log.TimeUnit = Options.TimeUnit.value_or(
-        header ? says[Log.TimeColumn - 1].TimeUnit.value_or(TTimeUnit::Minutes)
-               : TTimeUnit::Minutes);
+    const std::optional<TTimeUnit> named =
+        header ? says[Log.TimeColumn - 1].TimeUnit : std::optional<TTimeUnit>();
+    Log.TimeUnitFromHeader = named.has_value();
+    Log.TimeUnit = Options.TimeUnit.value_or(named.value_or(TTimeUnit::Minutes));
     std::optional<TTempUnit> headerUnit;
     std::size_t headerUnitColumn = 0;
     for (std::size_t c = 1; c <= LayoutCount; ++c) {
@@ -929,7 +964,7 @@ class TReader {
     if (Log.DateColumn != 0) {
       Slots[Log.DateColumn - 1] = kDateSlot;
     }
-    if (Log.AutoclaveColumn != 0) {
+    if (Log.AutoclaveColumn != 0 && !AutoclaveIsProbe) {
       Slots[Log.AutoclaveColumn - 1] = kAutoclaveSlot;
     }
     for (std::size_t k = 0; k < probes.size(); ++k) {
@@ -1283,8 +1318,10 @@ class TReader {
       }
     }
     double autoclave = 0.0;
-    if (Log.HasAutoclave() && !Temperature(number, kAutoclaveSlot, "autoclave temperature",
-                                           Log.AutoclaveColumn, count, autoclave)) {
+    if (AutoclaveIsProbe) {
+      autoclave = ProbeRow[0];
+    } else if (Log.HasAutoclave() && !Temperature(number, kAutoclaveSlot, "autoclave temperature",
+                                                  Log.AutoclaveColumn, count, autoclave)) {
       return;
     }
     if (Log.Samples.size() == kMaxSamples) {
@@ -1307,11 +1344,13 @@ class TReader {
     const double jar = ProbeRow[0];
     Log.Samples.push_back({minute, ToCelsius(jar, unit),
                            Log.HasAutoclave() ? ToCelsius(autoclave, unit) : 0.0, number});
-    if (unit == TTempUnit::Fahrenheit) {
-      Log.AsRead.emplace_back(jar, autoclave);
-    }
     if (probes > 1) {
       Log.ProbeValues.insert(Log.ProbeValues.end(), ProbeRow.begin(), ProbeRow.end());
+      if (unit == TTempUnit::Fahrenheit) {
+        Log.ProbeValues.push_back(autoclave);
+      }
+    } else if (unit == TTempUnit::Fahrenheit) {
+      Log.AsRead.emplace_back(jar, autoclave);
     }
   }
 
@@ -1325,12 +1364,12 @@ class TReader {
       Log.Samples.reserve(next);
     }
     const std::size_t capacity = Log.Samples.capacity();
-    if (Log.Unit == TTempUnit::Fahrenheit && Log.AsRead.capacity() < capacity) {
+    const std::size_t probes = Log.ProbeColumns.size();
+    if (Log.Unit == TTempUnit::Fahrenheit && probes == 1 && Log.AsRead.capacity() < capacity) {
       Log.AsRead.reserve(capacity);
     }
-    const std::size_t probes = Log.ProbeColumns.size();
-    if (probes > 1 && Log.ProbeValues.capacity() < capacity * probes) {
-      Log.ProbeValues.reserve(capacity * probes);
+    if (probes > 1 && Log.ProbeValues.capacity() < capacity * Log.ProbeStride()) {
+      Log.ProbeValues.reserve(capacity * Log.ProbeStride());
     }
   }
 
@@ -1362,7 +1401,8 @@ class TReader {
 
   double ProbeCelsius(std::size_t i, std::size_t k) const {
     const std::size_t probes = Log.ProbeColumns.size();
-    return probes > 1 ? ToCelsius(Log.ProbeValues[i * probes + k], Log.Unit) : Log.Samples[i].Jar;
+    return probes > 1 ? ToCelsius(Log.ProbeValues[i * Log.ProbeStride() + k], Log.Unit)
+                      : Log.Samples[i].Jar;
   }
 
   // A sample far off both its neighbours the same way is a glitch of the
@@ -1380,7 +1420,7 @@ class TReader {
             (before < -kSpikeCelsius && after < -kSpikeCelsius)) {
           const std::string what =
               Role("jar temperature", Log.ProbeColumns[k]) +
-              Real(probes > 1 ? Log.ProbeValues[i * probes + k]
+              Real(probes > 1 ? Log.ProbeValues[i * Log.ProbeStride() + k]
                               : (Log.AsRead.empty() ? s[i].Jar : Log.AsRead[i].first)) +
               " " + std::string(UnitSymbol(Log.Unit)) + " is a spike, more than " +
               Real(kSpikeCelsius) + " °C " + (before > 0 ? "above" : "below") + " both lines " +
@@ -1408,8 +1448,9 @@ class TReader {
       if (!Log.AsRead.empty()) {
         Log.AsRead[kept] = Log.AsRead[i];
       }
-      for (std::size_t k = 0; probes > 1 && k < probes; ++k) {
-        Log.ProbeValues[kept * probes + k] = Log.ProbeValues[i * probes + k];
+      const std::size_t stride = Log.ProbeStride();
+      for (std::size_t k = 0; probes > 1 && k < stride; ++k) {
+        Log.ProbeValues[kept * stride + k] = Log.ProbeValues[i * stride + k];
       }
       ++kept;
     }
@@ -1418,7 +1459,7 @@ class TReader {
       Log.AsRead.resize(kept);
     }
     if (probes > 1) {
-      Log.ProbeValues.resize(kept * probes);
+      Log.ProbeValues.resize(kept * Log.ProbeStride());
     }
     if (s.size() < kMinSamples) {
       Fail(0, "only " + SampleCount(s.size()) + " left without the spikes: a log needs at least " +
@@ -1476,6 +1517,7 @@ class TReader {
   std::vector<bool> Quoted;
   std::vector<bool> FoundSlot;
   std::vector<double> ProbeRow;
+  bool AutoclaveIsProbe = false;  // AutoclaveOnly: one column read as both
 
   std::optional<TTimeForm> Form;
   std::size_t FormLine = 0;
@@ -1495,6 +1537,30 @@ class TReader {
 };
 
 }  // namespace
+
+TTimeUnit GuessTimeUnit(const TLog& log) noexcept {
+  if (log.TimeForm != TTimeForm::Number || log.Samples.size() < 2) {
+    return TTimeUnit::Minutes;
+  }
+  if (log.TimeUnitFromHeader) {
+    return log.TimeUnit;
+  }
+  // The log as read in minutes: its middle step and its span.
+  const std::vector<TSample>& s = log.Samples;
+  std::vector<double> steps;
+  try {
+    steps.reserve(s.size() - 1);
+    for (std::size_t i = 1; i < s.size(); ++i) {
+      steps.push_back(s[i].Minute - s[i - 1].Minute);
+    }
+  } catch (...) {
+    return TTimeUnit::Minutes;
+  }
+  const auto middle = steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2);
+  std::nth_element(steps.begin(), middle, steps.end());
+  const double span = s.back().Minute - s.front().Minute;
+  return *middle >= 10.0 || span > 720.0 ? TTimeUnit::Seconds : TTimeUnit::Minutes;
+}
 
 std::string_view DateOrderName(TDateOrder order) noexcept {
   switch (order) {

@@ -98,10 +98,11 @@ inline constexpr std::size_t kMinSamples = 3;
 // At most this many samples are read (58 days at one a second): memory
 // stays bounded whatever the input holds.
 inline constexpr std::size_t kMaxSamples = 4'000'000;
-// What a front end should read of a file or of standard input at most.
-inline constexpr std::size_t kMaxLogBytes = 256u * 1024u * 1024u;
 // Lines a layout is decided on.
 inline constexpr std::size_t kLayoutLines = 64;
+// A table with more columns than this is no logger's (and --columns names
+// at most this one).
+inline constexpr std::size_t kMaxFields = 10000;
 // A line longer than this is no logger's.
 inline constexpr std::size_t kMaxLineBytes = 1u << 20;
 // The longest step between samples, in minutes, and how many times the
@@ -111,6 +112,9 @@ inline constexpr double kMaxStepRatio = 10.0;
 // A jar sample this far off both its neighbours in the same direction is
 // a glitch of the probe, not the jar.
 inline constexpr double kSpikeCelsius = 10.0;
+// What a front end that reads a log whole should read of a file at most
+// (ReadLogFile reads a piece at a time and needs no such bound).
+inline constexpr std::size_t kMaxLogBytes = 256u * 1024u * 1024u;
 // Times from switch-on beyond this many minutes (about 19 000 years) are
 // refused, so that every later sum stays finite.
 inline constexpr double kMaxAbsMinute = 1e10;
@@ -145,12 +149,18 @@ struct TReadOptions {
   std::optional<TColumnChoice> Columns;  // --columns
   std::vector<TColumnRef> Probes;        // --probes; empty: from the header
   std::optional<TColumnRef> Autoclave;   // --autoclave
+  std::optional<TColumnRef> Time;        // the time column, chosen by hand (with Probes)
   std::optional<TTimeUnit> TimeUnit;     // --time-unit; none: from the header, else minutes
   std::optional<TDateOrder> DateOrder;   // --date-order; none: the export's convention
   std::optional<std::string> Start;      // --start, in the log's own time form
   std::optional<TTempUnit> Unit;         // --unit; none: from the header, else °C
   bool SkipBadLines = false;             // --skip-bad-lines
   bool AllowGaps = false;                // --allow-gaps
+  // A log of the autoclave alone (time and autoclave columns): the column
+  // the header names the autoclave, or Autoclave, or else the first
+  // temperature column, is read as both TSample::Autoclave and
+  // TSample::Jar; it is the log's only probe.
+  bool AutoclaveOnly = false;
 };
 
 // The option texts. Each raises ELogError with a message that begins with
@@ -226,8 +236,9 @@ struct TLog {
   std::size_t FirstHighestJar() const noexcept;
   std::size_t FirstHighestAutoclave() const noexcept;
 
-  // For a log in °F: the jar and autoclave numbers as read, one pair per
-  // sample. Empty for a log in °C, whose samples hold the numbers as read.
+  // For a log in °F with one probe: the jar and autoclave numbers as read,
+  // one pair per sample. Empty for a log in °C, whose samples hold the
+  // numbers as read, and for one of several probes, whose ProbeValues do.
   std::vector<std::pair<double, double>> AsRead;
 
   // Every column of the table with its role, in order.
@@ -239,16 +250,20 @@ struct TLog {
   std::size_t DateColumn = 0;               // 0: the dates, if any, are in the time column
   std::size_t TitleLines = 0;               // lines before the table that were passed over
   TTimeUnit TimeUnit = TTimeUnit::Minutes;  // of a numeric time
+  bool TimeUnitFromHeader = false;          // the time's header named its unit
   std::optional<TDateOrder> DateOrder;      // of a log with dates
   bool DateOrderAssumed = false;            // no date of the log told the orders apart
   std::vector<TLogGap> Gaps;
   std::vector<std::string> Warnings;  // complete messages
 
-  // With more than one probe: every probe's number as read (in Unit), one
-  // row of ProbeColumns.size() per sample.
+  // With more than one probe: every probe's number as read (in Unit), and
+  // in °F then the autoclave's, one row of ProbeStride() per sample.
   std::vector<double> ProbeValues;
 
   std::size_t ProbeCount() const noexcept { return ProbeColumns.size(); }
+  std::size_t ProbeStride() const noexcept {
+    return ProbeColumns.size() + (ProbeColumns.size() > 1 && Unit == TTempUnit::Fahrenheit ? 1 : 0);
+  }
   // The header name of a probe, else its column number as text.
   std::string ProbeName(std::size_t probe) const;
   // Makes probe `probe` the jar of the samples.
@@ -256,6 +271,12 @@ struct TLog {
   // The probe that `ref` names; raises ELogError naming `option` when none.
   std::size_t FindProbe(const TColumnRef& ref, std::string_view option) const;
 };
+
+// The unit a log read in minutes more likely has: seconds when its header
+// names seconds, or when it has numeric times whose usual step is 10 or
+// more, or that span more than 12 hours (no run of a canner's autoclave
+// lasts that long, many a log in seconds does).
+TTimeUnit GuessTimeUnit(const TLog& log) noexcept;
 
 // Where a log's bytes come from: a file or standard input read a piece at
 // a time, so that no log is held whole in memory.

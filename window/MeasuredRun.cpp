@@ -2,11 +2,13 @@
 
 #include "calc/ACalc.h"
 #include "jars/OwnJars.h"
+#include "logs/LogFile.h"
 #include "platform/chart/TChart.h"
 #include "platform/files/Files.h"
 #include "platform/text/NumberText.h"
 #include "platform/widgets/ExceptionDialog.h"
 #include "platform/widgets/Guarded.h"
+#include "window/LogPreview.h"
 #include "window/UserMessages.h"
 #include "window/UserSettings.h"
 
@@ -35,6 +37,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -125,15 +128,65 @@ void WriteChartPicture(const jarheat::chart::TChart& chart, TPictureFormat forma
       std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
-TShownLog LoadLogFile(const QString& path) {
-  const std::string utf8 = path.toStdString();
-  const std::string bytes = jarheat::files::ReadWholeFile(jarheat::files::PathFromUtf8(utf8),
-                                                          jarheat::logs::kMaxLogBytes);
+TShownLog LoadLogFile(const QString& path, const jarheat::logs::TReadOptions& options) {
   TShownLog shown;
   shown.Path = path;
-  shown.Log = jarheat::logs::ReadLog(bytes, utf8, jarheat::logs::TReadOptions{});
-  shown.Report = jarheat::logs::AnalyseLog(shown.Log, jarheat::logs::TAnalysisOptions{});
+  shown.Log = jarheat::logs::ReadLogFile(path.toStdString(), options);
+  jarheat::logs::TRunReport run = jarheat::logs::AnalyseRun(shown.Log, {});
+  shown.Report = std::move(run.Report);
+  shown.Probes = std::move(run.Probes);
+  shown.Deciding = run.Deciding;
   return shown;
+}
+
+QString LogSummary(const TShownLog& log, std::string_view decimalSymbol) {
+  using jarheat::text::FormatFixed;
+  using jarheat::text::FormatShortest;
+  const jarheat::logs::TLogReport& r = log.Report;
+  // Appended piece by piece: g++ 12 takes some "a" + b + "c" here for an
+  // overlapping copy and stops the build on -Werror=restrict.
+  std::string degrees(" ");
+  degrees += jarheat::logs::UnitSymbol(r.Unit);
+  const bool f0 =
+      r.Tref == jarheat::logs::DefaultTref(r.Unit) && r.Z == jarheat::logs::DefaultZ(r.Unit);
+  const auto rounded = [decimalSymbol](double value) {
+    return FormatShortest(std::round(value * 100.0) / 100.0 + 0.0, decimalSymbol);
+  };
+  std::string text = "Измерено (";
+  text += QFileInfo(log.Path).fileName().toStdString();
+  text += "): ";
+  text += f0 ? "F0 (" : "F (";
+  text += FormatShortest(r.Tref, decimalSymbol);
+  text += degrees;
+  text += ", z ";
+  text += FormatShortest(r.Z, decimalSymbol);
+  text += degrees;
+  text += ")";
+  const auto figures = [&](double f, double over100, double peak, double minute) {
+    text += ' ';
+    text += FormatFixed(f, 2, decimalSymbol);
+    text += " мин., выше 100 °C ";
+    text += FormatFixed(over100, 1, decimalSymbol);
+    text += " мин., пик ";
+    text += rounded(peak);
+    text += degrees;
+    text += " на ";
+    text += FormatFixed(minute, 1, decimalSymbol);
+    text += " мин.";
+  };
+  if (log.Probes.size() > 1) {
+    for (std::size_t k = 0; k < log.Probes.size(); ++k) {
+      const jarheat::logs::TProbeFigures& p = log.Probes[k];
+      text += k == 0 ? " датчик «" : "; датчик «";
+      text += p.Name;
+      text += "»";
+      if (k == log.Deciding) text += " (решает: наименьшее F)";
+      figures(p.FValue, p.TimeOver100, p.MaxTemp, p.MaxTempMinute);
+    }
+  } else {
+    figures(r.FValue, r.TimeOver100, r.MaxTemp, r.MaxTempMinute);
+  }
+  return QString::fromStdString(text);
 }
 
 QString LogToolTip(const TShownLog& log, std::string_view decimalSymbol) {
@@ -141,9 +194,16 @@ QString LogToolTip(const TShownLog& log, std::string_view decimalSymbol) {
   using jarheat::text::FormatShortest;
   const jarheat::logs::TLogReport& r = log.Report;
   const std::string unit(jarheat::logs::UnitSymbol(r.Unit));
-  const std::string lines = "Измерено (" + QFileInfo(log.Path).fileName().toStdString() + ")\n" +
-                            "F0 (" + FormatShortest(r.Tref, decimalSymbol) + " " + unit + ", z " +
-                            FormatShortest(r.Z, decimalSymbol) + " " + unit +
+  // With several probes the curve is the deciding one's, and says so.
+  std::string probe;
+  if (log.Probes.size() > 1 && log.Deciding < log.Probes.size()) {
+    probe = ", датчик «";
+    probe += log.Probes[log.Deciding].Name;
+    probe += "» (наименьшее F)";
+  }
+  const std::string lines = "Измерено (" + QFileInfo(log.Path).fileName().toStdString() + probe +
+                            ")\n" + "F0 (" + FormatShortest(r.Tref, decimalSymbol) + " " + unit +
+                            ", z " + FormatShortest(r.Z, decimalSymbol) + " " + unit +
                             "): " + FormatFixed(r.FValue, 2, decimalSymbol) + " мин.\n" +
                             "выше 100 °C: " + FormatFixed(r.TimeOver100, 1, decimalSymbol) +
                             " мин.\n" + "пик: " + FormatShortest(r.MaxTemp, decimalSymbol) + " " +
@@ -189,6 +249,10 @@ TMeasuredRun::TMeasuredRun(QWidget& window, jarheat::chart::TChart& chart,
                       metrics.horizontalAdvance(dialog.windowTitle()) * 2 + metrics.height() * 8)));
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.textValue();
+  };
+
+  m_ask.LogOptions = [](QWidget* parent, const QString& path) {
+    return AskLogOptions(parent, path);
   };
 
   if (const auto settings = UserSettings())
@@ -252,10 +316,26 @@ void TMeasuredRun::Remember(const QString& file) {
   if (const auto settings = UserSettings()) settings->setValue(kLastFolderKey, m_lastFolder);
 }
 
-bool TMeasuredRun::Open(const QString& path) {
+bool TMeasuredRun::OpenAsking(const QString& path) {
+  jarheat::logs::TReadOptions options;
+  if (m_ask.LogOptions) {
+    std::optional<jarheat::logs::TReadOptions> chosen;
+    try {
+      chosen = m_ask.LogOptions(&m_window, path);
+    } catch (const jarheat::files::EFileError& error) {
+      Warn(QStringLiteral("Измерения не загружены:\n\n") + QString::fromUtf8(error.what()));
+      return false;
+    }
+    if (!chosen) return false;
+    options = std::move(*chosen);
+  }
+  return Open(path, options);
+}
+
+bool TMeasuredRun::Open(const QString& path, const jarheat::logs::TReadOptions& options) {
   std::optional<TShownLog> read;
   try {
-    read = LoadLogFile(path);
+    read = LoadLogFile(path, options);
   } catch (const jarheat::logs::ELogError& error) {
     Remember(path);
     Warn(QStringLiteral("Измерения не загружены:\n\n") + LogProblemText(error.what()));
@@ -298,6 +378,7 @@ void TMeasuredRun::Show(TShownLog log) {
   m_chart.SetLegendColumnGap(kLogLegendColumnGap);
   m_chart.setToolTip(LogToolTip(log, DecimalSymbol()));
   m_shown = std::move(log);
+  emit Changed();
 }
 
 void TMeasuredRun::Remove() {
@@ -310,12 +391,13 @@ void TMeasuredRun::Remove() {
   m_chart.SetLegendColumnGap(std::nullopt);
   m_chart.setToolTip(QString());
   m_shown.reset();
+  emit Changed();
 }
 
 void TMeasuredRun::OpenWithDialog() {
   const QString file = m_ask.LogFile(&m_window, m_lastFolder);
   if (file.isEmpty()) return;
-  Open(file);
+  OpenAsking(file);
 }
 
 void TMeasuredRun::SavePictureWithDialog() {
@@ -375,6 +457,11 @@ void TMeasuredRun::SaveAsProfile() {
     return;
   }
   // The analysis says why when no profile fits the log.
+  if (!fitted.Fit) {
+    Warn(QStringLiteral("Профиль по этим измерениям не подобрать:\n\n") +
+         QString::fromStdString(fitted.FitError));
+    return;
+  }
   if (!fitted.Fit) {
     Warn(QStringLiteral("Профиль по этим измерениям не подобрать:\n\n") +
          QString::fromStdString(fitted.FitError));
@@ -454,7 +541,7 @@ bool TMeasuredRun::eventFilter(QObject* watched, QEvent* event) {
         // After the drop has returned: a dialog inside the drop would hold
         // up the program the file came from.
         const QString path = *file;
-        QMetaObject::invokeMethod(this, Guarded([this, path] { Open(path); }),
+        QMetaObject::invokeMethod(this, Guarded([this, path] { OpenAsking(path); }),
                                   Qt::QueuedConnection);
         return true;
       }

@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QAction;
 class QGroupBox;
@@ -66,17 +67,27 @@ void WriteChartPicture(const jarheat::chart::TChart& chart, TPictureFormat forma
                        std::string_view path);
 
 // A log read from a file, with what its run achieved (F0, minutes above
-// 100 °C, the peak).
+// 100 °C, the peak): every probe's figures, and the whole report of the
+// deciding one (the coldest, with the lowest F-value), whose curve is
+// drawn.
 struct TShownLog {
   QString Path;  // as given
   jarheat::logs::TLog Log;
   jarheat::logs::TLogReport Report;
+  std::vector<jarheat::logs::TProbeFigures> Probes;
+  std::size_t Deciding = 0;
 };
 
-// Reads and analyses the log at `path` (UTF-8 path, at most
-// logs::kMaxLogBytes). Raises files::EFileError or logs::ELogError, whose
-// message names the file and, for a bad line, the line.
-TShownLog LoadLogFile(const QString& path);
+// Reads and analyses the log at `path` (UTF-8 path) with `options`, a piece
+// at a time. Raises files::EFileError or logs::ELogError, whose message
+// names the file and, for a bad line, the line.
+TShownLog LoadLogFile(const QString& path, const jarheat::logs::TReadOptions& options = {});
+
+// The measured run's figures in words, for the chart's accessible
+// description and the copied report: "Измерено (run.csv): F0 (121,1 °C,
+// z 10 °C) 2,80 мин.; выше 100 °C 35,5 мин.; пик 118,2 °C на 57,0 мин.",
+// with several probes each in turn and the deciding one named.
+QString LogSummary(const TShownLog& log, std::string_view decimalSymbol);
 
 // The chart's tooltip while `log` is shown, e.g. "Измерено (run.csv): F0
 // (121,1 °C, z 10 °C) 2,80 мин.; выше 100 °C 35,5 мин.; пик 118,2 °C на
@@ -96,6 +107,10 @@ class TMeasuredRun : public QObject {
     std::function<std::optional<QString>(QWidget* parent, const QString& prompt,
                                          const QString& suggested)>
         ProfileName;
+    // How to read the log at `path`: the preview dialog (TLogPreviewDialog).
+    // Left empty, a log is read as its header says, without asking.
+    std::function<std::optional<jarheat::logs::TReadOptions>(QWidget* parent, const QString& path)>
+        LogOptions;
   };
 
   // `window` takes the drops and the shortcut and parents the dialogs;
@@ -108,10 +123,14 @@ class TMeasuredRun : public QObject {
 
   void SetAsk(TAsk ask) { m_ask = std::move(ask); }
 
-  // Reads the log at `path` and shows it in place of any log shown before.
-  // A log that cannot be read is reported in a warning dialog with the
-  // reader's message, and nothing changes. Returns whether it is shown.
-  bool Open(const QString& path);
+  // Reads the log at `path` with `options` and shows it in place of any log
+  // shown before. A log that cannot be read is reported in a warning dialog
+  // with the reader's message, and nothing changes. Returns whether it is
+  // shown.
+  bool Open(const QString& path, const jarheat::logs::TReadOptions& options = {});
+  // Asks how to read the log at `path` (TAsk::LogOptions), then opens it:
+  // what Ctrl+O and a drop do.
+  bool OpenAsking(const QString& path);
   // Shows an already read log.
   void Show(TShownLog log);
   // Takes the log off the chart: the chart is as it was without one.
@@ -134,6 +153,10 @@ class TMeasuredRun : public QObject {
 
   // The curves as CSV text, as "Копировать данные" copies them.
   std::string DataCsv() const;
+
+ signals:
+  // A log was shown or taken off.
+  void Changed();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

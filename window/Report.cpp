@@ -61,6 +61,9 @@ QString ReportText(const TReport& report) {
   line(QStringLiteral("Банка достигла температуры: %1").arg(report.MaxTemp));
   line(QStringLiteral("Банка провела при Т выдержки: %1").arg(report.KeepSpent));
   line(report.FValue);
+  if (!report.Measured.isEmpty()) {
+    line(report.Measured);
+  }
   line(QString());
   line(QStringLiteral("Ход расчёта:"));
   for (const QString& step : report.Trace) {

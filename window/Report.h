@@ -37,11 +37,12 @@ struct TReport {
   QString Band;                                         // BandText
   QString FValue;                                       // FValueText
   QStringList Trace;
+  QString Measured;  // LogSummary of a log shown beside the calculation; empty: none
 };
 
 // The report as plain text, lines ended by "\n": the title, the inputs, the
-// jar, the four results with their captions, the F-value, then the trace
-// under a heading.
+// jar, the four results with their captions, the F-value, the measured run
+// when one is shown, then the trace under a heading.
 QString ReportText(const TReport& report);
 
 }  // namespace Unit1

@@ -173,6 +173,7 @@ TForm1::TForm1(std::optional<std::string> jarFile, QWidget* parent)
   Chart1->SetFaceColor(GroupBoxFace(*GroupBox4));
   m_measuredRun =
       new TMeasuredRun(*this, *Chart1, m_jarFile, [this](int index) { ReloadOwnJars(index); });
+  connect(m_measuredRun, &TMeasuredRun::Changed, this, Guarded([this] { DescribeResults(); }));
 
   // The process window from the chart's menu and from anywhere in the
   // window; nothing of it shows here until asked for.
@@ -362,18 +363,26 @@ void TForm1::DescribeResults() {
     Label11->setToolTip(explanation);
     Label5->setToolTip(explanation);
     Label11->setAccessibleDescription(QStringLiteral("расчёта ещё не было"));
-    Chart1->setAccessibleDescription(QStringLiteral("Пусто: расчёта ещё не было."));
+    Chart1->setAccessibleDescription(
+        MeasuredText().isEmpty() ? QStringLiteral("Пусто: расчёта ещё не было.")
+                                 : QStringLiteral("Расчёта ещё не было. ") + MeasuredText());
     return;
   }
   // The colour of the efficiency in words, and the results once more on the
   // chart, for those who cannot see either.
   Label11->setAccessibleDescription(m_band);
   const QChar space(u' ');
-  Chart1->setAccessibleDescription(QStringList{
-      Label5->text() + space + Label11->text() + QStringLiteral(" (") + m_band + u')',
-      Label6->text() + space + Label12->text(), Label7->text() + space + Label13->text(),
-      Label8->text() + space + Label14->text(), m_fvalue}
-                                       .join(QStringLiteral("; ")));
+  QStringList parts{Label5->text() + space + Label11->text() + QStringLiteral(" (") + m_band + u')',
+                    Label6->text() + space + Label12->text(),
+                    Label7->text() + space + Label13->text(),
+                    Label8->text() + space + Label14->text(), m_fvalue};
+  if (!MeasuredText().isEmpty()) parts << MeasuredText();
+  Chart1->setAccessibleDescription(parts.join(QStringLiteral("; ")));
+}
+
+QString TForm1::MeasuredText() const {
+  if (m_measuredRun == nullptr || !m_measuredRun->Shown()) return QString();
+  return LogSummary(*m_measuredRun->Shown(), jarheat::text::CurrentDecimalSymbol());
 }
 
 QString TForm1::ReportText() const {
@@ -396,6 +405,7 @@ QString TForm1::ReportText() const {
   report.TimeOver100 = Label12->text();
   report.MaxTemp = Label13->text();
   report.KeepSpent = Label14->text();
+  report.Measured = MeasuredText();
   return Unit1::ReportText(report);
 }
 

@@ -137,6 +137,8 @@ class TForm1 : public QWidget, public Ui::TForm1 {
 
   void ShowFValue(const ACalc::TCalc& calc);
   void DescribeResults();
+  // The measured run shown beside the calculation, in words; empty: none.
+  QString MeasuredText() const;
 
   // The inputs of the last calculation, as it read them.
   struct TInputs {

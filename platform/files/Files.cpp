@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <system_error>
 #include <vector>
@@ -503,11 +504,21 @@ void MakeFolders(const fs::path& given, const fs::path& folder) {
   }
 }
 
-// Writes `content` to `target` through a temporary file beside it. `old`
+using TPieces = std::function<bool(std::string&)>;
+
+// The whole of `content` as the one piece.
+TPieces OnePiece(std::string_view content) {
+  return [content](std::string& piece) {
+    piece.assign(content);
+    return false;
+  };
+}
+
+// Writes the pieces to `target` through a temporary file beside it. `old`
 // is the replaced file, whose permissions, owner and group the new one
 // takes, or nothing for a new file, which must still not exist at the
 // rename. False when another writer made the new file first.
-bool WriteThroughTemporary(const fs::path& given, const fs::path& target, std::string_view content,
+bool WriteThroughTemporary(const fs::path& given, const fs::path& target, const TPieces& pieces,
                            const TFileFacts* old) {
   fs::path temporary;
   int fd = -1;
@@ -542,16 +553,29 @@ bool WriteThroughTemporary(const fs::path& given, const fs::path& target, std::s
   }
 #endif
 
-  std::size_t done = 0;
-  while (done < content.size()) {
-    const long long wrote = WriteSome(fd, content.data() + done, content.size() - done);
-    if (wrote < 0 && errno == EINTR) {
-      continue;
+  std::string piece;
+  for (bool more = true; more;) {
+    piece.clear();
+    try {
+      more = pieces(piece);
+    } catch (...) {
+      // Whatever made the content failed: the old file stays as it was.
+      Close(fd);
+      std::error_code ignored;
+      fs::remove(temporary, ignored);
+      throw;
     }
-    if (wrote <= 0) {
-      abandon("cannot write", wrote < 0 ? errno : ENOSPC);
+    std::size_t done = 0;
+    while (done < piece.size()) {
+      const long long wrote = WriteSome(fd, piece.data() + done, piece.size() - done);
+      if (wrote < 0 && errno == EINTR) {
+        continue;
+      }
+      if (wrote <= 0) {
+        abandon("cannot write", wrote < 0 ? errno : ENOSPC);
+      }
+      done += static_cast<std::size_t>(wrote);
     }
-    done += static_cast<std::size_t>(wrote);
   }
   if (!Sync(fd)) {
     abandon("cannot write", errno);
@@ -621,6 +645,47 @@ std::string ReadWholeFile(const fs::path& path, std::size_t maxBytes) {
   return content;
 }
 
+TReadFile::TReadFile(const fs::path& path) : Path(path) {
+  std::error_code status;
+  if (fs::is_directory(path, status)) {
+    Fail(path, "is a folder, not a file", 0);
+  }
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE || file == nullptr) {
+    Fail(path, "cannot open", ErrnoOf(GetLastError()));
+  }
+  if (GetFileType(file) != FILE_TYPE_DISK) {
+    CloseHandle(file);
+    Fail(path, "is not a regular file", 0);
+  }
+  Handle = file;
+}
+
+TReadFile::~TReadFile() {
+  if (Handle != nullptr) {
+    CloseHandle(static_cast<HANDLE>(Handle));
+  }
+}
+
+std::size_t TReadFile::Read(char* buffer, std::size_t size) {
+  DWORD got = 0;
+  const DWORD wanted = static_cast<DWORD>(size > (1u << 30) ? (1u << 30) : size);
+  if (!ReadFile(static_cast<HANDLE>(Handle), buffer, wanted, &got, nullptr)) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) {
+      return 0;
+    }
+    Fail(Path, "cannot read", ErrnoOf(error));
+  }
+  return got;
+}
+
+bool TReadFile::Rewind() {
+  LARGE_INTEGER start{};
+  return SetFilePointerEx(static_cast<HANDLE>(Handle), start, nullptr, FILE_BEGIN) != 0;
+}
+
 std::optional<TFileIdentity> IdentityOf(const fs::path& path) {
   const THandle file(OpenShared(path, 0));
   if (!file.Valid()) {
@@ -667,6 +732,48 @@ std::string ReadWholeFile(const fs::path& path, std::size_t maxBytes) {
   return content;
 }
 
+TReadFile::TReadFile(const fs::path& path) : Path(path) {
+  Fd = OpenForReading(path);
+  if (Fd < 0) {
+    const int error = errno;
+    struct stat status {};
+    if (error == ENXIO && ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+      Fail(path, "is " + std::string(KindText(KindOf(status.st_mode))), 0);
+    }
+    Fail(path, "cannot open", error);
+  }
+  struct stat status {};
+  if (::fstat(Fd, &status) != 0) {
+    const int error = errno;
+    ::close(Fd);
+    Fail(path, "cannot examine", error);
+  }
+  if (!S_ISREG(status.st_mode)) {
+    ::close(Fd);
+    Fail(path, "is " + std::string(KindText(KindOf(status.st_mode))), 0);
+  }
+}
+
+TReadFile::~TReadFile() {
+  if (Fd >= 0) {
+    ::close(Fd);
+  }
+}
+
+std::size_t TReadFile::Read(char* buffer, std::size_t size) {
+  while (true) {
+    const ssize_t got = ::read(Fd, buffer, size);
+    if (got >= 0) {
+      return static_cast<std::size_t>(got);
+    }
+    if (errno != EINTR) {
+      Fail(Path, "cannot read", errno);
+    }
+  }
+}
+
+bool TReadFile::Rewind() { return ::lseek(Fd, 0, SEEK_SET) == 0; }
+
 std::optional<TFileIdentity> IdentityOf(const fs::path& path) {
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0) {
@@ -695,18 +802,23 @@ TPresence PresenceOf(const fs::path& path, std::string* error) {
 
 void CheckOutputFile(const fs::path& path) { OutputTarget(path, TMissingFolders::Refuse); }
 
-void WriteFileAtomically(const fs::path& path, std::string_view content) {
+void WriteFileAtomicallyInPieces(const fs::path& path,
+                                 const std::function<std::function<bool(std::string&)>()>& start) {
   const TTarget target = OutputTarget(path, TMissingFolders::Refuse);
   const bool exists = target.Facts.Kind != TKind::Missing;
-  if (!WriteThroughTemporary(path, target.Path, content, exists ? &target.Facts : nullptr)) {
+  if (!WriteThroughTemporary(path, target.Path, start(), exists ? &target.Facts : nullptr)) {
     // A file appeared at the new name meanwhile: it is replaced like one
     // that was there before, by the same rule.
     const TTarget now = OutputTarget(path, TMissingFolders::Refuse);
     if (now.Facts.Kind == TKind::Missing ||
-        !WriteThroughTemporary(path, now.Path, content, &now.Facts)) {
+        !WriteThroughTemporary(path, now.Path, start(), &now.Facts)) {
       Fail(path, "cannot replace", EEXIST);
     }
   }
+}
+
+void WriteFileAtomically(const fs::path& path, std::string_view content) {
+  WriteFileAtomicallyInPieces(path, [content] { return OnePiece(content); });
 }
 
 void UpdateFileLocked(const fs::path& path, std::size_t maxBytes, const TFileChange& change,
@@ -723,7 +835,7 @@ void UpdateFileLocked(const fs::path& path, std::size_t maxBytes, const TFileCha
 #if !defined(_WIN32)
     if (target.Facts.Kind == TKind::Missing) {
       const std::string content = change(std::nullopt);
-      if (WriteThroughTemporary(path, target.Path, content, nullptr)) {
+      if (WriteThroughTemporary(path, target.Path, OnePiece(content), nullptr)) {
         return;
       }
       continue;  // another writer made it first: change theirs
@@ -758,7 +870,7 @@ void UpdateFileLocked(const fs::path& path, std::size_t maxBytes, const TFileCha
       ReadAllOf(file.Get(), path, maxBytes, *old);
     }
     const std::string content = change(old);
-    const bool written = WriteThroughTemporary(path, target.Path, content,
+    const bool written = WriteThroughTemporary(path, target.Path, OnePiece(content),
                                                facts.Kind != TKind::Missing ? &facts : nullptr);
     UnlockFileEx(lock.Get(), 0, 1, 0, &place);
     if (written) {
@@ -791,7 +903,7 @@ void UpdateFileLocked(const fs::path& path, std::size_t maxBytes, const TFileCha
     std::string old;
     ReadAllOf(fd.Get(), path, maxBytes, old);
     const std::string content = change(old);
-    WriteThroughTemporary(path, target.Path, content, &facts);
+    WriteThroughTemporary(path, target.Path, OnePiece(content), &facts);
     return;  // the lock goes with the descriptor, after the rename
 #endif
   }

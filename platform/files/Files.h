@@ -42,6 +42,26 @@ std::string PathToUtf8(const std::filesystem::path& path);
 // program), or holds more than `maxBytes` bytes.
 std::string ReadWholeFile(const std::filesystem::path& path, std::size_t maxBytes);
 
+// A regular file read a piece at a time, so that a large one never has to
+// be in memory whole; opened as ReadWholeFile opens one (never waiting for
+// a FIFO), with its messages.
+class TReadFile {
+ public:
+  explicit TReadFile(const std::filesystem::path& path);
+  ~TReadFile();
+  TReadFile(const TReadFile&) = delete;
+  TReadFile& operator=(const TReadFile&) = delete;
+  // Up to `size` bytes; 0 at the end.
+  std::size_t Read(char* buffer, std::size_t size);
+  // Back to the first byte.
+  bool Rewind();
+
+ private:
+  std::filesystem::path Path;
+  int Fd = -1;             // elsewhere than on Windows
+  void* Handle = nullptr;  // on Windows
+};
+
 // Which file a path names, once its links are followed: the device and the
 // inode (on Windows the volume and the file index). Two paths with the same
 // identity are one file, however they are spelt.
@@ -79,6 +99,15 @@ void CheckOutputFile(const std::filesystem::path& path);
 // mistyped folder is the user's mistake to hear about, not a reason to make
 // a new tree ("PATH: cannot create: there is no folder FOLDER").
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view content);
+
+// WriteFileAtomically with the content made a piece at a time: `start`
+// gives a function that appends the next piece to the (emptied) text it is
+// handed and returns whether more follow (asked again from the start if
+// the write must be made twice, when another file appears at a new name
+// meanwhile). Whatever the pieces raise leaves the old file as it was and
+// is passed on.
+void WriteFileAtomicallyInPieces(const std::filesystem::path& path,
+                                 const std::function<std::function<bool(std::string&)>()>& start);
 
 // Whether UpdateFileLocked may make the folders of a new file.
 enum class TMissingFolders { Refuse, Make };

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -81,8 +82,17 @@ const std::vector<std::string> kBaseKeys = {
     "samples", "f_value", "f_heating",     "f_cooling", "tref",
     "z",       "unit",    "time_over_100", "max_temp",  "max_temp_minute"};
 
-std::vector<std::string> BaseAnd(std::vector<std::string> more) {
+// The columns' roles, every probe's figures and the deciding probe, then
+// the unit of numeric times.
+const std::vector<std::string> kRoleKeys = {"columns", "probes", "deciding_probe", "time_unit"};
+
+// The base keys, `holding` (time_at_holding) or none, the roles, `more`.
+std::vector<std::string> BaseAnd(std::vector<std::string> more, bool holding = false) {
   std::vector<std::string> keys = kBaseKeys;
+  if (holding) {
+    keys.push_back("time_at_holding");
+  }
+  keys.insert(keys.end(), kRoleKeys.begin(), kRoleKeys.end());
   keys.insert(keys.end(), more.begin(), more.end());
   return keys;
 }
@@ -134,36 +144,33 @@ const std::vector<std::string> kBallAllKeys = {"fh",
 
 INSTANTIATE_TEST_SUITE_P(
     Options, LogCommandJson,
-    testing::Values(TKeysCase{"jar_only", "0,20\n1,30\n2,40\n", {}, kBaseKeys, {}},
-                    TKeysCase{"skipped_lines",
-                              "0,20\n1,x\n2,40\n3,50\n",
-                              {{"--skip-bad-lines", ""}},
-                              BaseAnd({"skipped_lines"}),
-                              {}},
-                    TKeysCase{"fit", kFitLog, {{"--fit", ""}}, BaseAnd({"fit"}), {}},
-                    TKeysCase{"autoclave_heating_only",
-                              kBallLog,
-                              {},
-                              BaseAnd({"time_at_holding", "ball"}),
-                              kBallHeatingKeys},
-                    TKeysCase{"autoclave_with_cooling",
-                              kBallLog,
-                              {{"--cooling-medium", "20"}},
-                              BaseAnd({"time_at_holding", "ball"}),
-                              kBallAllKeys},
-                    // No straight heating line and nobody asked: "ball" is null.
-                    TKeysCase{
-                        "ball_not_found",
-                        "t,jar,autoclave\n0,20,20\n5,121,121\n10,121,121\n15,121,121\n20,60,40\n",
-                        {},
-                        BaseAnd({"time_at_holding", "ball"}),
-                        {}}));
+    testing::Values(
+        TKeysCase{"jar_only", "0,20\n1,30\n2,40\n", {}, BaseAnd({}), {}},
+        TKeysCase{"skipped_lines",
+                  "0,20\n1,x\n2,40\n3,50\n",
+                  {{"--skip-bad-lines", ""}},
+                  BaseAnd({"skipped_lines"}),
+                  {}},
+        TKeysCase{"fit", kFitLog, {{"--fit", ""}}, BaseAnd({"fit"}), {}},
+        TKeysCase{
+            "autoclave_heating_only", kBallLog, {}, BaseAnd({"ball"}, true), kBallHeatingKeys},
+        TKeysCase{"autoclave_with_cooling",
+                  kBallLog,
+                  {{"--cooling-medium", "20"}},
+                  BaseAnd({"ball"}, true),
+                  kBallAllKeys},
+        // No straight heating line and nobody asked: "ball" is null.
+        TKeysCase{"ball_not_found",
+                  "t,jar,autoclave\n0,20,20\n5,121,121\n10,121,121\n15,121,121\n20,60,40\n",
+                  {},
+                  BaseAnd({"ball", "ball_error"}, true),
+                  {}}));
 
 TEST(LogCommand, JsonValuesOfTheHandSolvedLog) {
   const TRun run = RunLog(kBallLog, {{"--json", ""}, {"--cooling-medium", "20"}});
   ASSERT_EQ(run.Status, kExitOk) << run.Err;
   const Json report = Json::parse(run.Out);
-  EXPECT_EQ(report.at("samples"), 10);
+  EXPECT_EQ(report.at("samples"), 15);
   EXPECT_EQ(report.at("unit"), "C");
   EXPECT_EQ(report.at("tref"), 121.1);
   EXPECT_EQ(report.at("z"), 10.0);
@@ -183,8 +190,106 @@ TEST(LogCommand, JsonValuesOfTheHandSolvedLog) {
   const logs::TLog log = logs::ReadLog(kBallLog, "-", {});
   const logs::TLogReport direct = logs::AnalyseLog(log, {});
   EXPECT_EQ(report.at("f_value").get<double>(), direct.FValue);
-  EXPECT_EQ(report.at("time_over_100").get<double>(), direct.TimeOver100);
-  EXPECT_EQ(report.at("time_at_holding").get<double>(), *direct.TimeAtHolding);
+  // Sums of clock differences to the millisecond.
+  const auto millisecond = [](double minutes) { return std::round(minutes * 60000.0) / 60000.0; };
+  EXPECT_EQ(report.at("time_over_100").get<double>(), millisecond(direct.TimeOver100));
+  EXPECT_EQ(report.at("time_at_holding").get<double>(), millisecond(*direct.TimeAtHolding));
+  EXPECT_EQ(report.at("columns"), Json::parse(R"([{"column": 1, "name": "minute", "role": "time"},
+      {"column": 2, "name": "jar", "role": "probe"},
+      {"column": 3, "name": "autoclave", "role": "autoclave"}])"));
+  EXPECT_EQ(report.at("deciding_probe"), "jar");
+  EXPECT_EQ(report.at("probes").size(), 1u);
+  EXPECT_EQ(report.at("probes")[0].at("f_value"), report.at("f_value"));
+}
+
+// Several probes: each with its figures, the coldest (lowest F) decides and
+// the top-level figures are its; --probe chooses another and the report
+// still names the deciding one.
+TEST(LogCommand, SeveralProbesTheColdestDecides) {
+  std::string log = "time;probe1;probe2;probe3;autoclave\n";
+  for (int minute = 0; minute <= 60; ++minute) {
+    const auto jar = [minute](double lag) {
+      return minute <= 40 ? 20.0 + 101.0 * (1.0 - std::exp(-minute / lag))
+                          : 20.0 + 101.0 * (1.0 - std::exp(-40.0 / lag)) - 3.0 * (minute - 40);
+    };
+    log += std::to_string(minute) + ";" + text::FormatFixed(jar(9.0), 2, ",") + ";" +
+           text::FormatFixed(jar(12.0), 2, ",") + ";" + text::FormatFixed(jar(10.0), 2, ",") + ";" +
+           (minute <= 40 ? "121" : "40") + "\n";
+  }
+  const TRun run = RunLog(log, {{"--json", ""}});
+  ASSERT_EQ(run.Status, kExitOk) << run.Err;
+  const Json report = Json::parse(run.Out);
+  ASSERT_EQ(report.at("probes").size(), 3u);
+  EXPECT_EQ(report.at("deciding_probe"), "probe2");
+  const Json& probes = report.at("probes");
+  EXPECT_LT(probes[1].at("f_value").get<double>(), probes[2].at("f_value").get<double>());
+  EXPECT_LT(probes[2].at("f_value").get<double>(), probes[0].at("f_value").get<double>());
+  EXPECT_EQ(report.at("f_value"), probes[1].at("f_value"));
+  EXPECT_EQ(report.at("columns")[4].at("role"), "autoclave");
+
+  const TRun chosen = RunLog(log, {{"--json", ""}, {"--probe", "probe1"}});
+  ASSERT_EQ(chosen.Status, kExitOk) << chosen.Err;
+  const Json other = Json::parse(chosen.Out);
+  EXPECT_EQ(other.at("probe"), "probe1");
+  EXPECT_EQ(other.at("deciding_probe"), "probe2");
+  EXPECT_EQ(other.at("f_value"), probes[0].at("f_value"));
+
+  const TRun text = RunLog(log, {}, ",");
+  ASSERT_EQ(text.Status, kExitOk) << text.Err;
+  EXPECT_NE(text.Out.find("Датчик «probe2»: F0 "), std::string::npos) << text.Out;
+  EXPECT_NE(text.Out.find(" — решает: наименьшее F\n"), std::string::npos) << text.Out;
+  EXPECT_NE(text.Out.find("Дальше — по датчику «probe2» с наименьшим F"), std::string::npos)
+      << text.Out;
+  const TRun missing = RunLog(log, {{"--probe", "autoclave"}});
+  EXPECT_EQ(missing.Status, kExitError);
+  EXPECT_EQ(missing.Err,
+            "jarheat-cli: error: -: --probe: \"autoclave\" is not a probe of the log\n");
+}
+
+// The text rounds what it shows: a fit whose lines go through every sample
+// deviates by 0 °C, not by a last bit of rounding such as 1.1E-14.
+TEST(LogCommand, TheTextRoundsWhatItShows) {
+  const TRun run =
+      RunLog("0,20\n10,100\n11,102\n12,104\n13,106\n14,106\n15,104\n16,102\n17,100\n18,90\n",
+             {{"--fit", ""}});
+  ASSERT_EQ(run.Status, kExitOk) << run.Err;
+  EXPECT_NE(run.Out.find("  отклонение прямых: нагрев 0 °C, охлаждение 0 °C;"), std::string::npos)
+      << run.Out;
+  EXPECT_EQ(run.Out.find("E-"), std::string::npos) << run.Out;
+}
+
+// A fit or Ball's factors that cannot be had leave the report whole, with
+// the reason, and exit 0.
+TEST(LogCommand, MissingFitAndBallKeepTheReport) {
+  const TRun fit = RunLog("0,20\n1,50\n2,99\n", {{"--json", ""}, {"--fit", ""}});
+  ASSERT_EQ(fit.Status, kExitOk) << fit.Err;
+  const Json report = Json::parse(fit.Out);
+  EXPECT_TRUE(report.at("fit").is_null());
+  EXPECT_EQ(report.at("fit_error"),
+            "-: --fit: the jar never reaches 100 °C (its highest is 99 °C on line 3)");
+  EXPECT_TRUE(report.contains("f_value"));
+  const TRun text = RunLog("0,20\n1,50\n2,99\n", {{"--fit", ""}});
+  EXPECT_NE(text.Out.find("Профиль банки не подобран: -: --fit: the jar never reaches 100 °C"),
+            std::string::npos)
+      << text.Out;
+
+  const TRun ball = RunLog(kBallLog, {{"--json", ""}, {"--fit-heating", "12:30"}});
+  ASSERT_EQ(ball.Status, kExitOk) << ball.Err;
+  const Json b = Json::parse(ball.Out);
+  EXPECT_TRUE(b.at("ball").is_null());
+  EXPECT_EQ(b.at("ball_error"),
+            "-: --fit-heating: 2 samples from minute 12 to 30: a straight line needs at least 3");
+
+  // A cooling without factors keeps the heating's.
+  const TRun cooling = RunLog(
+      kBallLog, {{"--json", ""}, {"--cooling-medium", "20.15"}, {"--fit-cooling", "60:100"}});
+  ASSERT_EQ(cooling.Status, kExitOk) << cooling.Err;
+  const Json c = Json::parse(cooling.Out);
+  EXPECT_NEAR(c.at("ball").at("fh").get<double>(), 10.0, 1e-9);
+  EXPECT_FALSE(c.at("ball").contains("fc"));
+  EXPECT_EQ(c.at("ball").at("cooling_error"),
+            "-:16: --fit-cooling: the jar at 20.15 °C is not above the cooling medium's 20.15 °C: "
+            "log10(T - Tw) has no value");
 }
 
 TEST(LogCommand, JsonOfFitSkippedLinesAndFahrenheit) {
@@ -220,11 +325,13 @@ TEST(LogCommand, TextReportInTheDecimalSymbolInForce) {
   const TRun run = RunLog(kBallLog, {{"--cooling-medium", "20"}, {"--tref", "121,1"}}, ",");
   ASSERT_EQ(run.Status, kExitOk) << run.Err;
   const std::string expected =
-      "Образцов в журнале: 10\n"
+      "Образцов в журнале: 15\n"
+      "Столбцы: 1 «minute» — время; 2 «jar» — датчик банки; 3 «autoclave» — автоклав\n"
       "F0 (121,1 °C, z 10 °C): " +
       text::FormatFixed(logs::AnalyseLog(logs::ReadLog(kBallLog, "-", {}), {}).FValue, 2, ",");
   EXPECT_EQ(run.Out.substr(0, expected.size()), expected) << run.Out;
-  EXPECT_NE(run.Out.find("Автоклав при Т выдержки: 34,47 мин.\n"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("Автоклав при Т выдержки: 34,47 мин. (120 ± 0,5 °C)\n"), std::string::npos)
+      << run.Out;
   EXPECT_NE(run.Out.find("Факторы Болла: fh 10 мин., jh 0,5261, fc 20 мин., jc 1,5\n"),
             std::string::npos)
       << run.Out;
@@ -302,19 +409,10 @@ INSTANTIATE_TEST_SUITE_P(
                    kFitLog,
                    {{"--cooling-medium", "20"}},
                    "-: --cooling-medium: the log has no autoclave column (see --columns)"},
-        TErrorCase{"fit_refused",
-                   "0,20\n1,50\n2,99\n",
-                   {{"--fit", ""}},
-                   "-: --fit: the jar never reaches 100 °C (its highest is 99 °C on line 3)"},
         TErrorCase{"save_jar_refused_fit",
                    "0,20\n1,50\n2,99\n",
                    {{"--save-jar", "mine"}},
                    "-: --fit: the jar never reaches 100 °C (its highest is 99 °C on line 3)"},
-        TErrorCase{"asked_ball_refused",
-                   kBallLog,
-                   {{"--fit-heating", "12:30"}},
-                   "-: --fit-heating: 2 samples from minute 12 to 30: a straight line needs at "
-                   "least 3"},
         TErrorCase{"csv_empty", kFitLog, {{"--csv", ""}}, "--csv: the file name is empty"},
         TErrorCase{"save_jar_to_empty_jars",
                    kFitLog,

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -262,5 +265,138 @@ TEST(LogProgram, SaveJarRunsAtOnceAllLandUnderTheIndicesTheyReport) {
         << list.Out;
   }
 }
+
+// A thermometer-hygrometer's export: the humidity (55 %) is no autoclave
+// and no probe; the report says which column is what.
+TEST(LogProgram, AHumidityColumnIsLeftOutAndListed) {
+  TTestFolder config;
+  std::string log = "Timestamp,Temperature_Celsius,Relative_Humidity\n";
+  char line[96];
+  for (int minute = 0; minute < 60; ++minute) {
+    const double jar = minute <= 30 ? 20.0 + 3.2 * minute : 116.0 - 2.0 * (minute - 30);
+    std::snprintf(line, sizeof line, "2027-01-02 09:%02d:00,%.1f,55\n", minute, jar);
+    log += line;
+  }
+  const TProcessResult json = RunLog({"--log", "-", "--json"}, config.Text(), log);
+  ASSERT_EQ(json.ExitCode, 0) << json.Err;
+  const Json report = Json::parse(json.Out);
+  EXPECT_EQ(report.at("max_temp"), 116.0);
+  EXPECT_FALSE(report.contains("ball"));
+  EXPECT_FALSE(report.contains("time_at_holding"));
+  const Json& humidity = report.at("columns").at(2);
+  EXPECT_EQ(humidity.at("role"), "other");
+  EXPECT_EQ(humidity.at("note"), "humidity, not a temperature");
+  EXPECT_EQ(report.at("columns").at(1).at("role"), "probe");
+  const TProcessResult text = RunLog({"--log", "-"}, config.Text(), log);
+  ASSERT_EQ(text.ExitCode, 0) << text.Err;
+  EXPECT_NE(text.Out.find("Столбцы: 1 «Timestamp» — время; 2 «Temperature_Celsius» — датчик банки "
+                          "(°C по заголовку); 3 «Relative_Humidity» — не используется "
+                          "(влажность, не температура)\n"),
+            std::string::npos)
+      << text.Out;
+  EXPECT_EQ(text.Out.find("Tr 55"), std::string::npos) << text.Out;
+}
+
+// Three probes and an autoclave in the last column: every probe analysed,
+// the coldest (lowest F) decides.
+TEST(LogProgram, SeveralProbesAndTheAutoclaveLast) {
+  TTestFolder config;
+  std::string log = "time;probe1;probe2;probe3;autoclave\n";
+  char line[128];
+  for (int minute = 0; minute <= 70; ++minute) {
+    const auto jar = [minute](double lag) {
+      const double top = 20.0 + 101.0 * (1.0 - std::exp(-std::min(minute, 50) / lag));
+      return minute <= 50 ? top : top - 2.5 * (minute - 50);
+    };
+    std::snprintf(line, sizeof line, "%d;%.2f;%.2f;%.2f;%s\n", minute, jar(10.0), jar(14.0),
+                  jar(12.0), minute <= 50 ? "121.0" : "40.0");
+    log += line;
+  }
+  const TProcessResult json = RunLog({"--log", "-", "--json"}, config.Text(), log);
+  ASSERT_EQ(json.ExitCode, 0) << json.Err;
+  const Json report = Json::parse(json.Out);
+  ASSERT_EQ(report.at("probes").size(), 3u);
+  EXPECT_EQ(report.at("deciding_probe"), "probe2");
+  EXPECT_EQ(report.at("f_value"), report.at("probes").at(1).at("f_value"));
+  EXPECT_EQ(report.at("columns").at(4).at("role"), "autoclave");
+  EXPECT_TRUE(report.contains("time_at_holding"));
+  const TProcessResult text = RunLog({"--log", "-"}, config.Text(), log);
+  ASSERT_EQ(text.ExitCode, 0) << text.Err;
+  for (const char* probe : {"«probe1»", "«probe2»", "«probe3»"}) {
+    EXPECT_NE(text.Out.find(std::string("Датчик ") + probe + ": F0 "), std::string::npos)
+        << text.Out;
+  }
+  EXPECT_NE(text.Out.find("Дальше — по датчику «probe2» с наименьшим F"), std::string::npos)
+      << text.Out;
+}
+
+// --start after the first clock sample is no next day, and one long before
+// it is no switch-on of this run: both refused with the first sample's line.
+TEST(LogProgram, AStartAfterOrLongBeforeTheFirstSampleIsRefused) {
+  TTestFolder config;
+  const std::string log = "time;jar\n10:00;20\n10:01;25\n10:02;30\n10:03;35\n";
+  const struct {
+    std::string Start;
+    std::string Message;
+  } cases[] = {
+      {"10:05", "-:2: --start: \"10:05\" is after the first sample (\"10:00\")"},
+      {"08:30", "-:2: --start: \"08:30\" is 90 minutes before the first sample (\"10:00\")"},
+  };
+  for (const auto& c : cases) {
+    const TProcessResult run = RunLog({"--log", "-", "--start", c.Start}, config.Text(), log);
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+  }
+  const TProcessResult fine =
+      RunLog({"--log", "-", "--start", "9:55", "--json"}, config.Text(), log);
+  ASSERT_EQ(fine.ExitCode, 0) << fine.Err;
+  EXPECT_EQ(Json::parse(fine.Out).at("max_temp_minute"), 8.0);
+}
+
+#if !defined(_WIN32)
+// A log of a million samples with --json and --csv takes at most 100
+// bytes a sample beyond what the program takes for a log of three: the
+// file is read a piece at a time and the CSV written as it is made.
+TEST(LogProgram, AMillionSamplesTakeAtMostAHundredBytesEach) {
+  TTestFolder folder;
+  const std::string path = folder.Text() + "/big.csv";
+  const std::string small = folder.Text() + "/small.csv";
+  constexpr int kSamples = 1'000'000;
+  {
+    std::ofstream file(path, std::ios::binary);
+    file << "minute;jar;autoclave\n";
+    char line[64];
+    for (int i = 0; i < kSamples; ++i) {
+      const double t = i * 0.01;
+      std::snprintf(line, sizeof line, "%.2f;%.2f;121.0\n", t,
+                    20.0 + 100.0 * (1.0 - std::exp(-t / 3000.0)));
+      file << line;
+    }
+  }
+  PutFile(small, "minute;jar;autoclave\n0;20;121\n1;30;121\n2;40;121\n");
+  const std::string peakFile = folder.Text() + "/peak.txt";
+  const auto peakOf = [&](const std::string& log) {
+    const TProcessResult run = RunProgram(
+        JARHEAT_PEAK_PROBE,
+        {peakFile, JARHEAT_CLI_PATH, "--log", log, "--json", "--csv", folder.Text() + "/out.csv"},
+        {"LANG=C.UTF-8", "ASAN_OPTIONS=quarantine_size_mb=4"}, "");
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    long peak = -1;
+    std::ifstream(peakFile) >> peak;
+    EXPECT_GT(peak, 0);
+    return static_cast<double>(peak) * 1024.0;
+  };
+  const double base = peakOf(small);
+  const double big = peakOf(path);
+  EXPECT_LE((big - base) / kSamples, 100.0) << big << " " << base;
+  std::ifstream csv(folder.Text() + "/out.csv");
+  std::size_t lines = 0;
+  for (std::string l; std::getline(csv, l);) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, kSamples + 1u);
+}
+#endif
 
 }  // namespace

@@ -277,8 +277,10 @@ TEST(BallFactors, GivenRangesAndRetortTemperature) {
   EXPECT_NEAR(other.Ball->Jh, std::pow(10.0, my + slope * (2.9 - mx)) / 101.0, 1e-9);
 }
 
-// The line of a refusal that is an option's error.
+// The line of a refusal that is an option's error, and of one of the
+// cooling alone.
 constexpr std::size_t kOptionError = 99;
+constexpr std::size_t kCoolingOnly = 98;
 
 struct TBallRefusal {
   const char* Name;
@@ -297,10 +299,18 @@ TEST_P(BallFactorsRefused, NamesWhatIsWrong) {
   const TBallRefusal& c = GetParam();
   try {
     const TLogReport report = AnalyseLog(Read(kBallLog), c.Options);
-    EXPECT_FALSE(report.Ball);
-    EXPECT_EQ(report.BallRefusal, c.Message);
     EXPECT_NE(c.Line, kOptionError);
     EXPECT_GT(report.FValue, 0.0);
+    if (c.Line == kCoolingOnly) {
+      // The cooling's refusal keeps the heating's factors.
+      ASSERT_TRUE(report.Ball);
+      EXPECT_NEAR(report.Ball->Fh, 10.0, 1e-9);
+      EXPECT_FALSE(report.Ball->Fc);
+      EXPECT_EQ(report.Ball->CoolingRefusal, c.Message);
+    } else {
+      EXPECT_FALSE(report.Ball);
+      EXPECT_EQ(report.BallRefusal, c.Message);
+    }
   } catch (const ELogError& error) {
     EXPECT_EQ(c.Line, kOptionError);
     EXPECT_EQ(std::string(error.what()), c.Message);
@@ -326,7 +336,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "run.csv:9: --fit-heating: the jar at 119.98 °C is not below the autoclave's "
                      "119.9 °C: log10(Tr - T) has no value"},
         TBallRefusal{"jar_at_cooling_medium",
-                     BallOptions(std::nullopt, 20.15, std::nullopt, TMinuteRange{60, 100}), 0,
+                     BallOptions(std::nullopt, 20.15, std::nullopt, TMinuteRange{60, 100}),
+                     kCoolingOnly,
                      "run.csv:16: --fit-cooling: the jar at 20.15 °C is not above the cooling "
                      "medium's 20.15 °C: log10(T - Tw) has no value"},
         TBallRefusal{"too_few_in_range",

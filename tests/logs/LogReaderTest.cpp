@@ -350,6 +350,23 @@ INSTANTIATE_TEST_SUITE_P(
                   {{20, 21}, {30, 31}, {40, 41}}}),
     [](const testing::TestParamInfo<TGoodCase>& param) { return std::string(param.param.Name); });
 
+// Several probes in °F keep every number as read, the autoclave's too,
+// whichever probe is the jar.
+TEST(LogReader, KeepsFahrenheitNumbersOfSeveralProbesAsRead) {
+  TLog log = ReadLog(
+      "t,p1,p2,autoclave\n0,212.3,213.1,250.1\n1,230.7,231.9,251.3\n"
+      "2,248.9,249.5,252.9\n",
+      "f.csv", Fahrenheit());
+  ASSERT_EQ(log.ProbeCount(), 2u);
+  EXPECT_TRUE(log.AsRead.empty());
+  EXPECT_EQ(log.JarAsRead(1), 230.7);
+  EXPECT_EQ(log.AutoclaveAsRead(2), 252.9);
+  log.SelectProbe(1);
+  EXPECT_EQ(log.JarAsRead(1), 231.9);
+  EXPECT_EQ(log.AutoclaveAsRead(2), 252.9);
+  EXPECT_NEAR(log.Samples[1].Jar, (231.9 - 32.0) * 5.0 / 9.0, 1e-12);
+}
+
 TEST(LogReader, KeepsFahrenheitNumbersAsRead) {
   const TLog log = ReadLog("0,212.3,250.1\n1,230\n2,248.9,251\n", "f.csv", [] {
     TReadOptions options = Fahrenheit();
@@ -625,6 +642,74 @@ TEST(LogReader, SaysHowItReadAmbiguousDates) {
       ReadLog("31/01/27 23:59,20\n01/02/27 00:00,30\n01/02/27 00:01,40\n", "run.csv", dmy);
   EXPECT_EQ(given.Samples[2].Minute, 2.0);
   EXPECT_FALSE(given.DateOrderAssumed);
+}
+
+TEST(LogReader, AnAutoclaveLogAloneReadsItsOneColumnAsBoth) {
+  TReadOptions options;
+  options.AutoclaveOnly = true;
+  for (const char* text : {"time;retort\n0;20\n1;60\n2;121\n", "0;20\n1;60\n2;121\n",
+                           "time;RH %;chamber\n0;55;20\n1;55;60\n2;55;121\n"}) {
+    SCOPED_TRACE(text);
+    const TLog log = ReadLog(text, "run.csv", options);
+    ASSERT_TRUE(log.HasAutoclave());
+    EXPECT_EQ(log.ProbeCount(), 1u);
+    EXPECT_EQ(log.Samples[2].Autoclave, 121.0);
+    EXPECT_EQ(log.Samples[2].Jar, 121.0);
+    EXPECT_EQ(log.Columns[log.AutoclaveColumn - 1].Role, TColumnRole::Autoclave);
+  }
+  // --columns TIME,AUTOCLAVE: the second column named is the autoclave.
+  options.Columns = ParseColumnsOption("1,3");
+  const TLog chosen = ReadLog("0,1,20\n1,2,60\n2,3,121\n", "run.csv", options);
+  EXPECT_EQ(chosen.AutoclaveColumn, 3u);
+  EXPECT_EQ(chosen.Samples[1].Autoclave, 60.0);
+}
+
+// A clock log that spans more than two days says so.
+TEST(LogReader, WarnsOfAClockLogOfMoreThanTwoDays) {
+  std::string text;
+  for (int i = 0; i <= 50; ++i) {
+    text += std::to_string(i % 24) + ":00," + std::to_string(20 + i % 2) + "\n";
+  }
+  const TLog log = ReadLog(text, "run.csv", {});
+  ASSERT_EQ(log.Warnings.size(), 1u);
+  EXPECT_EQ(log.Warnings[0],
+            "run.csv: the clock times span 50 hours: check the log's clock and "
+            "--start");
+}
+
+TEST(LogReader, GuessesSecondsFromTheHeaderOrTheSpacing) {
+  const struct {
+    const char* Text;
+    TTimeUnit Guess;
+  } cases[] = {
+      {"t;jar\n0;20\n1;21\n2;22\n", TTimeUnit::Minutes},       // a step of 1
+      {"t;jar\n0;20\n30;21\n60;22\n", TTimeUnit::Seconds},     // a step of 30
+      {"t;jar\n0;20\n5;21\n800;22\n", TTimeUnit::Seconds},     // 800 "minutes" is no run
+      {"мин;jar\n0;20\n30;21\n60;22\n", TTimeUnit::Minutes},   // the header says minutes
+      {"сек;jar\n0;20\n1;21\n2;22\n", TTimeUnit::Seconds},     // and seconds
+      {"10:00;20\n10:01;21\n10:02;22\n", TTimeUnit::Minutes},  // clock times have no unit
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    TReadOptions options;
+    options.AllowGaps = true;
+    EXPECT_EQ(GuessTimeUnit(ReadLog(c.Text, "run.csv", options)), c.Guess);
+  }
+}
+
+TEST(LogReader, RefusesATableOfTooManyColumns) {
+  std::string line = "0";
+  for (std::size_t i = 0; i < kMaxFields; ++i) {
+    line += ";1";
+  }
+  try {
+    ReadLog(line + "\n" + line + "\n" + line + "\n", "run.csv", {});
+    FAIL() << "no error";
+  } catch (const ELogError& error) {
+    EXPECT_EQ(error.Line, 1u);
+    EXPECT_EQ(std::string(error.what()),
+              "run.csv:1: 10001 fields (separator \";\"): a log has at most 10000 columns");
+  }
 }
 
 TEST(LogReader, ProbesCanBeSelected) {

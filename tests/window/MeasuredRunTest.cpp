@@ -7,10 +7,14 @@
 #include "tests/window/WindowFixture.h"
 
 #include "jars/OwnJars.h"
+#include "logs/LogAnalysis.h"
+#include "logs/LogReader.h"
 #include "platform/chart/TChart.h"
 #include "platform/files/Files.h"
+#include "platform/text/DecimalSymbol.h"
 #include "platform/text/NumberText.h"
 #include "tests/files/FileTesting.h"
+#include "window/LogPreview.h"
 #include "window/MeasuredRun.h"
 
 #include <QAction>
@@ -21,11 +25,13 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStyle>
@@ -581,6 +587,107 @@ TEST_F(MeasuredRunTest, SavingAProfileWhileOtherProcessesAppendLosesNoJar) {
   std::sort(saved.begin(), saved.end());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(saved, names);
+}
+
+// A log whose times are seconds, every 30 of them, under a header that does
+// not say so: the jar at 121.1 °C for the middle 15 minutes.
+std::string SecondsLog() {
+  std::string log = "t;jar\n";
+  for (int i = 0; i <= 60; ++i) {
+    const double jar = i < 20 ? 100.0 + i : i <= 50 ? 121.1 : 121.1 - (i - 50);
+    log += std::to_string(i * 30) + ";" + text::FormatShortest(jar, ",") + "\n";
+  }
+  return log;
+}
+
+// The preview guesses seconds from the spacing, shows the first lines and
+// the roles, and what it reads changes with every choice.
+TEST_F(MeasuredRunTest, ThePreviewOfALogInSecondsReadsSeconds) {
+  Unit1::TLogPreviewDialog dialog(&Form(), QStringLiteral("run.csv"), SecondsLog());
+  auto* unit = dialog.findChild<QComboBox*>(QStringLiteral("LogPreviewTimeUnit"));
+  ASSERT_NE(unit, nullptr);
+  EXPECT_EQ(unit->currentText(), QStringLiteral("секунды"));
+  ASSERT_TRUE(dialog.Preview());
+  EXPECT_EQ(dialog.Preview()->Samples.back().Minute, 30.0);
+  EXPECT_TRUE(dialog.findChild<QPlainTextEdit*>(QStringLiteral("LogPreviewLines"))
+                  ->toPlainText()
+                  .startsWith(QStringLiteral("t;jar\n0;100\n30;101\n")));
+  auto* role2 = dialog.findChild<QComboBox*>(QStringLiteral("LogPreviewRole2"));
+  ASSERT_NE(role2, nullptr);
+  EXPECT_EQ(role2->currentText(), QStringLiteral("датчик банки"));
+  // Back to minutes: the same numbers are 1800 minutes in steps of 30.
+  unit->setCurrentIndex(unit->findText(QStringLiteral("минуты")));
+  ASSERT_TRUE(dialog.Preview());
+  EXPECT_EQ(dialog.Preview()->Samples.back().Minute, 1800.0);
+  EXPECT_EQ(dialog.Options().TimeUnit, jarheat::logs::TTimeUnit::Minutes);
+  // °F by hand.
+  auto* temps = dialog.findChild<QComboBox*>(QStringLiteral("LogPreviewUnit"));
+  temps->setCurrentIndex(temps->findText(QStringLiteral("°F")));
+  EXPECT_EQ(dialog.Options().Unit, jarheat::logs::TTempUnit::Fahrenheit);
+  ASSERT_TRUE(dialog.Preview());
+  EXPECT_NEAR(dialog.Preview()->Samples.front().Jar, (100.0 - 32.0) * 5.0 / 9.0, 1e-12);
+  // A role taken away: no probe left, nothing to draw, and the reason shown.
+  role2->setCurrentIndex(role2->findText(QStringLiteral("не используется")));
+  EXPECT_FALSE(dialog.Preview());
+  EXPECT_FALSE(dialog.findChild<QLabel*>(QStringLiteral("LogPreviewStatus"))->text().isEmpty());
+}
+
+// For a log of the autoclave alone the dialog offers the autoclave's role
+// only, and reads the autoclave's column as the samples' temperature.
+TEST_F(MeasuredRunTest, ThePreviewOfAnAutoclaveLogAlone) {
+  Unit1::TLogPreviewDialog dialog(&Form(), QStringLiteral("retort.csv"),
+                                  "minute;chamber\n0;20\n1;60\n2;100\n3;121\n", {},
+                                  {jarheat::logs::TColumnRole::Autoclave});
+  ASSERT_TRUE(dialog.Preview()) << dialog.Problem().toStdString();
+  EXPECT_EQ(dialog.Preview()->Samples[3].Autoclave, 121.0);
+  auto* role = dialog.findChild<QComboBox*>(QStringLiteral("LogPreviewRole2"));
+  ASSERT_NE(role, nullptr);
+  EXPECT_EQ(role->currentText(), QStringLiteral("автоклав"));
+  EXPECT_EQ(role->findText(QStringLiteral("датчик банки")), -1);
+  EXPECT_TRUE(dialog.Options().AutoclaveOnly);
+}
+
+// Opened with Ctrl+O, the log goes through the preview: OK draws it in
+// seconds, and its F0 is the one the command line gives with --time-unit s.
+TEST_F(MeasuredRunTest, OpeningALogShowsThePreviewAndOkDrawsItInSeconds) {
+  const std::string log = SecondsLog();
+  logAnswer_ = Write("seconds.csv", log);
+  Unit1::TMeasuredRun::TAsk ask;
+  ask.LogFile = [this](QWidget*, const QString&) { return logAnswer_; };
+  ask.LogOptions = [](QWidget* parent, const QString& path) {
+    return Unit1::AskLogOptions(parent, path);
+  };
+  Run().SetAsk(ask);
+  Dialogs().Expect(DialogAnswer::Key(Qt::Key_Return));
+  QTest::keyClick(&Form(), Qt::Key_O, Qt::ControlModifier);
+  ASSERT_EQ(Dialogs().Seen().size(), 1u);
+  EXPECT_EQ(Dialogs().Seen()[0].className, QStringLiteral("Unit1::TLogPreviewDialog"));
+  ASSERT_TRUE(Run().Shown());
+  jarheat::logs::TReadOptions seconds;
+  seconds.TimeUnit = jarheat::logs::TTimeUnit::Seconds;
+  const double f0 = jarheat::logs::AnalyseLog(jarheat::logs::ReadLog(log, "-", seconds), {}).FValue;
+  EXPECT_EQ(Run().Shown()->Report.FValue, f0);
+  // Read as minutes it would be sixty times as much.
+  EXPECT_LT(f0, 25.0);
+  // The measured figures are in the chart's description and in the report.
+  const QString summary = Unit1::LogSummary(*Run().Shown(), jarheat::text::CurrentDecimalSymbol());
+  EXPECT_TRUE(Chart()->accessibleDescription().contains(summary)) << qPrintable(summary);
+  EXPECT_TRUE(Form().ReportText().contains(summary));
+  // Several probes: the curve and the tooltip are the deciding probe's, the
+  // description names every probe.
+  ASSERT_TRUE(Run().Open(
+      Write("probes.csv", "t;warm;cold\n0;20;20\n1;40;30\n2;60;40\n3;80;50\n4;90;60\n")));
+  EXPECT_TRUE(Chart()->toolTip().startsWith(
+      QStringLiteral("Измерено (probes.csv, датчик «cold» (наименьшее F))\n")))
+      << Chart()->toolTip().toStdString();
+  EXPECT_TRUE(Chart()->accessibleDescription().contains(QStringLiteral("датчик «warm»")));
+  EXPECT_TRUE(Chart()->accessibleDescription().contains(
+      QStringLiteral("датчик «cold» (решает: наименьшее F)")));
+  // Cancelled, nothing changes.
+  Dialogs().Expect(DialogAnswer::Key(Qt::Key_Escape));
+  const QString shown = Run().Shown()->Path;
+  Run().OpenAsking(Write("other.csv", kJarOnlyLog));
+  EXPECT_EQ(Run().Shown()->Path, shown);
 }
 
 TEST_F(MeasuredRunTest, ALogThatAllowsNoFitIsReported) {

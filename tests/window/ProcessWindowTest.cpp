@@ -373,6 +373,15 @@ TEST_F(ProcessWindowTest, EveryMenuItemIsReachedAndPressedByKeysAlone) {
   EXPECT_FALSE(window_->isVisible());
 }
 
+TEST_F(ProcessWindowTest, CtrlCCopiesTheAnswerWithWhatItRestsOn) {
+  QGuiApplication::clipboard()->clear();
+  window_->Chart().setFocus();
+  QTest::keyClick(&window_->Chart(), Qt::Key_C, Qt::ControlModifier);
+  const QString copied = QGuiApplication::clipboard()->text();
+  EXPECT_TRUE(copied.startsWith(Answer())) << copied.toStdString();
+  EXPECT_TRUE(copied.contains(Solve()));
+}
+
 TEST_F(ProcessWindowTest, MenuKeyAndShiftF10OnTheChartOpenItsMenu) {
   TChart* chart = &window_->Chart();
   chart->setFocus();

@@ -114,7 +114,7 @@ constexpr TOption kOptions[] = {
              "deviations, and each probe's figures. It is laid out by jarheat-record, installed "
              "beside jarheat-cli. FILE is replaced in one step.",
      .Examples = {"jarheat-cli --jar 0 --jar 2 --report record.pdf"},
-     .Excludes = "--batch --list-jars --solve --solve-f",
+     .Excludes = "--batch --list-jars --solve --solve-f --autoclave-log",
      .LogText = &C::Report},
     {.Name = "--target",
      .ValueName = "MINUTES",
@@ -122,7 +122,7 @@ constexpr TOption kOptions[] = {
      .Help = "The F-value the record of --report judges the process against, in minutes (default "
              "3, the usual least F0 of low-acid canning).",
      .Examples = {"jarheat-cli --time 75 --report record.pdf --target 5"},
-     .Excludes = "--batch --list-jars --solve --solve-f",
+     .Excludes = "--batch --list-jars --solve --solve-f --autoclave-log",
      .LogText = &C::Target},
     {.Name = "--json",
      .Scope = Shared,

@@ -479,8 +479,16 @@ void TMeasuredRun::SaveAsProfile() {
   // that follows the log badly is not worth keeping.
   QString prompt = FitSummary(fitted, DecimalSymbol());
   if (fit.Warning) {
-    prompt += QStringLiteral("\n\n") + QString::fromStdString(jarheat::logs::FitWarningText(
-                                           fit, fitted.FValue, DecimalSymbol()));
+    // The warning names the command line's way to measure a conduction
+    // jar; the window says it without the option words.
+    QString warning =
+        QString::fromStdString(jarheat::logs::FitWarningText(fit, fitted.FValue, DecimalSymbol()));
+    warning.replace(QStringLiteral("измерьте с jarheat-cli --log ЖУРНАЛ --fit-conduction "
+                                   "РАДИУС:ВЫСОТА"),
+                    QStringLiteral("измерьте её по журналу как банку с моделью "
+                                   "теплопроводности (это делает командная строка, "
+                                   "jarheat-cli)"));
+    prompt += QStringLiteral("\n\n") + warning;
   }
   prompt += QStringLiteral("\n\nНазвание банки для своего списка:");
   QString suggested = QFileInfo(m_shown->Path).completeBaseName();

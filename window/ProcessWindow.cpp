@@ -330,8 +330,10 @@ void TProcessWindow::BuildMenus() {
 
   QMenu* edit = menuBar()->addMenu(QStringLiteral("&Правка"));
   edit->setObjectName(QStringLiteral("EditMenu"));
-  add(edit, "CopyAnswerAction", QStringLiteral("Копировать &ответ"),
-      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), &TProcessWindow::CopyAnswer);
+  // Ctrl+C copies the answer, as it copies the report in the main window,
+  // wherever the focus is not in a field that copies its own text.
+  add(edit, "CopyAnswerAction", QStringLiteral("Копировать &ответ"), QKeySequence::Copy,
+      &TProcessWindow::CopyAnswer);
   add(edit, "CopyDataAction", QStringLiteral("Копировать &данные графика"),
       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), &TProcessWindow::CopyData);
 

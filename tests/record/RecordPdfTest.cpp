@@ -288,6 +288,9 @@ TEST(CliReport, RefusalsNameWhatIsWrongAndWriteNothing) {
       {{"--target", "3"}, {JARHEAT_RECORD_PATH}, "--target: goes only with --report"},
       {{"--report", pdf, "--target", "0"}, {JARHEAT_RECORD_PATH}, "--target: must be"},
       {{"--report", pdf, "--solve-f", "3"}, {JARHEAT_RECORD_PATH}, "excludes"},
+      {{"--report", pdf, "--autoclave-log", pdf},
+       {JARHEAT_RECORD_PATH},
+       "--report excludes --autoclave-log"},
   };
   for (const auto& c : cases) {
     const TCli run = RunCli(c.Arguments, c.Helpers);

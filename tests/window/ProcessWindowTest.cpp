@@ -41,6 +41,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -373,6 +374,15 @@ TEST_F(ProcessWindowTest, EveryMenuItemIsReachedAndPressedByKeysAlone) {
   EXPECT_FALSE(window_->isVisible());
 }
 
+TEST_F(ProcessWindowTest, CtrlCCopiesTheAnswerWithWhatItRestsOn) {
+  QGuiApplication::clipboard()->clear();
+  window_->Chart().setFocus();
+  QTest::keyClick(&window_->Chart(), Qt::Key_C, Qt::ControlModifier);
+  const QString copied = QGuiApplication::clipboard()->text();
+  EXPECT_TRUE(copied.startsWith(Answer())) << copied.toStdString();
+  EXPECT_TRUE(copied.contains(Solve()));
+}
+
 TEST_F(ProcessWindowTest, MenuKeyAndShiftF10OnTheChartOpenItsMenu) {
   TChart* chart = &window_->Chart();
   chart->setFocus();
@@ -654,6 +664,46 @@ TEST_F(ProcessWindowTest, AnAutoclaveLogGivesTheDeviationAndTheMinutesItCost) {
   window_->findChild<QAction*>(QStringLiteral("CloseAutoclaveLogAction"))->trigger();
   EXPECT_TRUE(window_->DeviationText().isEmpty());
   EXPECT_FALSE(titles.isEmpty());
+}
+
+// The main window's own profile dialog (not a test's stand-in): what was
+// fitted and how well comes before the name, and it is wide enough for its
+// title beside the window buttons.
+TEST_F(ProcessWindowTest, TheProfileDialogShowsTheFitAndHasRoomForItsTitle) {
+  window_.reset();
+  Unit1::TForm1 form;
+  form.show();
+  jarheat::test::PutFile(folder_.File("run.csv"),
+                         "minute,jar,autoclave\n0,20,20\n10,50,90\n20,80,115\n25,90,121\n"
+                         "30,100,121\n35,102,121\n40,104,121\n45,106,121\n50,108,121\n"
+                         "55,110,121\n60,110,121\n65,108,100\n70,106,95\n75,104,90\n"
+                         "80,102,85\n85,100,80\n90,90,70\n100,60,50\n");
+  ASSERT_TRUE(form.MeasuredRun().Open(QString::fromStdString(folder_.File("run.csv"))));
+  QString label;
+  int width = 0;
+  QString title;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (dialog == nullptr) return;
+    for (QLabel* text : dialog->findChildren<QLabel*>()) label += text->text();
+    width = dialog->width();
+    title = dialog->windowTitle();
+    QDir().mkpath(QStringLiteral(JARHEAT_WINDOW_PICTURE_DIR));
+    dialog->grab().save(QStringLiteral(JARHEAT_WINDOW_PICTURE_DIR "/profile-dialog.png"));
+  });
+  dialogs_->Expect(DialogAnswer::Key(Qt::Key_Escape));
+  form.MeasuredRun().SaveAsProfile();
+  EXPECT_TRUE(label.startsWith(QStringLiteral("Профиль по журналу: до 100 °C за 30 мин")))
+      << label.toStdString();
+  EXPECT_TRUE(label.contains(QStringLiteral("Точность подбора")));
+  EXPECT_TRUE(label.endsWith(QStringLiteral("Название банки для своего списка:")));
+  // This log's straight lines promise far more than it got: the warning
+  // says so without the command line's option words.
+  EXPECT_TRUE(label.contains(QStringLiteral("моделью теплопроводности"))) << label.toStdString();
+  EXPECT_FALSE(label.contains(QStringLiteral("--"))) << label.toStdString();
+  EXPECT_EQ(title, QStringLiteral("Профиль банки"));
+  const QFontMetrics metrics(QApplication::font());
+  EXPECT_GE(width, metrics.horizontalAdvance(title) * 2 + metrics.height() * 8);
 }
 
 TEST(ProcessStartOption, ProcessOpensTheProcessWindowAndLeavesTheRestAsTheyWere) {

@@ -151,6 +151,8 @@ geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/^ *Geometry: //p')
 check "the window «Прогревник 1.0» has a client area of 720x576 (it has $geometry)" \
   test "$geometry" = "720x576"
 shot "$window" 1-start
+colours=$(convert "$work/1-start.png" -format %k info:)
+check "the window is drawn ($colours colours)" test "$colours" -gt 50
 
 click 532 100
 shot "$window" 2-calculated
@@ -223,7 +225,12 @@ check "the record says the verdict" \
 app_pid=$!
 window=$(wait_window 'Прогревник 1.0' 300) || window=
 check "the installed program shows its window" test -n "$window"
-[ -n "$window" ] && shot "$window" 5-installed
+if [ -n "$window" ]; then
+  sleep 2
+  shot "$window" 5-installed
+  colours=$(convert "$work/5-installed.png" -format %k info:)
+  check "and draws it ($colours colours)" test "$colours" -gt 50
+fi
 kill "$app_pid" 2>/dev/null
 app_pid=
 "$wineserver" -k 2>/dev/null

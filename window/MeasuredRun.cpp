@@ -323,7 +323,7 @@ bool TMeasuredRun::OpenAsking(const QString& path) {
     try {
       chosen = m_ask.LogOptions(&m_window, path);
     } catch (const jarheat::files::EFileError& error) {
-      Warn(QStringLiteral("Измерения не загружены:\n\n") + QString::fromUtf8(error.what()));
+      Warn(QStringLiteral("Измерения не загружены:\n\n") + FileProblemText(error.what()));
       return false;
     }
     if (!chosen) return false;

@@ -3,6 +3,7 @@
 #include "calc/ACalc.h"
 #include "cli/AutoclaveLog.h"
 #include "jars/OwnJars.h"
+#include "logs/LogFile.h"
 #include "logs/LogReader.h"
 #include "platform/chart/TChart.h"
 #include "platform/files/Files.h"
@@ -14,6 +15,7 @@
 #include "record/RecordChart.h"
 #include "record/RecordPdf.h"
 #include "record/RecordText.h"
+#include "window/LogPreview.h"
 #include "window/MeasuredRun.h"
 #include "window/UserMessages.h"
 #include "window/UserSettings.h"
@@ -132,6 +134,13 @@ TProcessWindow::TProcessWindow(std::optional<std::string> jarFile, QWidget* pare
     return QFileDialog::getOpenFileName(
         owner, QStringLiteral("Открыть журнал автоклава"), folder,
         QStringLiteral("Журналы температуры (*.csv *.tsv *.txt *.log);;Все файлы (*)"));
+  };
+  m_ask.AutoclaveLogOptions =
+      [](QWidget* owner, const QString& path) -> std::optional<jarheat::logs::TReadOptions> {
+    TLogPreviewDialog dialog(owner, path, jarheat::logs::ReadLogHead(path.toStdString()), {},
+                             {jarheat::logs::TColumnRole::Autoclave});
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.Options();
   };
   m_ask.PictureFile = [](QWidget* owner, const QString& suggested) {
     return QFileDialog::getSaveFileName(
@@ -579,12 +588,16 @@ bool TProcessWindow::OpenAutoclaveLog(const QString& path) {
   auto shown = std::make_shared<TAutoclaveLog>();
   shown->Path = path;
   try {
-    // The first two columns: the time and the autoclave's temperature.
+    // A log of the autoclave alone: its column is the samples' jar as well,
+    // which the prediction reads.
     jarheat::logs::TReadOptions options;
-    options.Columns = jarheat::logs::TColumnChoice{{1, {}}, {2, {}}, std::nullopt};
-    const std::string bytes = jarheat::files::ReadWholeFile(
-        jarheat::files::PathFromUtf8(path.toStdString()), jarheat::logs::kMaxLogBytes);
-    shown->Log = jarheat::logs::ReadLog(bytes, path.toStdString(), options);
+    options.AutoclaveOnly = true;
+    if (m_ask.AutoclaveLogOptions) {
+      std::optional<jarheat::logs::TReadOptions> asked = m_ask.AutoclaveLogOptions(this, path);
+      if (!asked) return false;
+      options = std::move(*asked);
+    }
+    shown->Log = jarheat::logs::ReadLogFile(path.toStdString(), options);
   } catch (const jarheat::logs::ELogError& error) {
     Warn(QStringLiteral("Журнал автоклава не открыт:\n\n") + LogProblemText(error.what()));
     return false;

@@ -10,6 +10,7 @@
 // and remembers its size and inputs.
 
 #include "cli/Record.h"
+#include "logs/LogReader.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -50,6 +51,10 @@ class TProcessWindow : public QMainWindow {
     std::function<QString(QWidget* parent, const QString& suggested)> RecordFile;
     std::function<QString(QWidget* parent, const QString& suggested)> PictureFile;
     std::function<QString(QWidget* parent, const QString& folder)> AutoclaveLog;
+    // How to read the autoclave log at `path` (the preview of its columns,
+    // the autoclave's the only role); nothing: cancelled.
+    std::function<std::optional<jarheat::logs::TReadOptions>(QWidget* parent, const QString& path)>
+        AutoclaveLogOptions;
   };
 
   // The jars are the built-in ones and the own jars of `jarFile` (the
@@ -78,9 +83,10 @@ class TProcessWindow : public QMainWindow {
 
   // A logged autoclave run for the one conduction jar chosen: the F-value
   // its centre got, and how many minutes more at the holding temperature
-  // would have reached the target. A log that cannot be read, or no single
-  // conduction jar chosen, is reported in a warning and changes nothing.
-  // Returns whether it is shown.
+  // would have reached the target. The log's columns are shown first
+  // (TAsk::AutoclaveLogOptions), the autoclave's to be chosen among them. A
+  // log that cannot be read, or no single conduction jar chosen, is
+  // reported in a warning and changes nothing. Returns whether it is shown.
   bool OpenAutoclaveLog(const QString& path);
   void CloseAutoclaveLog();
   // What the window says of it; empty without one.

@@ -95,9 +95,16 @@ class ProcessWindowTest : public ::testing::Test {
 
   void Open(std::optional<std::string> jarFile = std::nullopt, bool active = true) {
     window_ = std::make_unique<Unit1::TProcessWindow>(std::move(jarFile));
-    window_->SetAsk({[this](QWidget*, const QString&) { return recordAnswer_; },
-                     [this](QWidget*, const QString&) { return pictureAnswer_; },
-                     [this](QWidget*, const QString&) { return logAnswer_; }});
+    window_->SetAsk(
+        {[this](QWidget*, const QString&) { return recordAnswer_; },
+         [this](QWidget*, const QString&) { return pictureAnswer_; },
+         [this](QWidget*, const QString&) { return logAnswer_; },
+         [this](QWidget*, const QString& path) -> std::optional<jarheat::logs::TReadOptions> {
+           previewed_.push_back(path);
+           jarheat::logs::TReadOptions options;
+           options.AutoclaveOnly = true;
+           return options;
+         }});
     window_->show();
     QApplication::setActiveWindow(window_.get());
     if (active) {
@@ -130,6 +137,7 @@ class ProcessWindowTest : public ::testing::Test {
   QString recordAnswer_;
   QString pictureAnswer_;
   QString logAnswer_;
+  QStringList previewed_;  // the logs whose columns were shown
 };
 
 TEST_F(ProcessWindowTest, StartUpInputsFallShortInRedWithTheMinuteThatReachesTheTarget) {
@@ -609,9 +617,10 @@ TEST_F(ProcessWindowTest, AnAutoclaveLogGivesTheDeviationAndTheMinutesItCost) {
   window_->findChild<QAction*>(QStringLiteral("OpenAutoclaveLogAction"))->trigger();
   const QString shown = window_->DeviationText();
   ASSERT_FALSE(shown.isEmpty());
+  EXPECT_EQ(previewed_, QStringList{QString::fromStdString(logFile)});
 
   jarheat::logs::TReadOptions options;
-  options.Columns = jarheat::logs::TColumnChoice{{1, {}}, {2, {}}, std::nullopt};
+  options.AutoclaveOnly = true;
   const jarheat::logs::TLog read = jarheat::logs::ReadLog(log, logFile, options);
   const jarheat::jars::TJarList own = jarheat::jars::ReadJarFile(jars);
   const ACalc::TConductionProfile& stew = std::get<ACalc::TConductionProfile>(own.Jars[0].Profile);
@@ -704,6 +713,39 @@ TEST_F(ProcessWindowTest, TheProfileDialogShowsTheFitAndHasRoomForItsTitle) {
   EXPECT_EQ(title, QStringLiteral("Профиль банки"));
   const QFontMetrics metrics(QApplication::font());
   EXPECT_GE(width, metrics.horizontalAdvance(title) * 2 + metrics.height() * 8);
+}
+
+// The real preview of an autoclave log: its columns shown, the autoclave's
+// the one role to choose; OK opens it, Cancel changes nothing.
+TEST_F(ProcessWindowTest, AnAutoclaveLogIsPreviewedWithTheAutoclaveTheOnlyRole) {
+  const std::string jars = folder_.File("jars.toml");
+  jarheat::test::PutFile(jars,
+                         "[[jar]]\nname = \"Тушёнка\"\nmodel = \"conduction\"\n"
+                         "radius = 40\nheight = 110\ndiffusivity = 0.15\nstart_temp = 20\n"
+                         "come_up = 20\nautoclave_cool_speed = 2.6667\ncooling_medium = 40\n");
+  std::string log = "time;autoclave\n";
+  for (int minute = 0; minute <= 150; minute += 5) {
+    const double temp = minute < 20    ? 20.0 + 5.0 * minute
+                        : minute <= 80 ? 120.0
+                                       : std::max(40.0, 120.0 - 2.6667 * (minute - 80));
+    log += std::to_string(minute) + ";" + QString::number(temp, 'f', 2).toStdString() + "\n";
+  }
+  jarheat::test::PutFile(folder_.File("run.csv"), log);
+  // A window with its own questions, not the fixture's.
+  window_.reset();
+  Unit1::TProcessWindow own(jars);
+  own.show();
+  own.findChildren<QListWidget*>().front()->item(0)->setCheckState(Qt::Unchecked);
+  own.findChildren<QListWidget*>().front()->item(4)->setCheckState(Qt::Checked);
+  dialogs_->Expect(DialogAnswer::Key(Qt::Key_Escape));
+  EXPECT_FALSE(own.OpenAutoclaveLog(QString::fromStdString(folder_.File("run.csv"))));
+  ASSERT_EQ(dialogs_->Seen().size(), 1u);
+  EXPECT_EQ(dialogs_->Seen()[0].className, QStringLiteral("Unit1::TLogPreviewDialog"));
+  EXPECT_TRUE(own.DeviationText().isEmpty());
+  dialogs_->Expect(DialogAnswer::Key(Qt::Key_Return));
+  EXPECT_TRUE(own.OpenAutoclaveLog(QString::fromStdString(folder_.File("run.csv"))));
+  EXPECT_TRUE(own.DeviationText().startsWith(QStringLiteral("По журналу автоклава run.csv: F0 = ")))
+      << own.DeviationText().toStdString();
 }
 
 TEST(ProcessStartOption, ProcessOpensTheProcessWindowAndLeavesTheRestAsTheyWere) {

@@ -85,7 +85,8 @@ constexpr TOption kOptions[] = {
              "With --solve-f, how many minutes more at --temp at the log's heating-off (the last "
              "time the autoclave is within 0.5 °C of --temp) the run needed to reach the target: "
              "JSON \"extension\", exit code 1 when 600 more are not enough.",
-     .Examples = {"jarheat-cli --jar \"Тушёнка\" --autoclave-log run.csv --temp 120 --solve-f 3"},
+     .Examples = {"jarheat-cli --jars examples/stew.toml --jar 4 --autoclave-log "
+                  "examples/stew-autoclave.csv --temp 120 --solve-f 2.89"},
      .Excludes = "--time --trace --batch --list-jars --solve --csv"},
     {.Name = "--trace",
      .Help = "Add the calculation's trace.",
@@ -236,7 +237,8 @@ constexpr TOption kOptions[] = {
              "wide (inside the jar) and HEIGHT mm high by least squares of the centre, driven by "
              "the log's autoclave column, against its jar column; the autoclave program's keys "
              "are read from the log.",
-     .Examples = {"jarheat-cli --log run.csv --fit-conduction 40:110 --save-jar \"Тушёнка\""},
+     .Examples = {"jarheat-cli --log examples/stew-run.csv --fit-conduction 40:110 --save-jar "
+                  "\"Тушёнка\" --jars my-jars.toml"},
      .Excludes = "--fit",
      .LogText = &C::FitConduction},
     {.Name = "--save-jar",

@@ -47,15 +47,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   double minute = 0.0;
   const std::size_t corners = byte() % 24;
   for (std::size_t i = 0; i < corners; ++i) {
-    // A step (no time), a short or a long piece, up to a day in all.
+    // A step (no time) or a piece of up to half an hour: a run of a few
+    // hours, so that the fuzzer makes many of them (a run's length only
+    // scales its work).
     const std::uint8_t gap = byte();
-    minute += gap < 32 ? 0.0 : Within(gap, 0, 90);
+    minute += gap < 32 ? 0.0 : Within(gap, 0, 30);
     history.emplace_back(minute, Within(byte(), -50, 400));
   }
   const double startTemp = Within(byte(), -50, 400);
   const double holdTemp = Within(byte(), 98, 126);
-  const double switchOff = raw ? Take<double>(data, size, 60.0) : Within(byte(), 0, 600);
-  const double notBefore = Within(byte(), 0, 1440);
+  const double switchOff = raw ? Take<double>(data, size, 60.0) : Within(byte(), 0, 240);
+  const double notBefore = Within(byte(), 0, 240);
   try {
     const ACalc::TCentreSeries series(body, Within(byte(), 0.25, 2));
     const ACalc::TConductionRun run =

@@ -339,6 +339,25 @@ double MinutesWithin(double t0, double a, double t1, double b, double low, doubl
 
 }  // namespace
 
+double LethalityAlong(THistoryView curve, const TLethality& lethality) noexcept {
+  double f = 0.0;
+  for (std::size_t k = 0; k + 1 < curve.size();) {
+    const double a = curve[k].first;
+    const double b = curve[k + 1].first;
+    if (k + 2 < curve.size() && std::abs((curve[k + 2].first - b) - (b - a)) <= 1e-9 * (b - a)) {
+      f += (curve[k + 2].first - a) / 6.0 *
+           (LethalRate(curve[k].second, lethality) +
+            4.0 * LethalRate(curve[k + 1].second, lethality) +
+            LethalRate(curve[k + 2].second, lethality));
+      k += 2;
+    } else {
+      f += LethalIntegralEverywhere(a, curve[k].second, b, curve[k + 1].second, lethality);
+      k += 1;
+    }
+  }
+  return f;
+}
+
 TConductionRun RunConduction(const TCentreSeries& series, THistoryView autoclave, double startTemp,
                              double holdTemp, double switchOff, const TLethality& lethality,
                              double notBefore) {
@@ -381,9 +400,7 @@ TConductionRun RunConduction(const TCentreSeries& series, THistoryView autoclave
       break;
     }
   }
-  std::vector<double> rates(fine.size());
   for (std::size_t k = 0; k < fine.size(); ++k) {
-    rates[k] = LethalRate(fine[k].second, lethality);
     if (fine[k].first <= switchOff) {
       run.Heat.push_back(fine[k]);
     }
@@ -391,21 +408,8 @@ TConductionRun RunConduction(const TCentreSeries& series, THistoryView autoclave
       run.Cool.push_back(fine[k]);
     }
   }
-  for (std::size_t k = 0; k + 1 < fine.size();) {
-    const double a = fine[k].first;
-    const double b = fine[k + 1].first;
-    if (k + 2 < fine.size() && b != switchOff &&
-        std::abs((fine[k + 2].first - b) - (b - a)) <= 1e-9 * (b - a)) {
-      const double c = fine[k + 2].first;
-      (c <= switchOff ? run.F.Heating : run.F.Cooling) +=
-          (c - a) / 6.0 * (rates[k] + 4.0 * rates[k + 1] + rates[k + 2]);
-      k += 2;
-    } else {
-      (b <= switchOff ? run.F.Heating : run.F.Cooling) +=
-          LethalIntegralEverywhere(a, fine[k].second, b, fine[k + 1].second, lethality);
-      k += 1;
-    }
-  }
+  run.F.Heating = LethalityAlong(run.Heat, lethality);
+  run.F.Cooling = LethalityAlong(run.Cool, lethality);
   std::size_t top = 0;
   for (std::size_t k = 1; k < fine.size(); ++k) {
     const auto [t0, a] = fine[k - 1];

@@ -76,19 +76,21 @@ double HeatingRateFactor(const TConductionBody& body) noexcept;
 double CentreLagFactor() noexcept;
 
 // The terms of the centre's series for one body, chosen so that from a
-// quarter of a minute after any step of the autoclave's temperature on, the truncation
-// changes the centre by less than 10⁻⁵ of the step (0.001 °C for a step of
-// 100 °C), and without any error of its own along ramps. Very large and
-// slow bodies would need hundreds of thousands of terms for that: their
-// term count is capped, and the minute grows to the time (MinuteAfterStep)
-// from which the bound holds; such a centre does not stir in that time.
+// quarter of a minute after any step of the autoclave's temperature on,
+// the terms left out change the centre by less than 10⁻⁵ of the step
+// (0.001 °C for a step of 100 °C). Along a ramp they cost nothing: the lag
+// a ramp settles to is summed over all terms in closed form. Very large
+// and slow bodies would need hundreds of thousands of terms for that bound:
+// their term count is capped at 6000, and the minute grows to the time
+// (MinuteAfterStep) from which the bound holds; such a centre does not stir
+// in that time.
 class TCentreSeries {
  public:
   // Raises EInvalidCalc for a body outside the bounds above.
   // `minuteAfterStep` is the time after a step from which the bound must
-  // hold; a history without steps can take a later one and far fewer terms,
-  // since along ramps and at their corners the truncation costs nothing
-  // measurable after a few seconds.
+  // hold; a history without steps can take a later one and far fewer terms
+  // (SeriesFor), since at the corners of its ramps the terms left out
+  // weigh far less than at a step.
   explicit TCentreSeries(const TConductionBody& body, double minuteAfterStep = kRunStep / 2.0);
 
   std::size_t TermCount() const noexcept { return Weights_.size(); }
@@ -102,7 +104,7 @@ class TCentreSeries {
   friend class TCentreStepper;
   std::vector<double> Weights_;  // the centre's coefficient of each term
   std::vector<double> Rates_;    // its decay rate, per minute
-  std::vector<double> Lags_;     // Weights_ / Rates_
+  std::vector<double> Lags_;     // 1 / Rates_: each term's settled lag per °C/min
   double RampLag_ = 0.0;
   double MinuteAfterStep_ = 1.0;
 };
@@ -166,6 +168,12 @@ struct TConductionRun {
   double NearHolding = 0.0;  // minutes within kNearHolding of the holding temperature
   double EndMinute = 0.0;
 };
+
+// The lethality of a smooth curve (points in time order, every temperature
+// counted): Simpson's rule over pairs of equal pieces, the exact integral of
+// a straight piece for one left over. A run's F-value is this of its two
+// curves.
+double LethalityAlong(THistoryView curve, const TLethality& lethality) noexcept;
 
 // Runs the centre along `autoclave` from minute 0, the body at `startTemp`
 // at the start, until it is below kRunEndTemp and falling after

@@ -1,5 +1,6 @@
 #include "record/RecordChart.h"
 
+#include "calc/Conduction.h"
 #include "calc/FValue.h"
 #include "platform/chart/TChart.h"
 
@@ -57,7 +58,11 @@ std::optional<double> TemperatureAt(const cli::TRecordCurve& curve, double minut
 double FValueBy(const cli::TRecordJar& jar, double minute, const ACalc::TLethality& lethality) {
   const cli::TRecordCurve heat = Until(jar.Heat, minute);
   const cli::TRecordCurve cool = Until(jar.Cool, minute);
-  return ACalc::FValue(heat, cool, lethality).Total;
+  if (jar.Efficiency) {
+    return ACalc::FValue(heat, cool, lethality).Total;
+  }
+  // A conduction jar's every temperature counts, as its run counts them.
+  return ACalc::LethalityAlong(heat, lethality) + ACalc::LethalityAlong(cool, lethality);
 }
 
 QString BoilingLineTitle() { return QStringLiteral("100 °C"); }

@@ -577,8 +577,14 @@ TEST_F(ProcessWindowTest, AConductionJarIsCalculatedWithItsAutoclaveProgram) {
     drawn = drawn || window_->Chart().Series(i).Title() == QStringLiteral("Автоклав (программа)");
   }
   EXPECT_TRUE(drawn);
-  // The readout follows the centre's curve.
+  // The readout follows the centre's curve, and the F-value gathered under
+  // the cursor ends at the jar's, every temperature counted as in its run.
   EXPECT_TRUE(window_->ReadoutAt(30).startsWith(QStringLiteral("Минута 30 — Тушёнка")));
+  const cli::TRecordJar& jar = record.Jars[0];
+  EXPECT_NEAR(jarheat::record::FValueBy(jar, jar.Cool.back().first, ACalc::TLethality{}),
+              jar.F.Total, 1e-12 * jar.F.Total);
+  EXPECT_NEAR(jarheat::record::FValueBy(jar, 90, ACalc::TLethality{}), jar.F.Heating,
+              1e-12 * jar.F.Total);
 }
 
 // A logged autoclave run for a conduction jar: the F-value its centre got

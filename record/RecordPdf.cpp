@@ -18,6 +18,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace jarheat::record {
 namespace {
@@ -37,25 +39,44 @@ QFont PageFont(double points, bool bold = false) {
 }
 
 // Writes lines top-down inside the page's text width.
+// Writes lines top-down inside the page's text width; what would run past
+// `bottom` goes onto a new page (`newPage`), so that a large load is never
+// cut off. An ordinary record fills one page.
 class TPage {
  public:
-  TPage(QPainter& painter, int left, int top, int width)
-      : m_painter(painter), m_left(left), m_y(top), m_width(width) {}
+  TPage(QPainter& painter, int left, int top, int width, int bottom, std::function<void()> newPage)
+      : m_painter(painter),
+        m_left(left),
+        m_top(top),
+        m_y(top),
+        m_width(width),
+        m_bottom(bottom),
+        m_newPage(std::move(newPage)) {}
 
   int Y() const { return m_y; }
   void Skip(int pixels) { m_y += pixels; }
+  // Room for `height` more on this page, else a new page.
+  void Ensure(int height) {
+    if (m_y + height > m_bottom && m_y > m_top) {
+      m_newPage();
+      m_y = m_top;
+    }
+  }
 
   // A paragraph, wrapped at the text width.
   void Text(const QString& text, const QFont& font, QColor colour = Qt::black) {
     m_painter.setFont(font);
     m_painter.setPen(colour);
-    const QRect box(m_left, m_y, m_width, 10000);
-    const QRect used = m_painter.boundingRect(box, Qt::TextWordWrap, text);
-    m_painter.drawText(box, Qt::TextWordWrap, text);
+    const QRect used =
+        m_painter.boundingRect(QRect(m_left, m_y, m_width, 10000), Qt::TextWordWrap, text);
+    Ensure(used.height());
+    m_painter.drawText(QRect(m_left, m_y, m_width, 10000), Qt::TextWordWrap, text);
     m_y += used.height();
   }
 
+  // A heading keeps at least a few lines of what follows with it.
   void Heading(const QString& text) {
+    Ensure(Mm(18));
     Skip(Mm(2.5));
     Text(text, PageFont(10.5, true));
     Skip(Mm(0.8));
@@ -91,6 +112,7 @@ class TPage {
             std::max(height, m_painter.boundingRect(cell, Qt::TextWordWrap, rows[r][c]).height());
       }
       height += 2 * pad;
+      Ensure(height);
       int x = m_left;
       if (r == 0) m_painter.fillRect(QRect(m_left, m_y, m_width, height), QColor(232, 232, 232));
       for (std::size_t c = 0; c < rows[r].size() && c < widths.size(); ++c) {
@@ -114,8 +136,11 @@ class TPage {
  private:
   QPainter& m_painter;
   int m_left;
+  int m_top;
   int m_y;
   int m_width;
+  int m_bottom;
+  std::function<void()> m_newPage;
 };
 
 QString Created(const cli::TRecord& record) {
@@ -143,6 +168,7 @@ void DrawChart(TPage& page, const cli::TRecord& record, int height) {
   painter.setFont(axisFont);
   painter.setPen(Qt::black);
   const QFontMetrics metrics(axisFont, painter.device());
+  page.Ensure(height + 3 * metrics.height());
   const int top = page.Y();
   painter.drawText(page.Left(), top + metrics.ascent(), QStringLiteral("Температура, °C"));
   const int chartTop = top + metrics.height();
@@ -303,8 +329,11 @@ void LogSections(TPage& page, const cli::TRecord& record) {
   page.Table(results, {0.05, 0.20, 0.11, 0.20, 0.14, 0.14, 0.16}, colours);
 }
 
-void Paint(QPainter& painter, const cli::TRecord& record, const QRect& area) {
-  TPage page(painter, area.left(), area.top(), area.width());
+void Paint(QPainter& painter, const cli::TRecord& record, const QRect& area,
+           const std::function<void()>& newPage) {
+  // The signature lines keep the foot of the last page.
+  const int footY = area.bottom() - Mm(8);
+  TPage page(painter, area.left(), area.top(), area.width(), footY - Mm(4), newPage);
 
   // Title and who made it.
   page.Text(QStringLiteral("Протокол варки"), PageFont(16, true));
@@ -363,7 +392,6 @@ void Paint(QPainter& painter, const cli::TRecord& record, const QRect& area) {
             PageFont(8), QColor(60, 60, 60));
 
   // The signature under the verdict, at the foot of the page.
-  const int footY = area.bottom() - Mm(8);
   page.FillIn(QStringLiteral("Проверил (должность, фамилия):"), area.left(), column, footY);
   page.FillIn(QStringLiteral("Подпись, дата:"), area.left() + column + Mm(8), column, footY);
 }
@@ -400,7 +428,8 @@ QByteArray RecordPdf(const cli::TRecord& record) {
     writer.setTitle(QStringLiteral("Протокол варки"));
     writer.setCreator(QStringLiteral("Прогревник ") + QString::fromStdString(record.Version));
     QPainter painter(&writer);
-    Paint(painter, record, QRect(QPoint(0, 0), writer.pageLayout().paintRectPixels(kDpi).size()));
+    Paint(painter, record, QRect(QPoint(0, 0), writer.pageLayout().paintRectPixels(kDpi).size()),
+          [&writer] { writer.newPage(); });
   }
   return bytes;
 }

@@ -456,15 +456,12 @@ void TMeasuredRun::SaveAsProfile() {
          LogProblemText(error.what()));
     return;
   }
-  // The analysis says why when no profile fits the log.
+  // The analysis says why when no profile fits the log, in the words of
+  // the command line's --fit, which the window's user never typed.
   if (!fitted.Fit) {
-    Warn(QStringLiteral("Профиль по этим измерениям не подобрать:\n\n") +
-         QString::fromStdString(fitted.FitError));
-    return;
-  }
-  if (!fitted.Fit) {
-    Warn(QStringLiteral("Профиль по этим измерениям не подобрать:\n\n") +
-         QString::fromStdString(fitted.FitError));
+    QString why = LogProblemText(fitted.FitError);
+    why.remove(QStringLiteral("--fit: "));
+    Warn(QStringLiteral("Профиль по этим измерениям не подобрать:\n\n") + why);
     return;
   }
   const jarheat::logs::TFitReport& fit = *fitted.Fit;

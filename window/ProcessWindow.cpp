@@ -117,6 +117,9 @@ class TCursorLine final : public QWidget {
 struct TProcessWindow::TAutoclaveLog {
   QString Path;
   jarheat::logs::TLog Log;
+  // The probes the log measured in jars beside the autoclave, if it has
+  // any: (minutes from the first sample, °C).
+  std::vector<std::pair<QString, ACalc::THistory>> Probes;
 };
 
 TProcessWindow::TProcessWindow(std::optional<std::string> jarFile, QWidget* parent)
@@ -598,6 +601,27 @@ bool TProcessWindow::OpenAutoclaveLog(const QString& path) {
       options = std::move(*asked);
     }
     shown->Log = jarheat::logs::ReadLogFile(path.toStdString(), options);
+    // A log that measured jars beside the autoclave draws them too; one
+    // whose columns say nothing of probes has none, and that is all.
+    try {
+      jarheat::logs::TReadOptions withProbes = options;
+      withProbes.AutoclaveOnly = false;
+      jarheat::logs::TLog full = jarheat::logs::ReadLogFile(path.toStdString(), withProbes);
+      if (full.HasAutoclave() && !full.Samples.empty()) {
+        const double first = full.Samples.front().Minute;
+        for (std::size_t p = 0; p < std::max<std::size_t>(1, full.ProbeCount()); ++p) {
+          if (full.ProbeCount() > 1) full.SelectProbe(p);
+          ACalc::THistory curve;
+          curve.reserve(full.Samples.size());
+          for (const jarheat::logs::TSample& sample : full.Samples) {
+            curve.emplace_back(sample.Minute - first, sample.Jar);
+          }
+          shown->Probes.emplace_back(QString::fromStdString(full.ProbeName(p)), std::move(curve));
+        }
+      }
+    } catch (const jarheat::logs::ELogError&) {
+      // No probes to draw.
+    }
   } catch (const jarheat::logs::ELogError& error) {
     Warn(QStringLiteral("Журнал автоклава не открыт:\n\n") + LogProblemText(error.what()));
     return false;
@@ -685,6 +709,11 @@ void TProcessWindow::ShowDeviation() {
       add(QStringLiteral("Центр по журналу"), centre, QColor(qRgb(140, 0, 170)), 2, Qt::SolidLine);
       add(QStringLiteral("Автоклав по журналу"), prediction.History, QColor(qRgb(64, 64, 64)), 1,
           Qt::DashDotLine);
+      for (std::size_t i = 0; i < m_autoclaveLog->Probes.size(); ++i) {
+        const auto& [probeName, curve] = m_autoclaveLog->Probes[i];
+        add(probeName + QStringLiteral(" (журнал)"), curve, jarheat::record::JarColour(i + 3), 1,
+            Qt::SolidLine);
+      }
       m_chart->SetLegendColumnCount(static_cast<int>(m_chart->SeriesCount()));
     } catch (const jarheat::cli::TInputError& error) {
       m_deviation->setProperty("failed", true);

@@ -150,6 +150,32 @@ TEST(RecordPdf, OnePageWithTheInputsTheFValuesAndTheVerdictAsRealText) {
 }
 #endif
 
+// A load too large for one page goes on over a second one: nothing of it
+// is cut off, and the signature lines close the last page.
+TEST(RecordPdf, ALargeLoadGoesOnOverAnotherPage) {
+  jarheat::test::TTestFolder folder;
+  std::vector<std::size_t> jars;
+  for (int round = 0; round < 3; ++round) {
+    for (std::size_t jar = 0; jar < ACalc::kModelCount; ++jar) jars.push_back(jar);
+  }
+  const cli::TRecord record = cli::MakeRecord(120, 60, jars, 3.0, BuiltIn(), "1");
+  const std::string pdf = folder.File("r.pdf");
+  WriteRecordPdf(record, pdf);
+  const QString info = Poppler(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf)});
+  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))))
+      << info.toStdString();
+  const QString last =
+      Poppler(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("2"),
+                                            QString::fromStdString(pdf), QStringLiteral("-")})
+          .simplified();
+  EXPECT_TRUE(last.contains(QStringLiteral("Проверил (должность, фамилия):")));
+  EXPECT_TRUE(last.contains(AnswerText(record))) << last.toStdString();
+  const QString text = PageText(pdf);
+  EXPECT_EQ(text.count(QStringLiteral("Проверил (должность, фамилия):")), 1);
+  EXPECT_TRUE(text.contains(QStringLiteral("12 ") + Number(record.Jars[11].F.Total, 2, ",")))
+      << text.toStdString();
+}
+
 TEST(RecordPdf, AFileThatCannotBeWrittenIsNamedAndAnOldOneIsKeptWhole) {
   jarheat::test::TTestFolder folder;
   const cli::TRecord record = cli::MakeRecord(120, 60, {0}, 3.0, BuiltIn(), "1");

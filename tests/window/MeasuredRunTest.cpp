@@ -698,6 +698,10 @@ TEST_F(MeasuredRunTest, ALogThatAllowsNoFitIsReported) {
   Action("SaveProfileAction")->trigger();
   ASSERT_EQ(Dialogs().Seen().size(), 1u);
   EXPECT_TRUE(Dialogs().Seen()[0].text.startsWith(QStringLiteral("Профиль по этим измерениям")));
+  // Where the log is and why, without the command line's option.
+  EXPECT_TRUE(Dialogs().Seen()[0].text.contains(QStringLiteral("Ошибка в журнале ")))
+      << Dialogs().Seen()[0].text.toStdString();
+  EXPECT_FALSE(Dialogs().Seen()[0].text.contains(QStringLiteral("--fit")));
   EXPECT_TRUE(prompts_.empty());  // no name asked for
   EXPECT_EQ(Jars()->count(), 4);
 }

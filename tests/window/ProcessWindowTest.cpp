@@ -754,6 +754,44 @@ TEST_F(ProcessWindowTest, AnAutoclaveLogIsPreviewedWithTheAutoclaveTheOnlyRole) 
       << own.DeviationText().toStdString();
 }
 
+// An autoclave log that measured a jar as well: the autoclave's column
+// drives the prediction, the jar's is drawn beside it.
+TEST_F(ProcessWindowTest, AProbeOfTheAutoclaveLogIsDrawnBesideThePrediction) {
+  const std::string jars = folder_.File("jars.toml");
+  jarheat::test::PutFile(jars,
+                         "[[jar]]\nname = \"Тушёнка\"\nmodel = \"conduction\"\n"
+                         "radius = 40\nheight = 110\ndiffusivity = 0.15\nstart_temp = 20\n"
+                         "come_up = 20\nautoclave_cool_speed = 2.6667\ncooling_medium = 40\n");
+  std::string both = "minute,centre,autoclave\n";
+  std::string alone = "minute,autoclave\n";
+  for (int minute = 0; minute <= 150; minute += 5) {
+    const double temp = minute < 20    ? 20.0 + 5.0 * minute
+                        : minute <= 80 ? 120.0
+                                       : std::max(40.0, 120.0 - 2.6667 * (minute - 80));
+    const double centre = std::min(temp, 20.0 + minute * 1.1);
+    const std::string t = QString::number(temp, 'f', 2).toStdString();
+    both += std::to_string(minute) + "," + QString::number(centre, 'f', 2).toStdString() + "," + t +
+            "\n";
+    alone += std::to_string(minute) + "," + t + "\n";
+  }
+  jarheat::test::PutFile(folder_.File("both.csv"), both);
+  jarheat::test::PutFile(folder_.File("alone.csv"), alone);
+  Open(jars);
+  Check({4});
+  ASSERT_TRUE(window_->OpenAutoclaveLog(QString::fromStdString(folder_.File("both.csv"))));
+  QStringList titles;
+  for (std::size_t i = 0; i < window_->Chart().SeriesCount(); ++i) {
+    titles << window_->Chart().Series(i).Title();
+  }
+  EXPECT_TRUE(titles.contains(QStringLiteral("centre (журнал)")))
+      << titles.join(u'|').toStdString();
+  const QString withProbe = window_->DeviationText();
+  // The same autoclave without the jar's column gives the same prediction.
+  ASSERT_TRUE(window_->OpenAutoclaveLog(QString::fromStdString(folder_.File("alone.csv"))));
+  EXPECT_EQ(window_->DeviationText(),
+            QString(withProbe).replace(QStringLiteral("both.csv"), QStringLiteral("alone.csv")));
+}
+
 TEST(ProcessStartOption, ProcessOpensTheProcessWindowAndLeavesTheRestAsTheyWere) {
   EXPECT_TRUE(Unit1::ParseStartOptions({"jarheat", "--process"}).Process);
   EXPECT_FALSE(Unit1::ParseStartOptions({"jarheat"}).Process);

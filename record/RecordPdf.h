@@ -1,11 +1,10 @@
 #pragma once
 
 // The record on one A4 page (a load too large for it goes on over more), as
-// a PDF with real, searchable text and its fonts embedded: the lines a canner fills in by hand (product, batch,
-// retort, initial temperature, operator, signature), when and with which
-// version it was made, the inputs with every parameter of every jar, the
-// chart, per jar its F-value and parts, minutes above 100 °C, peak and the
-// verdict against the target.
+// a PDF with real, searchable text and its fonts embedded: the lines a canner fills in by hand
+// (product, batch, retort, initial temperature, operator, signature), when and with which version
+// it was made, the inputs with every parameter of every jar, the chart, per jar its F-value and
+// parts, minutes above 100 °C, peak and the verdict against the target.
 
 #include "cli/Record.h"
 

@@ -656,6 +656,11 @@ TEST_F(ProcessWindowTest, AnAutoclaveLogGivesTheDeviationAndTheMinutesItCost) {
   // The record carries it under its verdict.
   recordAnswer_ = QString::fromStdString(folder_.File("protocol.pdf"));
   window_->findChild<QAction*>(QStringLiteral("SaveRecordAction"))->trigger();
+#if defined(_WIN32)
+  // No poppler under wine (scripts/check-windows-window.sh reads a record
+  // made on Windows): a PDF is written.
+  EXPECT_EQ(jarheat::test::FileBytes(folder_.Path() / "protocol.pdf").substr(0, 5), "%PDF-");
+#else
   QProcess text;
   text.start(QStringLiteral("pdftotext"),
              {QString::fromStdString(folder_.File("protocol.pdf")), QStringLiteral("-")});
@@ -664,6 +669,7 @@ TEST_F(ProcessWindowTest, AnAutoclaveLogGivesTheDeviationAndTheMinutesItCost) {
                   .simplified()
                   .contains(QStringLiteral("выдержку надо было продлить на ") +
                             QString::number(*expected.Extension) + QStringLiteral(" мин")));
+#endif
 
   // A target the run reached as it went.
   Control<QDoubleSpinBox>("TargetEdit")->setValue(0.5);

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <utility>
 
 namespace jarheat::testing {
 
@@ -28,6 +29,12 @@ DialogAnswer DialogAnswer::Key(Qt::Key key, Qt::KeyboardModifiers modifiers) {
 }
 
 DialogAnswer DialogAnswer::CloseBox() { return DialogAnswer{}; }
+
+DialogAnswer DialogAnswer::After(std::function<void(QWidget&)> look) const {
+  DialogAnswer answer = *this;
+  answer.inspect = std::move(look);
+  return answer;
+}
 
 ModalDialogs::ModalDialogs(std::chrono::milliseconds patience) : patience_(patience) {
   timer_.setInterval(std::chrono::milliseconds(10));
@@ -68,6 +75,7 @@ void ModalDialogs::Poll() {
   }
   const DialogAnswer answer = expected_.front();
   expected_.pop_front();
+  if (answer.inspect) answer.inspect(*dialog);
   Answer(dialog, answer);
 }
 

@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace jarheat::testing {
@@ -37,10 +38,15 @@ struct DialogAnswer {
   // Closes the dialog as its title bar's close box would.
   static DialogAnswer CloseBox();
 
+  // The same answer, given once `look` has seen the dialog as it is shown:
+  // for what a snapshot does not hold (its labels, its size, a picture).
+  DialogAnswer After(std::function<void(QWidget&)> look) const;
+
   Kind kind = Kind::CloseBox;
   QString buttonText;
   Qt::Key key = Qt::Key_unknown;
   Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+  std::function<void(QWidget&)> inspect;
 };
 
 // What a dialog showed when it was answered.

@@ -703,16 +703,15 @@ TEST_F(ProcessWindowTest, TheProfileDialogShowsTheFitAndHasRoomForItsTitle) {
   QString label;
   int width = 0;
   QString title;
-  QTimer::singleShot(0, [&] {
-    QWidget* dialog = QApplication::activeModalWidget();
-    if (dialog == nullptr) return;
-    for (QLabel* text : dialog->findChildren<QLabel*>()) label += text->text();
-    width = dialog->width();
-    title = dialog->windowTitle();
+  // Looked at as it is answered: on some platforms (Windows) a zero timer
+  // set before it comes fires before it shows.
+  dialogs_->Expect(DialogAnswer::Key(Qt::Key_Escape).After([&](QWidget& dialog) {
+    for (QLabel* text : dialog.findChildren<QLabel*>()) label += text->text();
+    width = dialog.width();
+    title = dialog.windowTitle();
     QDir().mkpath(QStringLiteral(JARHEAT_WINDOW_PICTURE_DIR));
-    dialog->grab().save(QStringLiteral(JARHEAT_WINDOW_PICTURE_DIR "/profile-dialog.png"));
-  });
-  dialogs_->Expect(DialogAnswer::Key(Qt::Key_Escape));
+    dialog.grab().save(QStringLiteral(JARHEAT_WINDOW_PICTURE_DIR "/profile-dialog.png"));
+  }));
   form.MeasuredRun().SaveAsProfile();
   EXPECT_TRUE(label.startsWith(QStringLiteral("Профиль по журналу: до 100 °C за 30 мин")))
       << label.toStdString();

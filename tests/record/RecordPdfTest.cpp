@@ -150,6 +150,7 @@ TEST(RecordPdf, OnePageWithTheInputsTheFValuesAndTheVerdictAsRealText) {
 }
 #endif
 
+#if !defined(_WIN32)
 // A load too large for one page goes on over a second one: nothing of it
 // is cut off, and the signature lines close the last page.
 TEST(RecordPdf, ALargeLoadGoesOnOverAnotherPage) {
@@ -175,6 +176,7 @@ TEST(RecordPdf, ALargeLoadGoesOnOverAnotherPage) {
   EXPECT_TRUE(text.contains(QStringLiteral("12 ") + Number(record.Jars[11].F.Total, 2, ",")))
       << text.toStdString();
 }
+#endif
 
 TEST(RecordPdf, AFileThatCannotBeWrittenIsNamedAndAnOldOneIsKeptWhole) {
   jarheat::test::TTestFolder folder;

@@ -1,14 +1,13 @@
 #pragma once
 
 // Straight lines through samples: the least-squares line of a run, and the
-// search for the longest run that is straight enough.
+// straight tail of a run after a curved start.
 
 #include <cmath>
 #include <cstddef>
 #include <functional>
 #include <optional>
 #include <span>
-#include <utility>
 
 namespace jarheat::logs {
 
@@ -70,27 +69,6 @@ struct TRun {
   std::size_t First = 0;
   std::size_t Last = 0;
 };
-
-struct TRunSearch {
-  std::optional<TRun> Run;
-  bool GaveUp = false;  // the search needed more than its budget of work
-};
-
-// How many windows the search may try, about a second of work: every
-// window of a run of up to about 10 000 points, or a longer one whose
-// straight part is not much shorter than the run.
-inline constexpr std::size_t kRunSearchBudget = 50'000'000;
-
-// The longest run of at least `minCount` consecutive points inside one of
-// the `segments` (half-open index ranges, in order, not overlapping) whose
-// least-squares line falls (slope < 0) with r² >= `threshold`; among runs
-// of that length the first. Windows are tried from the longest down, each
-// from running sums; one whose r² lies close to the threshold is checked
-// again directly, so that the decision is that of FitLine.
-TRunSearch LongestStraightRun(std::span<const double> x, std::span<const double> y,
-                              std::span<const std::pair<std::size_t, std::size_t>> segments,
-                              std::size_t minCount, double threshold,
-                              std::size_t budget = kRunSearchBudget);
 
 // The longest run of points [First, last] that ends at `last` and starts at
 // or after `first` whose points lie on a straight line: the quadratic

@@ -257,6 +257,55 @@ TEST(ConductionSeries, SteppedTermsAgreeWithADirectSummation) {
   }
 }
 
+// A straight curve sampled every `step` minutes from minute 0 to `end`.
+THistory Line(double temp0, double temp1, double end, double step) {
+  THistory curve;
+  const int pieces = static_cast<int>(std::lround(end / step));
+  for (int i = 0; i <= pieces; ++i) {
+    const double t = end * i / pieces;
+    curve.emplace_back(t, temp0 + (temp1 - temp0) * t / end);
+  }
+  return curve;
+}
+
+TEST(LethalityAlong, ClosedFormsOfConstantAndStraightCurves) {
+  const ACalc::TLethality f0;
+  const auto l = [&](double temp) { return ACalc::LethalRate(temp, f0); };
+  // Nothing to integrate, and a constant temperature (below 100 °C too)
+  // exactly, over an even and an odd number of equal pieces.
+  EXPECT_EQ(ACalc::LethalityAlong(THistory{}, f0), 0.0);
+  EXPECT_EQ(ACalc::LethalityAlong(THistory{{5, 120}}, f0), 0.0);
+  EXPECT_NEAR(ACalc::LethalityAlong(Line(118, 118, 10, 1), f0), 10 * l(118), 1e-14);
+  EXPECT_NEAR(ACalc::LethalityAlong(Line(90, 90, 3, 1), f0), 3 * l(90), 1e-16);
+  // One piece, or pieces of unequal length, are each integrated exactly.
+  EXPECT_DOUBLE_EQ(ACalc::LethalityAlong(THistory{{2, 95}, {12, 121}}, f0),
+                   ACalc::LethalIntegralEverywhere(2, 95, 12, 121, f0));
+  EXPECT_NEAR(ACalc::LethalityAlong(THistory{{0, 100}, {1, 102}, {3, 106}, {7, 114}}, f0),
+              ACalc::LethalIntegralEverywhere(0, 100, 7, 114, f0), 1e-12);
+  // Above 100 °C the straight piece is LethalIntegral's.
+  EXPECT_DOUBLE_EQ(ACalc::LethalityAlong(THistory{{0, 100}, {10, 120}}, f0),
+                   ACalc::LethalIntegral(0, 100, 10, 120, f0));
+}
+
+TEST(LethalityAlong, SimpsonsRuleConvergesAtTheFourthPowerOfTheStep) {
+  // L rises tenfold over the z-value: on 100 → 125 °C in 25 minutes the
+  // rule over pairs of equal pieces is within its error bound (h k)^4 / 180 of
+  // the exact integral, and halving the step cuts the error sixteenfold.
+  const ACalc::TLethality f0;
+  const double exact = ACalc::LethalIntegral(0, 100, 25, 125, f0);
+  double previous = 0.0;
+  for (const double step : {1.25, 0.625, 0.3125}) {
+    const double error = ACalc::LethalityAlong(Line(100, 125, 25, step), f0) - exact;
+    const double k = std::log(10.0) / 10.0 * step;
+    EXPECT_GT(error, 0.0) << step;
+    EXPECT_LE(error, std::pow(k, 4) / 180.0 * exact) << step;
+    if (previous != 0.0) {
+      EXPECT_NEAR(previous / error, 16.0, 0.25) << step;
+    }
+    previous = error;
+  }
+}
+
 TEST(ConductionRun, TheExampleJarHeldAt120UntilMinute80) {
   const ACalc::TConductionRun run = ACalc::CalculateConduction(kExampleJar, 120, 80, {});
   // By a finite-difference solution with nodes 0.25 mm apart: F0 2.88865,

@@ -170,9 +170,14 @@ struct TFitReport {
 TFitReport FitProfile(const TLog& log, const std::optional<THolding>& holding,
                       const ACalc::TLethality& lethality, double measuredFValue);
 
-// How far the fitted profile's F-value may fall below the log's before the
+// How far the fitted profile's F-value may differ from the log's before the
 // fit is said not to describe the jar.
 inline constexpr double kFitMismatch = 0.2;
+
+// Whether a fit whose model gives `modelFValue` for a log that got
+// `measuredFValue` is warned of: any promise of more (the unsafe side), or
+// less by more than kFitMismatch.
+bool FitWarns(double modelFValue, double measuredFValue) noexcept;
 
 // The warning text for a fit whose model promises more than the log got,
 // or far less; beyond kFitMismatch either way it names the measurement of

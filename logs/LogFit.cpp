@@ -164,11 +164,15 @@ TFitReport FitProfile(const TLog& log, const std::optional<THolding>& holding,
     Refuse(log,
            "the fitted profile's F-value is beyond the range of numbers: check --tref and --z");
   }
+  fit.Warning = FitWarns(fit.FValueModel, measuredFValue);
+  return fit;
+}
+
+bool FitWarns(double modelFValue, double measuredFValue) noexcept {
   // Promising more than the jar got is the unsafe side and always warned
   // of; far less says the straight lines do not describe this jar at all.
-  fit.Warning = fit.FValueModel > measuredFValue ||
-                std::abs(fit.FValueModel - measuredFValue) > kFitMismatch * measuredFValue;
-  return fit;
+  return modelFValue > measuredFValue ||
+         std::abs(modelFValue - measuredFValue) > kFitMismatch * measuredFValue;
 }
 
 std::string FitWarningText(const TFitReport& fit, double measuredFValue,

@@ -674,6 +674,34 @@ TEST(FitProfile, WarnsWhenTheStraightLinePromisesMore) {
   EXPECT_GT(report.Fit->FValueModel, report.FValue);
 }
 
+// Beyond a fifth either way the warning names the measurement of a
+// conduction jar; a smaller promise of more is still warned of.
+TEST(FitProfile, WarningsBothWaysNameTheConductionFitBeyondAFifth) {
+  const struct {
+    double Model;
+    bool Warns;
+    const char* Side;  // nullptr: no warning
+    bool NamesConduction;
+  } cases[] = {
+      {2.0, false, nullptr, false}, {1.61, false, nullptr, false}, {1.59, true, "меньше", true},
+      {0.32, true, "меньше", true}, {2.01, true, "больше", false}, {2.39, true, "больше", false},
+      {2.41, true, "больше", true}, {18.0, true, "больше", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Model);
+    EXPECT_EQ(FitWarns(c.Model, 2.0), c.Warns);
+    if (c.Side == nullptr) {
+      continue;
+    }
+    TFitReport fit;
+    fit.FValueModel = c.Model;
+    const std::string text = FitWarningText(fit, 2.0, ",");
+    EXPECT_NE(text.find(std::string(c.Side) + " измеренного 2,00"), std::string::npos) << text;
+    EXPECT_EQ(text.find("--fit-conduction РАДИУС:ВЫСОТА") != std::string::npos, c.NamesConduction)
+        << text;
+  }
+}
+
 // A fit that cannot be had leaves the log's own figures and says why.
 TEST(FitProfile, RefusesLogsWithoutTheParts) {
   struct TCase {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ProcessRunner.h"
+#include "logs/LogReader.h"
 #include "tests/cli/CliTesting.h"
 #include "tests/files/FileTesting.h"
 
@@ -323,6 +324,14 @@ TEST(CliHardening, AFailedWriteStopsTheRunAndIsReported) {
     // The batch stopped reading long before the end of its input.
     EXPECT_LT(run.InputTaken, c.Input.size() / 2 + 1);
   }
+}
+
+TEST(CliHardening, HelpGivesTheLogsSampleLimit) {
+  const TProcessResult help = RunCliProgram({"--help"});
+  EXPECT_NE(help.Out.find(std::to_string(jarheat::logs::kMaxSamples) +
+                          " samples: a longer log is refused"),
+            std::string::npos)
+      << help.Out;
 }
 
 TEST(CliHardening, HelpSaysWhatAFailureLeaves) {

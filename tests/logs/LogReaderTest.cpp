@@ -845,5 +845,41 @@ TEST(LogReader, ReadsAMillionSamplesWithMemoryForThemOnly) {
   EXPECT_LE(log.Samples.capacity(), 1'000'000u);
 }
 
+// A log that never ends is refused at its first sample past the limit,
+// having read hardly more than the samples it may hold.
+TEST(LogReader, RefusesTheFirstSamplePastTheLimitWithoutReadingOn) {
+  class TEndlessSource : public TLogSource {
+   public:
+    std::size_t Read(char* buffer, std::size_t size) override {
+      std::size_t n = 0;
+      while (n < size) {
+        if (Pending.empty()) {
+          Pending = Lines == 0 ? "minute;jar\n" : std::to_string(Lines - 1) + ";50\n";
+          ++Lines;
+        }
+        const std::size_t k = std::min(size - n, Pending.size());
+        std::copy_n(Pending.data(), k, buffer + n);
+        Pending.erase(0, k);
+        n += k;
+      }
+      return n;
+    }
+    std::size_t Lines = 0;  // made so far, the header among them
+    std::string Pending;
+  };
+  TEndlessSource source;
+  try {
+    ReadLog(source, "big.csv", {});
+    FAIL() << "no error";
+  } catch (const ELogError& error) {
+    // The header is line 1: sample k is on line k + 2.
+    EXPECT_EQ(error.Line, kMaxSamples + 2);
+    EXPECT_EQ(std::string(error.what()), "big.csv:" + std::to_string(kMaxSamples + 2) +
+                                             ": more than " + std::to_string(kMaxSamples) +
+                                             " samples");
+  }
+  EXPECT_LT(source.Lines, kMaxSamples + 100'000);
+}
+
 }  // namespace
 }  // namespace jarheat::logs

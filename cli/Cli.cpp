@@ -582,11 +582,13 @@ int WriteAll(std::ostream& out, std::ostream& err, std::string_view text, int st
 // ---- --autoclave-log FILE ---------------------------------------------
 
 // The autoclave's temperatures of a log: its time and autoclave columns,
-// read with the log reader (which calls the second column it reads the
-// jar's).
+// read with the log reader (which calls the column it reads the jar's).
+// Unless --columns says otherwise the autoclave is the column the header
+// names so, else the first temperature column: a log of the jar and the
+// autoclave both is not read with the jar's probe as the autoclave.
 jarheat::logs::TLog ReadAutoclaveLog(const TArguments& arguments, const std::string& path) {
   jarheat::logs::TReadOptions options;
-  options.Columns = jarheat::logs::TColumnChoice{{1, {}}, {2, {}}, std::nullopt};
+  options.AutoclaveOnly = true;
   try {
     if (arguments.Has("--columns")) {
       const jarheat::logs::TColumnChoice given =
@@ -596,6 +598,7 @@ jarheat::logs::TLog ReadAutoclaveLog(const TArguments& arguments, const std::str
             "--columns: with --autoclave-log it names two columns, TIME,AUTOCLAVE");
       }
       options.Columns = given;
+      options.AutoclaveOnly = false;
     }
     if (arguments.Has("--time-unit")) {
       options.TimeUnit = jarheat::logs::ParseTimeUnitOption(arguments.Value("--time-unit"));

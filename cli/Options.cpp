@@ -80,8 +80,9 @@ constexpr TOption kOptions[] = {
     {.Name = "--autoclave-log",
      .ValueName = "FILE",
      .Help = "Predict the centre of the conduction jar --jar from a logged run of the autoclave "
-             "(its time and autoclave temperature, the first two columns unless --columns "
-             "TIME,AUTOCLAVE says otherwise); --temp is the holding temperature that was set. "
+             "(its time and autoclave temperature: the column the header names the autoclave, "
+             "else the first temperature column, unless --columns TIME,AUTOCLAVE says "
+             "otherwise); --temp is the holding temperature that was set. "
              "With --solve-f, how many minutes more at --temp at the log's heating-off (the last "
              "time the autoclave is within 0.5 °C of --temp) the run needed to reach the target: "
              "JSON \"extension\", exit code 1 when 600 more are not enough.",

@@ -385,6 +385,22 @@ TEST_F(CliConduction, AnAutoclaveLogWithADipAndTheHoldingThatMakesItUp) {
       Run({"--jar", "5", "--autoclave-log", log, "--columns", "time,autoclave", "--json"});
   ASSERT_EQ(named.ExitCode, 0) << named.Err;
   EXPECT_EQ(Json::parse(named.Out).at("f_value"), object.at("f_value"));
+  // A log of the jar and the autoclave both: the column its header names
+  // the autoclave is read, not the jar's probe before it.
+  const std::string both = (Folder.Path() / "jar-and-autoclave.csv").string();
+  {
+    std::ofstream file(both, std::ios::binary);
+    file << "minute,jar,autoclave\n";
+    for (const auto& [t, temp] : dipped) {
+      char row[64];
+      std::snprintf(row, sizeof row, "%.1f,%.1f,%.4f\n", t, std::min(temp, 20 + 0.5 * t), temp);
+      file << row;
+    }
+  }
+  const TProcessResult fromBoth =
+      Run({"--jar", "5", "--autoclave-log", both, "--temp", "120", "--json"});
+  ASSERT_EQ(fromBoth.ExitCode, 0) << fromBoth.Err;
+  EXPECT_EQ(Json::parse(fromBoth.Out).at("f_value"), object.at("f_value"));
   const struct {
     TArgs Args;
     const char* Error;

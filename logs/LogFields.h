@@ -58,15 +58,18 @@ bool ReadDateTime(std::string_view text, std::int64_t& micros) noexcept;
 // between the quotes ("" stays as it is: no number or time holds one).
 // Calls `field(index, text, quoted)` for each; returns the number of fields,
 // or 0 for a line with a quote that does not close or text after a
-// closing quote.
+// closing quote, and then sets `*broken` (when given) to the 1-based
+// number of the field where that is.
 template <typename TOnField>
-std::size_t SplitFields(std::string_view line, char separator, TOnField&& field);
+std::size_t SplitFields(std::string_view line, char separator, TOnField&& field,
+                        std::size_t* broken = nullptr);
 
 // Spaces (and tabs, unless a tab separates) at both ends removed.
 std::string_view TrimField(std::string_view text, bool keepTabs) noexcept;
 
 template <typename TOnField>
-std::size_t SplitFields(std::string_view line, char separator, TOnField&& field) {
+std::size_t SplitFields(std::string_view line, char separator, TOnField&& field,
+                        std::size_t* broken) {
   const bool keepTabs = separator == '\t';
   const auto blank = [keepTabs](char c) { return c == ' ' || (c == '\t' && !keepTabs); };
   std::size_t index = 0;
@@ -80,6 +83,9 @@ std::size_t SplitFields(std::string_view line, char separator, TOnField&& field)
       while (true) {
         close = line.find('"', close);
         if (close == std::string_view::npos) {
+          if (broken != nullptr) {
+            *broken = index + 1;
+          }
           return 0;
         }
         if (close + 1 < line.size() && line[close + 1] == '"') {
@@ -98,6 +104,9 @@ std::size_t SplitFields(std::string_view line, char separator, TOnField&& field)
         return index;
       }
       if (line[at] != separator) {
+        if (broken != nullptr) {
+          *broken = index;  // the quoted field just passed
+        }
         return 0;
       }
       ++at;

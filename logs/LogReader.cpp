@@ -294,6 +294,10 @@ std::string SeparatorName(char separator) {
   }
 }
 
+std::string QuoteFault(std::size_t column) {
+  return "column " + Num(column) + ": a quote that does not close, or text after a closing quote";
+}
+
 std::string Fields(std::size_t count) { return Num(count) + (count == 1 ? " field" : " fields"); }
 
 // What a field reads as, for the layout's decisions.
@@ -610,7 +614,11 @@ class TReader {
       });
     }
     if (chosen->Count == 0) {
-      Fail(Layout.front().Number, "a quote that does not close, or text after a closing quote");
+      std::size_t broken = 0;
+      SplitFields(
+          Layout.front().Text, chosen->Separator, [](std::size_t, std::string_view, bool) {},
+          &broken);
+      Fail(Layout.front().Number, QuoteFault(broken));
     }
     if (chosen->Count > kMaxFields) {
       Fail(Layout[chosen->First].Number,
@@ -1054,16 +1062,19 @@ class TReader {
       return;
     }
     std::fill(FoundSlot.begin(), FoundSlot.end(), false);
+    std::size_t broken = 0;
     const std::size_t count = SplitFields(
-        line, Log.Separator, [&](std::size_t index, std::string_view text, bool quoted) {
+        line, Log.Separator,
+        [&](std::size_t index, std::string_view text, bool quoted) {
           if (index < Slots.size() && Slots[index] != kNone) {
             Picked[Slots[index]] = text;
             Quoted[Slots[index]] = quoted;
             FoundSlot[Slots[index]] = true;
           }
-        });
+        },
+        &broken);
     if (count == 0) {
-      Bad(number, "a quote that does not close, or text after a closing quote");
+      Bad(number, QuoteFault(broken));
       return;
     }
     if (LayoutCount < 2 && !Options.Columns) {

@@ -553,7 +553,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "t,jar\n0,\"20\n1,30\n2,40\n",
                  {},
                  2,
-                 "run.csv:2: a quote that does not close, or text after a closing quote"},
+                 "run.csv:2: column 2: a quote that does not close, or text after a closing "
+                 "quote"},
+        TBadCase{"text_after_a_closing_quote",
+                 "t;jar;autoclave\n0;20;25\n1;\"30\"x;60\n2;40;90\n",
+                 {},
+                 3,
+                 "run.csv:3: column 2: a quote that does not close, or text after a closing "
+                 "quote"},
         TBadCase{
             "clock_back_is_not_the_next_day",
             "10:00,20\n10:01,30\n10:02,31\n08:00,32\n10:04,33\n",

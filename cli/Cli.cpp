@@ -653,6 +653,7 @@ int RunAutoclaveLog(const TArguments& arguments, const TRunSettings& settings,
     TJsonWriter writer(object);
     object += ',';
     writer.Key("autoclave_log").String(path);
+    AppendColumnsJson(writer, log);
     writer.Key("heating_off").Real(prediction.HeatingOff);
     if (target) {
       writer.Key("target").Real(*target);
@@ -666,7 +667,7 @@ int RunAutoclaveLog(const TArguments& arguments, const TRunSettings& settings,
     object += '}';
     output = object + '\n';
   } else {
-    output = ResultLines(outcome, settings, false);
+    output = ColumnsText(log) + ResultLines(outcome, settings, false);
     if (target) {
       const bool f0 =
           settings.Lethality.Tref == ACalc::kF0Tref && settings.Lethality.Z == ACalc::kF0Z;

@@ -233,19 +233,7 @@ std::string ReportJson(const TLog& log, const logs::TRunReport& run, bool withSk
   if (report.TimeAtHolding) {
     json.Key("time_at_holding").Real(Milliseconds(*report.TimeAtHolding));
   }
-  json.Key("columns").BeginArray();
-  for (const logs::TLogColumn& column : log.Columns) {
-    json.BeginObject().Key("column").Int(Count(column.Number));
-    if (!column.Name.empty()) {
-      json.Key("name").String(column.Name);
-    }
-    json.Key("role").String(logs::RoleName(column.Role));
-    if (!column.Note.empty()) {
-      json.Key("note").String(column.Note);
-    }
-    json.EndObject();
-  }
-  json.EndArray();
+  AppendColumnsJson(json, log);
   json.Key("probes").BeginArray();
   for (const logs::TProbeFigures& probe : run.Probes) {
     json.BeginObject().Key("column");
@@ -463,20 +451,7 @@ std::string ReportText(const TLog& log, const logs::TRunReport& run, bool withSk
     }
   }
   text += '\n';
-  // Which column was taken for what, so that a misreading shows at once.
-  text += "Столбцы:";
-  for (std::size_t i = 0; i < log.Columns.size(); ++i) {
-    const logs::TLogColumn& column = log.Columns[i];
-    text += (i == 0 ? " " : "; ") + FormatInt(Count(column.Number));
-    if (!column.Name.empty()) {
-      text += " «" + text::EscapeControls(column.Name) + "»";
-    }
-    text += " — " + RoleText(column.Role);
-    if (!column.Note.empty()) {
-      text += " (" + NoteText(column.Note) + ")";
-    }
-  }
-  text += '\n';
+  text += ColumnsText(log);
   if (log.TimeForm == logs::TTimeForm::Number && log.TimeUnit == logs::TTimeUnit::Seconds) {
     text += "Время в журнале: секунды\n";
   }
@@ -749,6 +724,38 @@ int RunLogCommand(const TLogCommand& command, std::string_view decimalSymbol, st
     return kExitError;
   }
   return kExitOk;
+}
+
+std::string ColumnsText(const logs::TLog& log) {
+  std::string text = "Столбцы:";
+  for (std::size_t i = 0; i < log.Columns.size(); ++i) {
+    const logs::TLogColumn& column = log.Columns[i];
+    text += (i == 0 ? " " : "; ") + FormatInt(Count(column.Number));
+    if (!column.Name.empty()) {
+      text += " «" + text::EscapeControls(column.Name) + "»";
+    }
+    text += " — " + RoleText(column.Role);
+    if (!column.Note.empty()) {
+      text += " (" + NoteText(column.Note) + ")";
+    }
+  }
+  return text + '\n';
+}
+
+void AppendColumnsJson(TJsonWriter& json, const logs::TLog& log) {
+  json.Key("columns").BeginArray();
+  for (const logs::TLogColumn& column : log.Columns) {
+    json.BeginObject().Key("column").Int(Count(column.Number));
+    if (!column.Name.empty()) {
+      json.Key("name").String(column.Name);
+    }
+    json.Key("role").String(logs::RoleName(column.Role));
+    if (!column.Note.empty()) {
+      json.Key("note").String(column.Note);
+    }
+    json.EndObject();
+  }
+  json.EndArray();
 }
 
 }  // namespace jarheat::cli

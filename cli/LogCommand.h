@@ -17,6 +17,10 @@
 
 #include "jars/OwnJars.h"
 
+namespace jarheat::logs {
+struct TLog;
+}  // namespace jarheat::logs
+
 namespace jarheat::cli {
 
 // The options of one run, as texts exactly as given; each is checked only
@@ -66,5 +70,13 @@ struct TLogCommand {
 // the reason, and the run's own figures still are (exit 0).
 int RunLogCommand(const TLogCommand& command, std::string_view decimalSymbol, std::istream& in,
                   std::ostream& out, std::ostream& err);
+
+class TJsonWriter;
+
+// Which column of a log was taken for what, so that a misreading shows at
+// once: the report's line «Столбцы: …» (with its line break), and the
+// JSON key "columns" with its array.
+std::string ColumnsText(const jarheat::logs::TLog& log);
+void AppendColumnsJson(TJsonWriter& json, const jarheat::logs::TLog& log);
 
 }  // namespace jarheat::cli

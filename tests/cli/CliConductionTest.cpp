@@ -400,7 +400,15 @@ TEST_F(CliConduction, AnAutoclaveLogWithADipAndTheHoldingThatMakesItUp) {
   const TProcessResult fromBoth =
       Run({"--jar", "5", "--autoclave-log", both, "--temp", "120", "--json"});
   ASSERT_EQ(fromBoth.ExitCode, 0) << fromBoth.Err;
-  EXPECT_EQ(Json::parse(fromBoth.Out).at("f_value"), object.at("f_value"));
+  const Json bothJson = Json::parse(fromBoth.Out);
+  EXPECT_EQ(bothJson.at("f_value"), object.at("f_value"));
+  EXPECT_EQ(bothJson.at("columns").at(1).at("role"), "other");
+  EXPECT_EQ(bothJson.at("columns").at(2).at("role"), "autoclave");
+  const TProcessResult bothText = Run({"--jar", "5", "--autoclave-log", both, "--temp", "120"});
+  ASSERT_EQ(bothText.ExitCode, 0) << bothText.Err;
+  EXPECT_EQ(Lines(bothText.Out).front(),
+            "Столбцы: 1 «minute» — время; 2 «jar» — не используется (не выбран); 3 «autoclave» — "
+            "автоклав");
   const struct {
     TArgs Args;
     const char* Error;

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
@@ -55,10 +56,12 @@ bool CatchesSignal(pid_t pid, int signal) {
 // Runs jarheat-cli with `args`, standard input from `inputFile` (or a pipe
 // this test keeps open and never writes to, when empty), and sends
 // `signal` `delayMs` after `outputBeforeSignal` bytes of output have
-// arrived (0: after the start), and never before the program catches it: a
+// arrived (0: after the start) and `ready`, when given, holds, and never
+// before the program catches it: a
 // signal before the program is ready ends it as any program.
 TStopped RunAndStop(const std::vector<std::string>& args, const std::string& inputFile, int signal,
-                    std::size_t outputBeforeSignal, int delayMs) {
+                    std::size_t outputBeforeSignal, int delayMs,
+                    const std::function<bool()>& ready = {}) {
   int outPipe[2];
   int errPipe[2];
   int inPipe[2];
@@ -98,7 +101,7 @@ TStopped RunAndStop(const std::vector<std::string>& args, const std::string& inp
   int errFd = errPipe[0];
   char buffer[65536];
   while (outFd >= 0 || errFd >= 0) {
-    if (!signalled && stopped.Out.size() >= outputBeforeSignal) {
+    if (!signalled && stopped.Out.size() >= outputBeforeSignal && (!ready || ready())) {
       if (!thresholdAt) {
         thresholdAt = std::chrono::steady_clock::now();
       }
@@ -262,31 +265,25 @@ TEST(CliSignals, ACsvStoppedOnStandardOutputEndsWithAWholeLine) {
 }
 
 // A CSV file stopped while it is written is given up whole: the file that
-// was there is left as it was.
+// was there is left as it was, and no temporary file stays behind.
 TEST(CliSignals, ACsvFileStoppedWhileWrittenIsLeftAsItWas) {
   TTestFolder folder;
   const std::string log = folder.File("long.csv");
   const std::string csv = folder.File("samples.csv");
   jarheat::test::PutFile(log, SlowHeatingLog(3000000));
   jarheat::test::PutFile(csv, "old\n");
-  const std::string old = "old\n";
-  // Sent later and later, until it comes while the CSV is written: before
-  // that, while the log is read, nothing changes either.
-  bool stoppedWhileWriting = false;
-  for (int delay = 200; delay <= 5000 && !stoppedWhileWriting; delay += 100) {
-    const TStopped stopped =
-        RunAndStop({"--log", log, "--time-unit", "s", "--csv", csv}, "", SIGTERM, 0, delay);
-    if (stopped.Status == 0) break;  // done before the signal: tried late enough
-    ASSERT_EQ(stopped.Status, 143) << stopped.Err;
-    EXPECT_EQ(stopped.Out, "");
-    EXPECT_EQ(jarheat::test::FileBytes(jarheat::files::PathFromUtf8(csv)), old);
-    EXPECT_EQ(jarheat::test::FolderListing(folder.Path()), "long.csv\nsamples.csv\n");
-    stoppedWhileWriting = stopped.Err ==
-                          "jarheat-cli: stopped by SIGTERM while writing the CSV; "
-                          "no report was written and " +
-                              csv + " was left as it was\n";
-  }
-  EXPECT_TRUE(stoppedWhileWriting) << "no signal came while the CSV was written";
+  // Sent once the new file is begun beside the old one.
+  const std::string before = "long.csv\nsamples.csv\n";
+  const auto writing = [&] { return jarheat::test::FolderListing(folder.Path()) != before; };
+  const TStopped stopped =
+      RunAndStop({"--log", log, "--time-unit", "s", "--csv", csv}, "", SIGTERM, 0, 0, writing);
+  EXPECT_EQ(stopped.Status, 143) << stopped.Err;
+  EXPECT_EQ(stopped.Out, "");
+  EXPECT_EQ(stopped.Err,
+            "jarheat-cli: stopped by SIGTERM while writing the CSV; no report was written and " +
+                csv + " was left as it was\n");
+  EXPECT_EQ(jarheat::test::FileBytes(jarheat::files::PathFromUtf8(csv)), "old\n");
+  EXPECT_EQ(jarheat::test::FolderListing(folder.Path()), before);
 }
 
 }  // namespace

@@ -160,7 +160,7 @@ Output files (--csv):
   read-only file, a file with other hard links and a file the run reads are
   refused, and nothing is written. A replaced file keeps its permissions,
   and its owner and group where you may set them. Input files must be
-  regular files.
+  regular files; a log from a pipe goes to standard input (--log -).
 
 Exit status:
   0  Done.
@@ -169,8 +169,9 @@ Exit status:
      be made, or a failed read or write. Nothing is written to standard
      output, except the batch lines written before a failure.
   130, 143  Stopped by SIGINT or SIGTERM: a batch writes the lines it has
-     calculated, each whole, and standard error says how many; a log
-     writes nothing.
+     calculated, each whole, and standard error says how many, as does a
+     log's CSV on standard output; a log stopped before its CSV writes
+     nothing, and a CSV file being written is given up, the old one left.
 )";
 
 // The whole --help text; the options and what goes with --log come from

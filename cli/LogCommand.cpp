@@ -585,7 +585,22 @@ int RunLogCommand(const TLogCommand& command, std::string_view decimalSymbol, st
         TStreamSource source(in);
         return logs::ReadLog(source, path, parsed.Read);
       }
-      return logs::ReadLogFile(path, parsed.Read);
+      try {
+        return logs::ReadLogFile(path, parsed.Read);
+      } catch (const files::EFileError&) {
+        // A pipe such as a shell's <(cmd) is read as standard input, where
+        // no file is needed.
+        std::error_code status;
+        const auto kind = std::filesystem::status(files::PathFromUtf8(path), status).type();
+        if (kind == std::filesystem::file_type::fifo ||
+            kind == std::filesystem::file_type::socket) {
+          throw ECommandError("--log: " + path +
+                              " is a pipe, not a regular file; give --log - and send the log "
+                              "to standard input (--log - < " +
+                              path + ")");
+        }
+        throw;
+      }
     }();
     logs::TAnalysisOptions& analysis = parsed.Analysis;
     ParseTemperatures(command, log.Unit, analysis);
@@ -674,19 +689,44 @@ int RunLogCommand(const TLogCommand& command, std::string_view decimalSymbol, st
       logs::TLogCsvPieces pieces(log, logs::LethalityFor(analysis, log.Unit), decimalSymbol);
       std::string piece;
       bool more = true;
+      // Lines after the header; a piece is whole lines, so a stop between
+      // pieces leaves no line cut.
+      std::int64_t lines = -1;
       while (more && out) {
+        if (const int signal = StopSignal()) {
+          out.flush();
+          err << "jarheat-cli: stopped by " << StopSignalName(signal) << " after "
+              << FormatInt(std::max<std::int64_t>(lines, 0))
+              << " lines of the CSV, each written whole"
+              << (savedNote.empty() ? "" : "; " + savedNote) << "\n";
+          return StopExitCode(signal);
+        }
         piece.clear();
         more = pieces.Next(piece);
+        lines += std::count(piece.begin(), piece.end(), '\n');
         out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
       }
     } else if (command.Csv) {
       // Written as it is made: the file takes no memory beyond a piece.
       const ACalc::TLethality lethality = logs::LethalityFor(analysis, log.Unit);
+      // A stop while the file is made gives up the new file, so that the
+      // old one (or none) is left rather than half of a CSV that looks whole.
+      struct TStopWhileWriting {
+        int Signal;
+      };
       try {
         files::WriteFileAtomicallyInPieces(files::PathFromUtf8(*command.Csv), [&] {
           auto pieces = std::make_shared<logs::TLogCsvPieces>(log, lethality, decimalSymbol);
-          return [pieces](std::string& piece) { return pieces->Next(piece); };
+          return [pieces](std::string& piece) {
+            if (const int signal = StopSignal()) throw TStopWhileWriting{signal};
+            return pieces->Next(piece);
+          };
         });
+      } catch (const TStopWhileWriting& stop) {
+        err << "jarheat-cli: stopped by " << StopSignalName(stop.Signal)
+            << " while writing the CSV; no report was written and " << *command.Csv
+            << " was left as it was" << (savedNote.empty() ? "" : "; " + savedNote) << "\n";
+        return StopExitCode(stop.Signal);
       } catch (const files::EFileError& error) {
         throw ECommandError("--csv: " + std::string(error.what()) +
                             (savedNote.empty() ? "" : " (" + savedNote + ")"));

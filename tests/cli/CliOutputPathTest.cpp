@@ -187,6 +187,33 @@ TEST(CliOutputPath, AReplacedFileKeepsItsModeOwnerAndGroup) {
   EXPECT_EQ(after.st_uid, before.st_uid);
   EXPECT_EQ(after.st_gid, before.st_gid);
 }
+
+// A FIFO named as an input is refused at once, not waited on for a writer
+// that may never come; a log from a pipe is pointed to standard input.
+TEST(CliOutputPath, AFifoAsAnInputIsRefusedWithoutWaiting) {
+  TTestFolder folder;
+  const std::string fifo = folder.File("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct TInputCase {
+    TArgs Args;
+    std::string Err;
+  };
+  const std::vector<TInputCase> cases = {
+      {{"--log", fifo},
+       "jarheat-cli: error: --log: " + fifo +
+           " is a pipe, not a regular file; give --log - and send the log to standard input "
+           "(--log - < " +
+           fifo + ")\n"},
+      {{"--jars", fifo, "--list-jars"}, fifo + ": is a FIFO (named pipe), not a regular file"},
+  };
+  for (const TInputCase& c : cases) {
+    const TProcessResult run = RunCli(c.Args);
+    EXPECT_EQ(run.ExitCode, 2) << run.Err;
+    EXPECT_EQ(run.Out, "");
+    EXPECT_NE(run.Err.find(c.Err), std::string::npos) << run.Err;
+  }
+  EXPECT_EQ(FolderListing(folder.Path()), "pipe\n");
+}
 #endif
 
 }  // namespace

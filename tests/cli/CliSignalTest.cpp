@@ -10,9 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
@@ -54,10 +56,12 @@ bool CatchesSignal(pid_t pid, int signal) {
 // Runs jarheat-cli with `args`, standard input from `inputFile` (or a pipe
 // this test keeps open and never writes to, when empty), and sends
 // `signal` `delayMs` after `outputBeforeSignal` bytes of output have
-// arrived (0: after the start), and never before the program catches it: a
+// arrived (0: after the start) and `ready`, when given, holds, and never
+// before the program catches it: a
 // signal before the program is ready ends it as any program.
 TStopped RunAndStop(const std::vector<std::string>& args, const std::string& inputFile, int signal,
-                    std::size_t outputBeforeSignal, int delayMs) {
+                    std::size_t outputBeforeSignal, int delayMs,
+                    const std::function<bool()>& ready = {}) {
   int outPipe[2];
   int errPipe[2];
   int inPipe[2];
@@ -97,7 +101,7 @@ TStopped RunAndStop(const std::vector<std::string>& args, const std::string& inp
   int errFd = errPipe[0];
   char buffer[65536];
   while (outFd >= 0 || errFd >= 0) {
-    if (!signalled && stopped.Out.size() >= outputBeforeSignal) {
+    if (!signalled && stopped.Out.size() >= outputBeforeSignal && (!ready || ready())) {
       if (!thresholdAt) {
         thresholdAt = std::chrono::steady_clock::now();
       }
@@ -219,6 +223,67 @@ TEST(CliSignals, AStoppedLogChangesNoFile) {
                              std::to_string(kSamples) +
                              " samples of the log; no report was written and no file changed\n");
   EXPECT_FALSE(std::filesystem::exists(jarheat::files::PathFromUtf8(csv)));
+}
+
+// A log whose CSV takes a while to write: seconds of a slow heating.
+std::string SlowHeatingLog(int samples) {
+  std::string text;
+  text.reserve(static_cast<std::size_t>(samples) * 14);
+  for (int second = 0; second < samples; ++second) {
+    text += std::to_string(second) + ";" + std::to_string(20 + second / 40000) + "\n";
+  }
+  return text;
+}
+
+// A CSV going down a pipe stops between lines: those written are whole, and
+// the program says how many.
+TEST(CliSignals, ACsvStoppedOnStandardOutputEndsWithAWholeLine) {
+  TTestFolder folder;
+  const std::string log = folder.File("long.csv");
+  constexpr int kSamples = 3000000;
+  jarheat::test::PutFile(log, SlowHeatingLog(kSamples));
+  for (const std::size_t after : {std::size_t{1}, std::size_t{3000000}}) {
+    const TStopped stopped =
+        RunAndStop({"--log", log, "--time-unit", "s", "--csv", "-"}, "", SIGTERM, after, 0);
+    ASSERT_EQ(stopped.Status, 143) << stopped.Err;
+    ASSERT_FALSE(stopped.Out.empty());
+    ASSERT_EQ(stopped.Out.back(), '\n') << "a cut last line";
+    const std::vector<std::string> lines = jarheat::test::Lines(stopped.Out);
+    ASSERT_GT(lines.size(), 1u);
+    ASSERT_LT(lines.size(), static_cast<std::size_t>(kSamples) + 1);
+    EXPECT_EQ(lines.front().rfind("line,minute,jar_temp,", 0), 0u) << lines.front();
+    // Numbered by the log's lines, the last one whole with all its fields.
+    EXPECT_EQ(lines.back().rfind(std::to_string(lines.size() - 1) + ",", 0), 0u) << lines.back();
+    EXPECT_EQ(std::count(lines.back().begin(), lines.back().end(), ','),
+              std::count(lines.front().begin(), lines.front().end(), ','));
+    const std::string said = "jarheat-cli: stopped by SIGTERM after " +
+                             std::to_string(lines.size() - 1) +
+                             " lines of the CSV, each written whole\n";
+    ASSERT_GE(stopped.Err.size(), said.size());
+    EXPECT_EQ(stopped.Err.substr(stopped.Err.size() - said.size()), said) << stopped.Err;
+  }
+}
+
+// A CSV file stopped while it is written is given up whole: the file that
+// was there is left as it was, and no temporary file stays behind.
+TEST(CliSignals, ACsvFileStoppedWhileWrittenIsLeftAsItWas) {
+  TTestFolder folder;
+  const std::string log = folder.File("long.csv");
+  const std::string csv = folder.File("samples.csv");
+  jarheat::test::PutFile(log, SlowHeatingLog(3000000));
+  jarheat::test::PutFile(csv, "old\n");
+  // Sent once the new file is begun beside the old one.
+  const std::string before = "long.csv\nsamples.csv\n";
+  const auto writing = [&] { return jarheat::test::FolderListing(folder.Path()) != before; };
+  const TStopped stopped =
+      RunAndStop({"--log", log, "--time-unit", "s", "--csv", csv}, "", SIGTERM, 0, 0, writing);
+  EXPECT_EQ(stopped.Status, 143) << stopped.Err;
+  EXPECT_EQ(stopped.Out, "");
+  EXPECT_EQ(stopped.Err,
+            "jarheat-cli: stopped by SIGTERM while writing the CSV; no report was written and " +
+                csv + " was left as it was\n");
+  EXPECT_EQ(jarheat::test::FileBytes(jarheat::files::PathFromUtf8(csv)), "old\n");
+  EXPECT_EQ(jarheat::test::FolderListing(folder.Path()), before);
 }
 
 }  // namespace

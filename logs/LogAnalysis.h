@@ -162,7 +162,7 @@ struct TFitReport {
 // within 1 °C of its peak; cool_speed minus the slope of the samples after
 // its last peak sample while it stays at or above 100 °C. The model's
 // F-value is that of Simulate for the run: Tr and the heating-off from
-// `holding`, or else the peak and the minute of its first sample. Raises
+// `holding`, or else the peak and the minute of its last sample. Raises
 // EFitRefused for a log that does not allow it (never at 100 °C, already
 // there at its first sample, fewer than 3 samples in a part, a part that
 // does not rise or fall, a time100 outside 0 to 1440, or the model

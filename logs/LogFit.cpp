@@ -139,7 +139,11 @@ TFitReport FitProfile(const TLog& log, const std::optional<THolding>& holding,
 
   // The model for the log's run. TCalc holds whole degrees and minutes.
   const double keepTemp = holding ? holding->RetortTemp : peakTemp;
-  const double keepTime = holding ? s[holding->HeatingOff].Minute : s[peak].Minute;
+  // Without an autoclave the model is switched off where the cooling part
+  // begins, at the last sample at the peak: not at the first sample of a
+  // plateau there, which would cool the model while the log still held,
+  // and not later, which would promise holding the jar never had.
+  const double keepTime = holding ? s[holding->HeatingOff].Minute : s[lastPeak].Minute;
   fit.KeepTemp = RoundedForCalc(log, keepTemp, "holding temperature");
   fit.KeepTime = RoundedForCalc(log, keepTime, "switch-off minute");
   ACalc::TCalc calc;

@@ -11,7 +11,7 @@
 // Heating: x 10..14 (mean 12), y mean 105.24, sxy = 23.4, sxx = 10: a
 // speed of 2.34 °C a minute. Cooling: x 17..20 (mean 18.5), y mean 105.125,
 // sxy = -9.75, sxx = 5: 1.95 °C a minute. time100 is 10, held at 110 °C
-// until minute 15.
+// until minute 16, the last peak sample.
 
 namespace jarheat::test {
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "calc/ACalc.h"
+#include "calc/FValue.h"
 #include "platform/text/Rounding.h"
 
 namespace jarheat::logs {
@@ -647,7 +648,38 @@ TEST(FitProfile, SlopesOfTheTwoStraightParts) {
   // -0.05, -0.1, 0.35, -0.2.
   EXPECT_NEAR(fit.RmsCooling, std::sqrt((0.0025 + 0.01 + 0.1225 + 0.04) / 4.0), 1e-9);
   EXPECT_EQ(fit.KeepTemp, 110);
-  EXPECT_EQ(fit.KeepTime, 15);
+  EXPECT_EQ(fit.KeepTime, 16);  // the last sample at the peak
+}
+
+// A jar log without an autoclave that holds its peak for 20 minutes: the
+// fitted profile's model holds as long (switched off at the plateau's last
+// sample, not its first), so its F-value is the same profile's calculation
+// for that run and comes near the log's instead of a tenth of it.
+TEST(FitProfile, WithoutAnAutoclaveTheModelHoldsThePlateau) {
+  std::string text = "minute,jar\n";
+  for (int i = 0; i <= 120; ++i) {
+    const double t = 0.5 * i;
+    double jar = t <= 20 ? 20 + 4 * t : std::min(125.0, 100 + 2.5 * (t - 20));
+    if (t > 50) {
+      jar = std::max(20.0, 125 - 5 * (t - 50));
+    }
+    text += Exact(t) + "," + Exact(jar) + "\n";
+  }
+  TAnalysisOptions options;
+  options.Fit = true;
+  const TLogReport report = AnalyseLog(Read(text), options);
+  ASSERT_TRUE(report.Fit) << report.FitError;
+  const TFitReport& fit = *report.Fit;
+  EXPECT_EQ(fit.KeepTemp, 125);
+  EXPECT_EQ(fit.KeepTime, 50);
+  ACalc::TCalc calc;
+  calc.KeepTemp = 125;
+  calc.KeepTime = 50;
+  calc.Time100 = fit.Time100;
+  calc.HeatSpeed = fit.HeatSpeed;
+  calc.CoolSpeed = fit.CoolSpeed;
+  EXPECT_EQ(fit.FValueModel, ACalc::ModelFValue(calc, {}).Total);
+  EXPECT_NEAR(fit.FValueModel, report.FValue, 0.05 * report.FValue);
 }
 
 TEST(FitProfile, WarnsWhenTheStraightLinePromisesMore) {

@@ -155,6 +155,10 @@ TForm1::TForm1(std::optional<std::string> jarFile, QWidget* parent)
   // keyboard as well; Tab keeps going round the four inputs only.
   Chart1->setFocusPolicy(Qt::ClickFocus);
   Chart1->installEventFilter(this);
+  // A keyboard-only user never gives the chart the focus: the button and the
+  // jar list, which have no menu of their own, open the chart's menu by the
+  // same keys.
+  ComboBox2->installEventFilter(this);
 
   // Enter presses the focused button, as on any desktop; the window still
   // has no default button, so Enter in a field does nothing.
@@ -424,8 +428,9 @@ TProcessWindow* TForm1::ShowProcessWindow() {
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   // The chart's menu from the keyboard, where a right click opens it: the
-  // Menu key or Shift+F10 while the chart has the focus.
-  if (watched == Chart1) {
+  // Menu key or Shift+F10 while the chart, the button or the jar list has the
+  // focus (the text fields keep the keys for their own menus).
+  if (watched == Chart1 || watched == Button1 || watched == ComboBox2) {
     bool menuKey = false;
     if (event->type() == QEvent::KeyPress) {
       const auto* key = static_cast<QKeyEvent*>(event);

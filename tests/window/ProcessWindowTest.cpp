@@ -834,6 +834,33 @@ TEST(MainWindowChartMenu, OpensByTheMenuKeyAndShiftF10) {
   EXPECT_FALSE(menu.isVisible());
 }
 
+// Without a mouse: Tab reaches the button and the jar list, and there the
+// same keys open the chart's menu; the fields keep them for their own menus.
+TEST(MainWindowChartMenu, OpensFromTheButtonAndTheJarListWithoutAMouse) {
+  jarheat::testing::ModalDialogs dialogs;
+  Unit1::TForm1 form;
+  form.show();
+  QApplication::setActiveWindow(&form);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  QMenu& menu = form.MeasuredRun().Menu();
+  for (QWidget* control :
+       {static_cast<QWidget*>(form.Button1), static_cast<QWidget*>(form.ComboBox2)}) {
+    for (const auto& [key, modifiers] :
+         {std::pair{Qt::Key_Menu, Qt::NoModifier}, std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
+      control->setFocus(Qt::TabFocusReason);
+      ASSERT_TRUE(control->hasFocus()) << control->objectName().toStdString();
+      QTest::keyClick(control, key, modifiers);
+      EXPECT_TRUE(QTest::qWaitFor([&menu] { return menu.isVisible(); }, 2000))
+          << control->objectName().toStdString();
+      menu.close();
+    }
+  }
+  form.SpinEdit1->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(form.SpinEdit1, Qt::Key_Menu);
+  EXPECT_FALSE(menu.isVisible());
+  QApplication::closeAllWindows();
+}
+
 }  // namespace
 }  // namespace jarheat::windowtest
 

@@ -35,6 +35,9 @@
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QUrl>
+#if defined(JARHEAT_WITH_SVG)
+#include <QSvgGenerator>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -122,6 +125,60 @@ void WriteChartPicture(const jarheat::chart::TChart& chart, TPictureFormat forma
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     chart.Picture().save(&buffer, "PNG");
+  }
+  jarheat::files::WriteFileAtomically(
+      jarheat::files::PathFromUtf8(path),
+      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+void WriteChartPicture(const jarheat::chart::TChart& chart, const TAxisTitles& titles,
+                       TPictureFormat format, std::string_view path) {
+  // The titles take a line each with the room a layout leaves around a
+  // label; the chart keeps its own size between them.
+  const QFontMetrics metrics(titles.Font);
+  const int line = metrics.height() + 4;
+  const QSize chartSize(std::max(1, chart.width()), std::max(1, chart.height()));
+  const QSize whole(chartSize.width(), chartSize.height() + 2 * line);
+  const auto paintTitles = [&](QPainter& painter) {
+    painter.fillRect(QRect(QPoint(0, 0), whole), titles.Background);
+    painter.setFont(titles.Font);
+    painter.setPen(titles.Ink);
+    painter.drawText(QRect(0, 0, whole.width(), line), Qt::AlignLeft | Qt::AlignVCenter, titles.Y);
+    painter.drawText(QRect(0, line + chartSize.height(), whole.width(), line),
+                     Qt::AlignHCenter | Qt::AlignVCenter, titles.X);
+  };
+  QByteArray bytes;
+  if (format == TPictureFormat::Svg) {
+#if defined(JARHEAT_WITH_SVG)
+    QBuffer buffer(&bytes);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(whole);
+    generator.setViewBox(QRect(QPoint(0, 0), whole));
+    generator.setTitle(chart.accessibleName());
+    QPainter painter(&generator);
+    paintTitles(painter);
+    painter.translate(0, line);
+    chart.PaintOn(painter);
+#else
+    throw std::invalid_argument(kNoSvgPictures);
+#endif
+  } else {
+    // At the chart's own scale, as the bare picture is.
+    const QImage plot = chart.Picture();
+    const double ratio = plot.devicePixelRatio();
+    QImage image(static_cast<int>(std::ceil(whole.width() * ratio)),
+                 std::max(plot.height(), static_cast<int>(std::ceil(whole.height() * ratio))),
+                 QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    {
+      QPainter painter(&image);
+      paintTitles(painter);
+      painter.drawImage(QPointF(0, line), plot);
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
   }
   jarheat::files::WriteFileAtomically(
       jarheat::files::PathFromUtf8(path),

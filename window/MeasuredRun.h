@@ -12,6 +12,7 @@
 #include "logs/LogReader.h"
 
 #include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QPoint>
 #include <QRgb>
@@ -65,6 +66,21 @@ inline constexpr const char* kNoSvgPictures =
 QString NoSvgPictureWarning(const QString& file);
 void WriteChartPicture(const jarheat::chart::TChart& chart, TPictureFormat format,
                        std::string_view path);
+
+// The axes' titles a window shows beside its chart, as labels of its own:
+// the value axis's above the chart at its left, the time axis's centred
+// below it, in the labels' font and ink on the window's background.
+struct TAxisTitles {
+  QString Y;
+  QString X;
+  QFont Font;
+  QColor Ink;
+  QColor Background;
+};
+// The chart's picture with the titles above and below it, so that the file
+// reads as the window does.
+void WriteChartPicture(const jarheat::chart::TChart& chart, const TAxisTitles& titles,
+                       TPictureFormat format, std::string_view path);
 
 // A log read from a file, with what its run achieved (F0, minutes above
 // 100 °C, the peak): every probe's figures, and the whole report of the

@@ -890,7 +890,14 @@ void TProcessWindow::SavePictureWithDialog() {
   }
   if (!svg && suffix != QStringLiteral("png")) file += QStringLiteral(".png");
   try {
-    WriteChartPicture(*m_chart, svg ? TPictureFormat::Svg : TPictureFormat::Png,
+    // The axes' titles are labels beside the chart: the picture gets them
+    // as the window shows them.
+    const auto* yTitle = findChild<QLabel*>(QStringLiteral("AxisYTitle"));
+    const auto* xTitle = findChild<QLabel*>(QStringLiteral("AxisXTitle"));
+    const TAxisTitles titles{yTitle->text(), xTitle->text(), xTitle->font(),
+                             xTitle->palette().color(QPalette::WindowText),
+                             palette().color(QPalette::Window)};
+    WriteChartPicture(*m_chart, titles, svg ? TPictureFormat::Svg : TPictureFormat::Png,
                       file.toStdString());
   } catch (const jarheat::files::EFileError& error) {
     Warn(QStringLiteral("График не сохранён:\n\n") + FileProblemText(error.what()));

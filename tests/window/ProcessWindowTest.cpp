@@ -32,12 +32,14 @@
 #include <QClipboard>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -498,6 +500,67 @@ TEST_F(ProcessWindowTest, PictureForAPerson) {
   QDir().mkpath(QStringLiteral(JARHEAT_WINDOW_PICTURE_DIR));
   const QImage picture = window_->grab().toImage();
   EXPECT_TRUE(picture.save(QStringLiteral(JARHEAT_WINDOW_PICTURE_DIR "/process-window.png")));
+}
+
+// The axes' titles are labels beside the chart; a saved picture carries
+// them where the window shows them: the value axis's above at the left,
+// the time axis's centred below, the chart itself untouched between them.
+TEST_F(ProcessWindowTest, ASavedPictureCarriesTheAxisTitles) {
+  window_->resize(960, 640);
+  QApplication::processEvents();
+  const QString yTitle = Control<QLabel>("AxisYTitle")->text();
+  const QString xTitle = Control<QLabel>("AxisXTitle")->text();
+  ASSERT_TRUE(yTitle.contains(QStringLiteral("°C")));
+  ASSERT_TRUE(xTitle.contains(QStringLiteral("мин")));
+
+  pictureAnswer_ = QString::fromStdString(folder_.File("график.png"));
+  window_->findChild<QAction*>(QStringLiteral("SavePictureAction"))->trigger();
+  QImage png(pictureAnswer_);
+  ASSERT_FALSE(png.isNull());
+  const QImage bare = window_->Chart().Picture();
+  ASSERT_EQ(png.width(), bare.width());
+  const int extra = png.height() - bare.height();
+  ASSERT_GT(extra, 0);
+  const int line = extra / 2;
+  EXPECT_EQ(png.copy(0, line, bare.width(), bare.height()).convertToFormat(QImage::Format_RGB32),
+            bare.convertToFormat(QImage::Format_RGB32));
+  // Ink in a strip: where the title's letters are.
+  const QColor background = window_->palette().color(QPalette::Window);
+  const auto inked = [&](int top, int height, int left, int right) {
+    int count = 0;
+    for (int y = top; y < top + height; ++y) {
+      for (int x = left; x < right; ++x) count += png.pixelColor(x, y) != background ? 1 : 0;
+    }
+    return count;
+  };
+  const int w = png.width();
+  EXPECT_GT(inked(0, line, 0, w / 4), 20) << "the value axis's title at the top left";
+  EXPECT_EQ(inked(0, line, w / 2, w), 0) << "and nothing else above the chart";
+  EXPECT_GT(inked(png.height() - line, line, w / 3, 2 * w / 3), 20)
+      << "the time axis's title centred below";
+  EXPECT_EQ(inked(png.height() - line, line, 0, w / 8), 0);
+  QDir().mkpath(QStringLiteral(JARHEAT_WINDOW_PICTURE_DIR));
+  png.save(QStringLiteral(JARHEAT_WINDOW_PICTURE_DIR "/process-window-saved-chart.png"));
+
+#if defined(JARHEAT_WITH_SVG)
+  pictureAnswer_ = QString::fromStdString(folder_.File("график.svg"));
+  window_->findChild<QAction*>(QStringLiteral("SavePictureAction"))->trigger();
+  QFile svg(pictureAnswer_);
+  ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+  const QString document = QString::fromUtf8(svg.readAll());
+  // The text as a reader gets it: a run of one script is one element, so
+  // "Температура, °" and "C" come apart.
+  QString text;
+  const QRegularExpression element(QStringLiteral(R"(>([^<]*)</text>)"));
+  for (const QRegularExpressionMatch& match : element.globalMatch(document)) {
+    text += match.captured(1);
+  }
+  EXPECT_TRUE(text.contains(yTitle)) << "the value axis's title as text: " << text.toStdString();
+  EXPECT_TRUE(text.contains(xTitle)) << "the time axis's title as text";
+  EXPECT_LT(text.indexOf(yTitle), text.indexOf(xTitle)) << "the value axis's first, at the top";
+  // The legend's entries are there as before.
+  EXPECT_TRUE(text.contains(window_->Chart().Series(0).Title()));
+#endif
 }
 
 // Ended with the main window, which gives it no close event, the window

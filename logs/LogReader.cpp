@@ -224,9 +224,12 @@ class TLineInput {
       }
       if (End == Buffer.size()) {
         if (Buffer.size() > kMaxLineBytes) {
+          TLogProblem longLine;
+          longLine.Kind = TLogProblemKind::LineTooLong;
+          longLine.Expected = kMaxLineBytes;
           throw ELogError(EscapeControls(Name) + ":" + Num(Number + 1) +
                               ": the line is longer than " + Num(kMaxLineBytes) + " bytes",
-                          Number + 1);
+                          Number + 1, std::move(longLine));
         }
         Buffer.resize(Buffer.empty() ? std::size_t{1} << 16 : Buffer.size() * 2);
       }
@@ -518,8 +521,19 @@ class TReader {
     return line == 0 ? Name + ": " : Name + ":" + Num(line) + ": ";
   }
 
-  [[noreturn]] void Fail(std::size_t line, const std::string& what) const {
-    throw ELogError(Where(line) + what, line);
+  [[noreturn]] void Fail(std::size_t line, const std::string& what,
+                         TLogProblem problem = {}) const {
+    throw ELogError(Where(line) + what, line, std::move(problem));
+  }
+
+  static TLogProblem Problem(TLogProblemKind kind, TColumnRole role = TColumnRole::Other,
+                             std::size_t column = 0, std::string_view text = {}) {
+    TLogProblem problem;
+    problem.Kind = kind;
+    problem.Role = role;
+    problem.Column = column;
+    problem.Text = std::string(text);
+    return problem;
   }
 
   void CollectLayoutLines() {
@@ -556,7 +570,9 @@ class TReader {
   // The separator, the title lines and the header.
   void DecideLayout() {
     if (Layout.empty()) {
-      Fail(0, "no samples: a log needs at least " + FormatInt(kMinSamples));
+      TLogProblem few = Problem(TLogProblemKind::TooFewSamples);
+      few.Expected = kMinSamples;
+      Fail(0, "no samples: a log needs at least " + FormatInt(kMinSamples), std::move(few));
     }
     if (Options.Columns && (!Options.Probes.empty() || Options.Autoclave)) {
       Fail(0, std::string("--columns excludes ") +
@@ -618,12 +634,17 @@ class TReader {
       SplitFields(
           Layout.front().Text, chosen->Separator, [](std::size_t, std::string_view, bool) {},
           &broken);
-      Fail(Layout.front().Number, QuoteFault(broken));
+      Fail(Layout.front().Number, QuoteFault(broken),
+           Problem(TLogProblemKind::OpenQuote, TColumnRole::Other, broken));
     }
     if (chosen->Count > kMaxFields) {
+      TLogProblem many = Problem(TLogProblemKind::TooManyColumns);
+      many.Count = chosen->Count;
+      many.Expected = kMaxFields;
       Fail(Layout[chosen->First].Number,
            Fields(chosen->Count) + " (separator " + SeparatorName(chosen->Separator) +
-               "): a log has at most " + Num(kMaxFields) + " columns");
+               "): a log has at most " + Num(kMaxFields) + " columns",
+           std::move(many));
     }
     Log.Separator = chosen->Separator;
     CommaDecimal = Log.Separator != ',';
@@ -645,9 +666,15 @@ class TReader {
       if (fields >= 2 && Log.Separator == ',' && tableStart + 1 == chosen->First) {
         // "time,jar" over "0,20,5": the header of a table whose commas are
         // decimal symbols too, not a title.
+        TLogProblem count = Problem(TLogProblemKind::FieldCount);
+        count.Count = chosen->Count;
+        count.Other = Layout[tableStart].Number;
+        count.Expected = fields;
+        count.CommaBoth = true;
         Fail(Layout[chosen->First].Number,
              Fields(chosen->Count) + " where line " + Num(Layout[tableStart].Number) + " has " +
-                 Num(fields) + ": a comma cannot be both the separator and the decimal symbol");
+                 Num(fields) + ": a comma cannot be both the separator and the decimal symbol",
+             std::move(count));
       }
       ++tableStart;
     }
@@ -714,9 +741,10 @@ class TReader {
       names = SplitAll(first.Text, Log.Separator);
       names.resize(LayoutCount);
       if (LayoutCount < 2) {
-        Fail(Log.HeaderLine, "the header has only one column (separator " +
-                                 SeparatorName(Log.Separator) +
-                                 "): a log needs a time and a jar temperature");
+        Fail(Log.HeaderLine,
+             "the header has only one column (separator " + SeparatorName(Log.Separator) +
+                 "): a log needs a time and a jar temperature",
+             Problem(TLogProblemKind::OneField));
       }
     }
     LayoutLine = header ? Log.HeaderLine : first.Number;
@@ -737,9 +765,15 @@ class TReader {
       const char mine = own(Layout[i].Text);
       if (mine != last && (mine != ',' || last != ',') && CountFields(Layout[i].Text, mine) >= 2 &&
           CountFields(Layout[i].Text, last) < 2) {
-        Fail(Layout[i].Number, "mixed separators: this line separates its fields with " +
-                                   SeparatorName(mine) + ", line " + Num(Layout.back().Number) +
-                                   " with " + SeparatorName(last) + ": a log uses one separator");
+        TLogProblem mixed = Problem(TLogProblemKind::MixedSeparators);
+        mixed.Text = std::string(1, mine);
+        mixed.Previous = std::string(1, last);
+        mixed.Other = Layout.back().Number;
+        Fail(Layout[i].Number,
+             "mixed separators: this line separates its fields with " + SeparatorName(mine) +
+                 ", line " + Num(Layout.back().Number) + " with " + SeparatorName(last) +
+                 ": a log uses one separator",
+             std::move(mixed));
       }
     }
   }
@@ -850,7 +884,8 @@ class TReader {
           }
         }
         if (time == kNone) {
-          Fail(Log.HeaderLine, "no column of the header can be the time: give --columns");
+          Fail(Log.HeaderLine, "no column of the header can be the time: give --columns",
+               Problem(TLogProblemKind::NoTimeColumn));
         }
       }
       timeAt(time);
@@ -894,11 +929,12 @@ class TReader {
         Log.AutoclaveColumn = givenAutoclave;
       }
       if (probes.empty() && !(Options.AutoclaveOnly && Log.AutoclaveColumn != 0)) {
-        Fail(LayoutLine, LayoutCount < 2
-                             ? "only one field (separator " + SeparatorName(Log.Separator) +
+        Fail(LayoutLine,
+             LayoutCount < 2 ? "only one field (separator " + SeparatorName(Log.Separator) +
                                    "): a time and a jar temperature are needed"
                              : std::string("no column holds a jar temperature") +
-                                   (header ? "" : "") + ": give --probes");
+                                   (header ? "" : "") + ": give --probes",
+             Problem(LayoutCount < 2 ? TLogProblemKind::OneField : TLogProblemKind::NoProbeColumn));
       }
     }
     if (Options.AutoclaveOnly) {
@@ -908,7 +944,8 @@ class TReader {
         Log.AutoclaveColumn = probes.front();
       }
       if (Log.AutoclaveColumn == 0) {
-        Fail(LayoutLine, "no column holds the autoclave's temperature: give --autoclave");
+        Fail(LayoutLine, "no column holds the autoclave's temperature: give --autoclave",
+             Problem(TLogProblemKind::NoAutoclaveColumn));
       }
       probes = {Log.AutoclaveColumn};
       AutoclaveIsProbe = true;
@@ -1042,9 +1079,9 @@ class TReader {
   }
 
   // A line that cannot be read: an error, or skipped and recorded.
-  void Bad(std::size_t line, const std::string& what) {
+  void Bad(std::size_t line, const std::string& what, TLogProblem problem = {}) {
     if (!Options.SkipBadLines) {
-      Fail(line, what);
+      Fail(line, what, std::move(problem));
     }
     ++Log.SkippedCount;
     if (Log.Skipped.size() < kSkippedListed) {
@@ -1054,6 +1091,14 @@ class TReader {
 
   static std::string Role(const char* role, std::size_t column) {
     return std::string(role) + " (column " + Num(column) + "): ";
+  }
+
+  // A time that does not come after the last sample's.
+  TLogProblem NotAfter(std::size_t column, std::string_view text) const {
+    TLogProblem problem = Problem(TLogProblemKind::NotAfter, TColumnRole::Time, column, text);
+    problem.Previous = PreviousText;
+    problem.Other = PreviousLine;
+    return problem;
   }
 
   void Process(std::size_t number, std::string_view line) {
@@ -1074,38 +1119,51 @@ class TReader {
         },
         &broken);
     if (count == 0) {
-      Bad(number, QuoteFault(broken));
+      Bad(number, QuoteFault(broken),
+          Problem(TLogProblemKind::OpenQuote, TColumnRole::Other, broken));
       return;
     }
     if (LayoutCount < 2 && !Options.Columns) {
-      Bad(number, "only one field (separator " + SeparatorName(Log.Separator) +
-                      "): a time and a jar temperature are needed");
+      Bad(number,
+          "only one field (separator " + SeparatorName(Log.Separator) +
+              "): a time and a jar temperature are needed",
+          Problem(TLogProblemKind::OneField));
       return;
     }
     if (count != LayoutCount && !Options.Columns) {
-      Bad(number, Fields(count) + " where " +
-                      (LayoutLine == Log.HeaderLine ? std::string("the header (line ")
-                                                    : std::string("line ")) +
-                      Num(LayoutLine) + (LayoutLine == Log.HeaderLine ? ") has " : " has ") +
-                      Num(LayoutCount) +
-                      (Log.Separator == ',' && count > LayoutCount
-                           ? ": a comma cannot be both the separator and the decimal symbol"
-                           : ": give --columns to choose the columns"));
+      TLogProblem fields = Problem(TLogProblemKind::FieldCount);
+      fields.Count = count;
+      fields.Expected = LayoutCount;
+      fields.Other = LayoutLine;
+      fields.CommaBoth = Log.Separator == ',' && count > LayoutCount;
+      Bad(number,
+          Fields(count) + " where " +
+              (LayoutLine == Log.HeaderLine ? std::string("the header (line ")
+                                            : std::string("line ")) +
+              Num(LayoutLine) + (LayoutLine == Log.HeaderLine ? ") has " : " has ") +
+              Num(LayoutCount) +
+              (Log.Separator == ',' && count > LayoutCount
+                   ? ": a comma cannot be both the separator and the decimal symbol"
+                   : ": give --columns to choose the columns"),
+          std::move(fields));
       return;
     }
     ReadLine(number, count);
   }
 
   // Reads a temperature field in the log's unit; false after Bad().
-  bool Temperature(std::size_t number, std::size_t slot, const char* role, std::size_t column,
-                   std::size_t count, double& out) {
+  bool Temperature(std::size_t number, std::size_t slot, const char* role, TColumnRole kind,
+                   std::size_t column, std::size_t count, double& out) {
     if (!FoundSlot[slot]) {
-      Bad(number, Role(role, column) + "missing, the line has " + Fields(count));
+      TLogProblem missing = Problem(TLogProblemKind::Missing, kind, column);
+      missing.Count = count;
+      Bad(number, Role(role, column) + "missing, the line has " + Fields(count),
+          std::move(missing));
       return false;
     }
     const std::string_view text = Picked[slot];
     if (text.empty()) {
-      Bad(number, Role(role, column) + "empty");
+      Bad(number, Role(role, column) + "empty", Problem(TLogProblemKind::Empty, kind, column));
       return false;
     }
     const bool comma = CommaDecimal || Quoted[slot];
@@ -1113,16 +1171,23 @@ class TReader {
     if (!ReadLogNumber(text, comma, out)) {
       huge = IsLogNumberOutOfRange(text, comma);
       if (!huge) {
-        Bad(number, Role(role, column) + QuoteInput(text) + " is not a number");
+        Bad(number, Role(role, column) + QuoteInput(text) + " is not a number",
+            Problem(TLogProblemKind::NotANumber, kind, column, text));
         return false;
       }
     }
     const TTempUnit unit = Log.Unit;
     if (huge || !(out >= MinLogTemp(unit) && out <= MaxLogTemp(unit))) {
-      Bad(number, Role(role, column) + QuoteInput(text) + " is outside " +
-                      FormatInt(static_cast<std::int64_t>(MinLogTemp(unit))) + " to " +
-                      FormatInt(static_cast<std::int64_t>(MaxLogTemp(unit))) + " " +
-                      std::string(UnitSymbol(unit)));
+      TLogProblem range = Problem(TLogProblemKind::OutOfRange, kind, column, text);
+      range.Low = MinLogTemp(unit);
+      range.High = MaxLogTemp(unit);
+      range.Unit = unit;
+      Bad(number,
+          Role(role, column) + QuoteInput(text) + " is outside " +
+              FormatInt(static_cast<std::int64_t>(MinLogTemp(unit))) + " to " +
+              FormatInt(static_cast<std::int64_t>(MaxLogTemp(unit))) + " " +
+              std::string(UnitSymbol(unit)),
+          std::move(range));
       return false;
     }
     return true;
@@ -1216,31 +1281,45 @@ class TReader {
   void ReadLine(std::size_t number, std::size_t count) {
     const std::size_t timeColumn = Log.TimeColumn;
     if (!FoundSlot[kTimeSlot]) {
-      Bad(number, Role("time", timeColumn) + "missing, the line has " + Fields(count));
+      TLogProblem missing = Problem(TLogProblemKind::Missing, TColumnRole::Time, timeColumn);
+      missing.Count = count;
+      Bad(number, Role("time", timeColumn) + "missing, the line has " + Fields(count),
+          std::move(missing));
       return;
     }
     const std::string_view timeText = Picked[kTimeSlot];
     double timeNumber = 0.0;
     std::int64_t micros = 0;
     if (timeText.empty()) {
-      Bad(number, Role("time", timeColumn) + "empty");
+      Bad(number, Role("time", timeColumn) + "empty",
+          Problem(TLogProblemKind::Empty, TColumnRole::Time, timeColumn));
       return;
     }
     if (!TimeValue(timeText, CommaDecimal || Quoted[kTimeSlot], number, timeNumber, micros)) {
-      Bad(number, Role("time", timeColumn) + QuoteInput(timeText) + " is not " +
-                      (Form ? std::string(Log.DateColumn != 0 ? FormName(TTimeForm::Clock)
-                                                              : FormName(*Form)) +
-                                  " like line " + Num(FormLine)
-                            : std::string("a time: ") + std::string(kAnyTime)));
+      TLogProblem notTime =
+          Problem(TLogProblemKind::NotATime, TColumnRole::Time, timeColumn, timeText);
+      notTime.Other = Form ? FormLine : 0;
+      Bad(number,
+          Role("time", timeColumn) + QuoteInput(timeText) + " is not " +
+              (Form ? std::string(Log.DateColumn != 0 ? FormName(TTimeForm::Clock)
+                                                      : FormName(*Form)) +
+                          " like line " + Num(FormLine)
+                    : std::string("a time: ") + std::string(kAnyTime)),
+          std::move(notTime));
       return;
     }
     if (Log.DateColumn != 0) {
       std::int64_t days = 0;
       const std::string_view dateText = Picked[kDateSlot];
       if (!FoundSlot[kDateSlot] || !ReadDate(dateText, Order(), days)) {
-        Bad(number, Role("date", Log.DateColumn) + QuoteInput(dateText) + " is not a date in the " +
-                        std::string(DateOrderName(Order())) + " order like line " +
-                        Num(FormLine == 0 ? number : FormLine));
+        TLogProblem notDate =
+            Problem(TLogProblemKind::NotADate, TColumnRole::Date, Log.DateColumn, dateText);
+        notDate.Other = FormLine == 0 ? number : FormLine;
+        Bad(number,
+            Role("date", Log.DateColumn) + QuoteInput(dateText) + " is not a date in the " +
+                std::string(DateOrderName(Order())) + " order like line " +
+                Num(FormLine == 0 ? number : FormLine),
+            std::move(notDate));
         return;
       }
       micros += days * kMicrosPerDay;
@@ -1254,8 +1333,10 @@ class TReader {
     const bool first = Log.Samples.empty();
     if (*Form == TTimeForm::Number) {
       if (!first && !(timeNumber > PreviousNumber)) {
-        Bad(number, Role("time", timeColumn) + QuoteInput(timeText) + " is not after " +
-                        QuoteInput(PreviousText) + " on line " + Num(PreviousLine));
+        Bad(number,
+            Role("time", timeColumn) + QuoteInput(timeText) + " is not after " +
+                QuoteInput(PreviousText) + " on line " + Num(PreviousLine),
+            NotAfter(timeColumn, timeText));
         return;
       }
       const double divisor = Log.TimeUnit == TTimeUnit::Seconds ? 60.0 : 1.0;
@@ -1284,23 +1365,35 @@ class TReader {
           const double step = static_cast<double>(micros + kMicrosPerDay - PreviousMicros) /
                               static_cast<double>(kMicrosPerMinute);
           if (step > kMaxStep) {
-            Bad(number, Role("time", timeColumn) + QuoteInput(timeText) + " is earlier than " +
-                            QuoteInput(PreviousText) + " on line " + Num(PreviousLine) +
-                            ": on the next day it would be a step of " + Real(step) +
-                            " minutes, more than " + Real(kMaxStep));
+            TLogProblem back = NotAfter(timeColumn, timeText);
+            back.Kind = TLogProblemKind::ClockBack;
+            back.Value = step;
+            back.Limit = kMaxStep;
+            Bad(number,
+                Role("time", timeColumn) + QuoteInput(timeText) + " is earlier than " +
+                    QuoteInput(PreviousText) + " on line " + Num(PreviousLine) +
+                    ": on the next day it would be a step of " + Real(step) +
+                    " minutes, more than " + Real(kMaxStep),
+                std::move(back));
             return;
           }
           ++day;
         } else if (micros == PreviousMicros) {
-          Bad(number, Role("time", timeColumn) + QuoteInput(timeText) +
-                          " is the same clock time as on line " + Num(PreviousLine));
+          TLogProblem same = NotAfter(timeColumn, timeText);
+          same.Kind = TLogProblemKind::SameClock;
+          Bad(number,
+              Role("time", timeColumn) + QuoteInput(timeText) +
+                  " is the same clock time as on line " + Num(PreviousLine),
+              std::move(same));
           return;
         }
         CandidateDay = day;
         absolute = day * kMicrosPerDay + micros;
       } else if (!first && !(absolute > PreviousAbsolute)) {
-        Bad(number, Role("time", timeColumn) + QuoteInput(timeText) + " is not after " +
-                        QuoteInput(PreviousText) + " on line " + Num(PreviousLine));
+        Bad(number,
+            Role("time", timeColumn) + QuoteInput(timeText) + " is not after " +
+                QuoteInput(PreviousText) + " on line " + Num(PreviousLine),
+            NotAfter(timeColumn, timeText));
         return;
       } else if (first && Options.Start) {
         CheckStart(
@@ -1314,29 +1407,37 @@ class TReader {
       CandidateAbsolute = absolute;
     }
     if (!(std::fabs(minute) <= kMaxAbsMinute)) {
-      Bad(number, Role("time", timeColumn) + QuoteInput(timeText) + " is more than " +
-                      FormatInt(static_cast<std::int64_t>(kMaxAbsMinute)) +
-                      " minutes from the switch-on");
+      TLogProblem far = Problem(TLogProblemKind::TooFar, TColumnRole::Time, timeColumn, timeText);
+      far.Limit = kMaxAbsMinute;
+      Bad(number,
+          Role("time", timeColumn) + QuoteInput(timeText) + " is more than " +
+              FormatInt(static_cast<std::int64_t>(kMaxAbsMinute)) + " minutes from the switch-on",
+          std::move(far));
       return;
     }
 
     const std::size_t probes = Log.ProbeColumns.size();
     ProbeRow.resize(probes);
     for (std::size_t k = 0; k < probes; ++k) {
-      if (!Temperature(number, kFirstProbeSlot + k, "jar temperature", Log.ProbeColumns[k], count,
-                       ProbeRow[k])) {
+      if (!Temperature(number, kFirstProbeSlot + k, "jar temperature",
+                       AutoclaveIsProbe ? TColumnRole::Autoclave : TColumnRole::Probe,
+                       Log.ProbeColumns[k], count, ProbeRow[k])) {
         return;
       }
     }
     double autoclave = 0.0;
     if (AutoclaveIsProbe) {
       autoclave = ProbeRow[0];
-    } else if (Log.HasAutoclave() && !Temperature(number, kAutoclaveSlot, "autoclave temperature",
-                                                  Log.AutoclaveColumn, count, autoclave)) {
+    } else if (Log.HasAutoclave() &&
+               !Temperature(number, kAutoclaveSlot, "autoclave temperature", TColumnRole::Autoclave,
+                            Log.AutoclaveColumn, count, autoclave)) {
       return;
     }
     if (Log.Samples.size() == kMaxSamples) {
-      Fail(number, "more than " + FormatInt(static_cast<std::int64_t>(kMaxSamples)) + " samples");
+      TLogProblem many = Problem(TLogProblemKind::TooManySamples);
+      many.Expected = kMaxSamples;
+      Fail(number, "more than " + FormatInt(static_cast<std::int64_t>(kMaxSamples)) + " samples",
+           std::move(many));
     }
 
     // The sample is good: it becomes the one later times are compared with.
@@ -1393,7 +1494,11 @@ class TReader {
         what += " (" + FormatInt(static_cast<std::int64_t>(Log.SkippedCount)) +
                 (Log.SkippedCount == 1 ? " line skipped)" : " lines skipped)");
       }
-      Fail(0, what);
+      TLogProblem few = Problem(TLogProblemKind::TooFewSamples);
+      few.Count = Log.Samples.size();
+      few.Expected = kMinSamples;
+      few.Skipped = Log.SkippedCount;
+      Fail(0, what, std::move(few));
     }
     FindSpikes();
     FindGaps();
@@ -1429,14 +1534,23 @@ class TReader {
         const double after = t - ProbeCelsius(i + 1, k);
         if ((before > kSpikeCelsius && after > kSpikeCelsius) ||
             (before < -kSpikeCelsius && after < -kSpikeCelsius)) {
-          const std::string what =
-              Role("jar temperature", Log.ProbeColumns[k]) +
-              Real(probes > 1 ? Log.ProbeValues[i * Log.ProbeStride() + k]
-                              : (Log.AsRead.empty() ? s[i].Jar : Log.AsRead[i].first)) +
-              " " + std::string(UnitSymbol(Log.Unit)) + " is a spike, more than " +
-              Real(kSpikeCelsius) + " °C " + (before > 0 ? "above" : "below") + " both lines " +
-              Num(s[i - 1].Line) + " and " + Num(s[i + 1].Line);
-          Bad(s[i].Line, what);
+          const double asRead = probes > 1 ? Log.ProbeValues[i * Log.ProbeStride() + k]
+                                           : (Log.AsRead.empty() ? s[i].Jar : Log.AsRead[i].first);
+          const std::string what = Role("jar temperature", Log.ProbeColumns[k]) + Real(asRead) +
+                                   " " + std::string(UnitSymbol(Log.Unit)) +
+                                   " is a spike, more than " + Real(kSpikeCelsius) + " °C " +
+                                   (before > 0 ? "above" : "below") + " both lines " +
+                                   Num(s[i - 1].Line) + " and " + Num(s[i + 1].Line);
+          TLogProblem spike = Problem(
+              TLogProblemKind::Spike,
+              AutoclaveIsProbe ? TColumnRole::Autoclave : TColumnRole::Probe, Log.ProbeColumns[k]);
+          spike.Value = asRead;
+          spike.Unit = Log.Unit;
+          spike.Limit = kSpikeCelsius;
+          spike.Above = before > 0;
+          spike.Other = s[i - 1].Line;
+          spike.Other2 = s[i + 1].Line;
+          Bad(s[i].Line, what, std::move(spike));
           if (drop.empty()) {
             drop.assign(s.size(), false);
           }
@@ -1473,8 +1587,14 @@ class TReader {
       Log.ProbeValues.resize(kept * Log.ProbeStride());
     }
     if (s.size() < kMinSamples) {
-      Fail(0, "only " + SampleCount(s.size()) + " left without the spikes: a log needs at least " +
-                  FormatInt(kMinSamples));
+      TLogProblem few = Problem(TLogProblemKind::TooFewSamples);
+      few.Count = s.size();
+      few.Expected = kMinSamples;
+      few.AfterSpikes = true;
+      Fail(0,
+           "only " + SampleCount(s.size()) + " left without the spikes: a log needs at least " +
+               FormatInt(kMinSamples),
+           std::move(few));
     }
   }
 
@@ -1503,7 +1623,15 @@ class TReader {
                ? Real(kMaxStep) + " minutes"
                : Real(kMaxStepRatio) + " times the median step of " + Real(median) + " minutes");
       if (!Options.AllowGaps) {
-        Fail(s[i].Line, what + ": give --allow-gaps to accept it");
+        TLogProblem gap = Problem(TLogProblemKind::Gap);
+        gap.Value = step;
+        gap.Other = s[i - 1].Line;
+        gap.Limit = limit;
+        if (limit != kMaxStep) {
+          gap.Ratio = kMaxStepRatio;
+          gap.Median = median;
+        }
+        Fail(s[i].Line, what + ": give --allow-gaps to accept it", std::move(gap));
       }
       Log.Gaps.push_back({s[i].Line, s[i - 1].Minute, s[i].Minute, Where(s[i].Line) + what});
     }

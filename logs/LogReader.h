@@ -65,17 +65,79 @@
 
 namespace jarheat::logs {
 
-// Bad input: a log line, a log as a whole, or an option. The message is
-// complete ("run.csv:7: jar temperature (column 2): "9x" is not a number",
-// "--columns: ..."); `Line` is the log line it names, 0 when none.
-class ELogError : public std::runtime_error {
- public:
-  explicit ELogError(const std::string& message, std::size_t line = 0)
-      : std::runtime_error(message), Line(line) {}
-  std::size_t Line;
+enum class TTempUnit { Celsius, Fahrenheit };
+enum class TColumnRole { Time, Date, Probe, Autoclave, Other };
+
+// What is wrong with a log, for a front end that says it in its own words
+// and offers its own ways out: the message is the command line's, in
+// English and naming its options. Kind Other leaves it to the message.
+enum class TLogProblemKind {
+  Other,
+  Missing,          // the Role's Column is missing; Count: the line's fields
+  Empty,            // the Role's Column is empty
+  NotANumber,       // Text in the Role's Column
+  OutOfRange,       // Text outside Low to High (the log's Unit)
+  NotATime,         // Text; Other: the line that set the times' form, 0 none yet
+  NotADate,         // Text; Other: the line that set the form
+  NotAfter,         // the time Text is not after Previous on line Other
+  ClockBack,        // the clock time Text is earlier than Previous on line Other;
+                    // Value: the step it would be on the next day, Limit the longest
+  SameClock,        // the clock time Text is the one on line Other
+  TooFar,           // the time Text is more than Limit minutes from the switch-on
+  Spike,            // the reading Value (in Unit) is more than Limit °C above
+                    // (Above) or below both lines Other and Other2
+  Gap,              // a step of Value minutes after line Other, more than Limit
+                    // minutes, or (Median > 0) Ratio times the median step Median
+  TooFewSamples,    // Count samples of at least Expected; Skipped lines skipped,
+                    // AfterSpikes: once the spikes were left out
+  TooManySamples,   // more than Expected
+  FieldCount,       // Count fields where line Other has Expected; CommaBoth: a
+                    // comma that would be the separator and the decimal symbol
+  OneField,         // a line or header of one field: no time and temperature
+  OpenQuote,        // in Column: a quote that does not close, or text after one
+  MixedSeparators,  // this line separates with Text, line Other with Previous
+  LineTooLong,      // longer than Expected bytes
+  TooManyColumns,   // Count columns, at most Expected
+  NoTimeColumn,
+  NoProbeColumn,
+  NoAutoclaveColumn,
 };
 
-enum class TTempUnit { Celsius, Fahrenheit };
+struct TLogProblem {
+  TLogProblemKind Kind = TLogProblemKind::Other;
+  TColumnRole Role = TColumnRole::Other;
+  std::size_t Column = 0;  // 1-based, 0 none
+  std::string Text;        // the field as the file has it
+  std::string Previous;
+  std::size_t Other = 0;  // another line the message names
+  std::size_t Other2 = 0;
+  std::size_t Count = 0;
+  std::size_t Expected = 0;
+  std::size_t Skipped = 0;
+  double Value = 0.0;
+  double Limit = 0.0;
+  double Low = 0.0;
+  double High = 0.0;
+  double Median = 0.0;
+  double Ratio = 0.0;
+  TTempUnit Unit = TTempUnit::Celsius;
+  bool Above = false;
+  bool AfterSpikes = false;
+  bool CommaBoth = false;
+};
+
+// Bad input: a log line, a log as a whole, or an option. The message is
+// complete ("run.csv:7: jar temperature (column 2): "9x" is not a number",
+// "--columns: ..."); `Line` is the log line it names, 0 when none, and
+// `Problem` what the message says, piece by piece.
+class ELogError : public std::runtime_error {
+ public:
+  explicit ELogError(const std::string& message, std::size_t line = 0, TLogProblem problem = {})
+      : std::runtime_error(message), Line(line), Problem(std::move(problem)) {}
+  std::size_t Line;
+  TLogProblem Problem;
+};
+
 enum class TTimeUnit { Minutes, Seconds };
 enum class TTimeForm { Number, Clock, DateTime };
 
@@ -190,7 +252,6 @@ struct TSkippedLine {
   std::string Reason;  // the error the line would have raised
 };
 
-enum class TColumnRole { Time, Date, Probe, Autoclave, Other };
 std::string_view RoleName(TColumnRole role) noexcept;
 
 // One column of the log's table and what it was taken for.

@@ -4,6 +4,7 @@
 #include "platform/text/DecimalSymbol.h"
 #include "platform/text/NumberText.h"
 #include "platform/widgets/ExceptionDialog.h"
+#include "window/UserMessages.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -211,7 +212,8 @@ void TLogPreviewDialog::Reread() {
       m_problem.clear();
     } catch (const jarheat::logs::ELogError& error) {
       m_preview.reset();
-      m_problem = QString::fromUtf8(error.what());
+      m_problem = (error.Line != 0 ? QStringLiteral("строка %1: ").arg(error.Line) : QString()) +
+                  LogProblemWhat(error);
     }
   }
   FillColumns();

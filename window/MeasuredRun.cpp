@@ -395,7 +395,7 @@ bool TMeasuredRun::Open(const QString& path, const jarheat::logs::TReadOptions& 
     read = LoadLogFile(path, options);
   } catch (const jarheat::logs::ELogError& error) {
     Remember(path);
-    Warn(QStringLiteral("Измерения не загружены:\n\n") + LogProblemText(error.what()));
+    Warn(QStringLiteral("Измерения не загружены:\n\n") + LogProblemText(path, error));
     return false;
   } catch (const jarheat::files::EFileError& error) {
     Warn(QStringLiteral("Измерения не загружены:\n\n") + FileProblemText(error.what()));
@@ -510,7 +510,7 @@ void TMeasuredRun::SaveAsProfile() {
     fitted = jarheat::logs::AnalyseLog(m_shown->Log, options);
   } catch (const jarheat::logs::ELogError& error) {
     Warn(QStringLiteral("Профиль по этим измерениям не подобрать:\n\n") +
-         LogProblemText(error.what()));
+         LogProblemText(m_shown->Path, error));
     return;
   }
   // The analysis says why when no profile fits the log, in the words of

@@ -623,7 +623,7 @@ bool TProcessWindow::OpenAutoclaveLog(const QString& path) {
       // No probes to draw.
     }
   } catch (const jarheat::logs::ELogError& error) {
-    Warn(QStringLiteral("Журнал автоклава не открыт:\n\n") + LogProblemText(error.what()));
+    Warn(QStringLiteral("Журнал автоклава не открыт:\n\n") + LogProblemText(path, error));
     return false;
   } catch (const jarheat::files::EFileError& error) {
     Warn(QStringLiteral("Журнал автоклава не открыт:\n\n") + FileProblemText(error.what()));

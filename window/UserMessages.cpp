@@ -1,5 +1,8 @@
 #include "window/UserMessages.h"
 
+#include "platform/text/DecimalSymbol.h"
+#include "platform/text/NumberText.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -117,7 +120,7 @@ QString FileProblemText(std::string_view message) {
       {"cannot replace", "не удаётся заменить"},
       {"cannot lock", "не удаётся заблокировать"},
       {"is a folder, not a file", "это папка, а не файл"},
-      {"is a FIFO (named pipe), not a regular file", "это именованный канал (FIFO), а не файл"},
+      {"is a FIFO (named pipe), not a regular file", "это именованный канал, а не файл"},
       {"is a device, not a regular file", "это устройство, а не файл"},
       {"is a socket, not a regular file", "это сокет, а не файл"},
       {"is not a regular file", "это не обычный файл"},
@@ -138,6 +141,23 @@ QString FileProblemText(std::string_view message) {
       {"File too large", "файл слишком большой"},
       {"Too many levels of symbolic links", "слишком много ссылок подряд"},
       {"File exists", "файл уже есть"},
+      {"Input/output error", "ошибка ввода-вывода"},
+      {"Operation not permitted", "операция не разрешена"},
+      {"Device or resource busy", "устройство занято"},
+      {"Too many open files", "открыто слишком много файлов"},
+      {"Too many open files in system", "в системе открыто слишком много файлов"},
+      {"File name too long", "слишком длинное имя файла"},
+      {"Disk quota exceeded", "превышена дисковая квота"},
+      {"Text file busy", "файл занят"},
+      {"Resource temporarily unavailable", "ресурс временно недоступен"},
+      {"Cannot allocate memory", "не хватает памяти"},
+      {"No such device or address", "нет такого устройства"},
+      {"No such device", "нет такого устройства"},
+      {"Stale file handle", "файл на сетевом диске больше недоступен"},
+      {"Transport endpoint is not connected", "сетевой диск отключён"},
+      {"Interrupted system call", "чтение прервано"},
+      {"Invalid argument", "недопустимый аргумент"},
+      {"Bad file descriptor", "ошибка дескриптора файла"},
   };
   for (const auto& what : whats) {
     const QString english = QStringLiteral(": ") + QString::fromUtf8(what.English);
@@ -145,12 +165,17 @@ QString FileProblemText(std::string_view message) {
     if (at < 0) continue;
     QString tail = text.mid(at + english.size());
     if (tail.startsWith(QStringLiteral(": "))) {
+      // The system's reason is in English; one this list does not know is
+      // said as a fault of the system, not left in a language the reader
+      // may not have.
+      QString russian = QStringLiteral(": сбой системы");
       for (const auto& reason : reasons) {
         if (tail.mid(2) == QString::fromUtf8(reason.English)) {
-          tail = QStringLiteral(": ") + QString::fromUtf8(reason.Russian);
+          russian = QStringLiteral(": ") + QString::fromUtf8(reason.Russian);
           break;
         }
       }
+      tail = russian;
     }
     if (QString::fromUtf8(what.English) == QStringLiteral("is larger than")) {
       tail.replace(QStringLiteral(" bytes"), QStringLiteral(" байт"));
@@ -174,6 +199,193 @@ QString LogProblemText(std::string_view message) {
     }
   }
   return lines.join(u'\n');
+}
+
+namespace {
+
+using jarheat::logs::TColumnRole;
+using jarheat::logs::TLogProblem;
+using jarheat::logs::TLogProblemKind;
+
+QString Count(std::size_t value) { return QString::number(static_cast<qulonglong>(value)); }
+
+QString Real(double value) {
+  return QString::fromStdString(
+      jarheat::text::FormatGeneral(value, 6, jarheat::text::CurrentDecimalSymbol()));
+}
+
+QString Unit(jarheat::logs::TTempUnit unit) {
+  return QString::fromUtf8(jarheat::logs::UnitSymbol(unit).data(),
+                           static_cast<qsizetype>(jarheat::logs::UnitSymbol(unit).size()));
+}
+
+QString Quoted(const std::string& text) {
+  return QStringLiteral("«") + QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())) +
+         QStringLiteral("»");
+}
+
+// "столбец 2 (температура банки)", as the preview dialog names the roles.
+QString ColumnText(const TLogProblem& p) {
+  QString role;
+  switch (p.Role) {
+    case TColumnRole::Time:
+      role = QStringLiteral("время");
+      break;
+    case TColumnRole::Date:
+      role = QStringLiteral("дата");
+      break;
+    case TColumnRole::Probe:
+      role = QStringLiteral("датчик банки");
+      break;
+    case TColumnRole::Autoclave:
+      role = QStringLiteral("автоклав");
+      break;
+    case TColumnRole::Other:
+      return QStringLiteral("столбец ") + Count(p.Column);
+  }
+  return QStringLiteral("столбец ") + Count(p.Column) + QStringLiteral(" (") + role +
+         QStringLiteral(")");
+}
+
+QString SeparatorText(const std::string& separator) {
+  if (separator == ";") return QStringLiteral("точкой с запятой");
+  if (separator == "\t") return QStringLiteral("табуляцией");
+  return QStringLiteral("запятой");
+}
+
+QString SamplesText(std::size_t count) {
+  const std::size_t last = count % 10;
+  const std::size_t tens = count % 100;
+  const char* word = tens >= 11 && tens <= 14 ? "образцов"
+                     : last == 1              ? "образец"
+                     : last >= 2 && last <= 4 ? "образца"
+                                              : "образцов";
+  return Count(count) + QStringLiteral(" ") + QString::fromUtf8(word);
+}
+
+}  // namespace
+
+QString LogProblemWhat(const jarheat::logs::ELogError& error) {
+  const TLogProblem& p = error.Problem;
+  switch (p.Kind) {
+    case TLogProblemKind::Missing:
+      return QStringLiteral("нет поля «") + ColumnText(p) +
+             QStringLiteral("»: полей в строке всего ") + Count(p.Count) +
+             QStringLiteral("; роли столбцов выбираются в окне просмотра журнала");
+    case TLogProblemKind::Empty:
+      return ColumnText(p) + QStringLiteral(": поле пустое");
+    case TLogProblemKind::NotANumber:
+      return ColumnText(p) + QStringLiteral(": ") + Quoted(p.Text) + QStringLiteral(" — не число");
+    case TLogProblemKind::OutOfRange:
+      return ColumnText(p) + QStringLiteral(": ") + Quoted(p.Text) +
+             QStringLiteral(" — вне пределов от ") + Real(p.Low) + QStringLiteral(" до ") +
+             Real(p.High) + QStringLiteral(" ") + Unit(p.Unit) +
+             QStringLiteral(" (°C или °F выбираются в окне просмотра журнала)");
+    case TLogProblemKind::NotATime:
+      return ColumnText(p) + QStringLiteral(": ") + Quoted(p.Text) +
+             (p.Other != 0
+                  ? QStringLiteral(" — не время в том же виде, что в строке ") + Count(p.Other)
+                  : QStringLiteral(" — не время: нужны минуты или секунды числом, время суток "
+                                   "(Ч:ММ, ЧЧ:ММ:СС) или дата и время"));
+    case TLogProblemKind::NotADate:
+      return ColumnText(p) + QStringLiteral(": ") + Quoted(p.Text) +
+             QStringLiteral(" — не дата в выбранном порядке (как в строке ") + Count(p.Other) +
+             QStringLiteral("); порядок в датах выбирается в окне просмотра журнала");
+    case TLogProblemKind::NotAfter:
+      return QStringLiteral("время ") + Quoted(p.Text) + QStringLiteral(" не позже, чем ") +
+             Quoted(p.Previous) + QStringLiteral(" в строке ") + Count(p.Other) +
+             QStringLiteral(": время в журнале должно расти от строки к строке");
+    case TLogProblemKind::ClockBack:
+      return QStringLiteral("время ") + Quoted(p.Text) + QStringLiteral(" раньше, чем ") +
+             Quoted(p.Previous) + QStringLiteral(" в строке ") + Count(p.Other) +
+             QStringLiteral(": часы пошли назад (на следующий день это был бы шаг в ") +
+             Real(p.Value) + QStringLiteral(" мин, больше ") + Real(p.Limit) +
+             QStringLiteral(" мин)");
+    case TLogProblemKind::SameClock:
+      return QStringLiteral("время ") + Quoted(p.Text) + QStringLiteral(" то же, что в строке ") +
+             Count(p.Other) + QStringLiteral(": время в журнале должно расти от строки к строке");
+    case TLogProblemKind::TooFar:
+      return QStringLiteral("время ") + Quoted(p.Text) + QStringLiteral(" дальше ") +
+             Real(p.Limit) + QStringLiteral(" мин от включения нагрева");
+    case TLogProblemKind::Spike:
+      return ColumnText(p) + QStringLiteral(": ") + Real(p.Value) + QStringLiteral(" ") +
+             Unit(p.Unit) + QStringLiteral(" — выброс, больше чем на ") + Real(p.Limit) +
+             (p.Above ? QStringLiteral(" °C выше") : QStringLiteral(" °C ниже")) +
+             QStringLiteral(" соседних строк ") + Count(p.Other) + QStringLiteral(" и ") +
+             Count(p.Other2) +
+             (p.Role == TColumnRole::Autoclave
+                  ? QStringLiteral(": это сбой датчика, а не температура автоклава")
+                  : QStringLiteral(": это сбой датчика, а не температура банки")) +
+             QStringLiteral("; исправьте или удалите эту строку в файле");
+    case TLogProblemKind::Gap:
+      return QStringLiteral("разрыв в ") + Real(p.Value) + QStringLiteral(" мин после строки ") +
+             Count(p.Other) + QStringLiteral(", больше ") +
+             (p.Median > 0.0 ? Real(p.Ratio) + QStringLiteral(" обычных шагов журнала по ") +
+                                   Real(p.Median) + QStringLiteral(" мин")
+                             : Real(p.Limit) + QStringLiteral(" мин")) +
+             QStringLiteral(
+                 ": что было с банкой в это время, не измерено, и такой журнал "
+                 "для расчёта не годится");
+    case TLogProblemKind::TooFewSamples:
+      return (p.Count == 0 ? QStringLiteral("в журнале нет ни одного образца")
+                           : QStringLiteral("в журнале только ") + SamplesText(p.Count)) +
+             (p.AfterSpikes ? QStringLiteral(" без выбросов") : QString()) +
+             QStringLiteral(", а нужно не меньше ") + Count(p.Expected) +
+             (p.Skipped > 0
+                  ? QStringLiteral(" (пропущено строк: ") + Count(p.Skipped) + QStringLiteral(")")
+                  : QString());
+    case TLogProblemKind::TooManySamples:
+      return QStringLiteral("в журнале больше ") + Count(p.Expected) +
+             QStringLiteral(" образцов: такой длинный журнал не читается");
+    case TLogProblemKind::FieldCount:
+      return QStringLiteral("полей в этой строке ") + Count(p.Count) +
+             QStringLiteral(", а в строке ") + Count(p.Other) + QStringLiteral(" их ") +
+             Count(p.Expected) +
+             (p.CommaBoth
+                  ? QStringLiteral(": запятая не может быть и разделителем, и десятичным знаком")
+                  : QStringLiteral(": в таблице журнала у всех строк одно число полей"));
+    case TLogProblemKind::OneField:
+      return QStringLiteral(
+          "в строке одно поле: нужны время и температура, разделённые точкой с запятой, "
+          "табуляцией или запятой");
+    case TLogProblemKind::OpenQuote:
+      return (p.Column != 0 ? ColumnText(p) + QStringLiteral(": ") : QString()) +
+             QStringLiteral("кавычка не закрыта, или после закрывающей кавычки стоит текст");
+    case TLogProblemKind::MixedSeparators:
+      return QStringLiteral("в этой строке поля разделены ") + SeparatorText(p.Text) +
+             QStringLiteral(", а в строке ") + Count(p.Other) + QStringLiteral(" — ") +
+             SeparatorText(p.Previous) + QStringLiteral(": в журнале должен быть один разделитель");
+    case TLogProblemKind::LineTooLong:
+      return QStringLiteral("строка длиннее ") + Count(p.Expected) +
+             QStringLiteral(" байт: такую не пишет ни один регистратор");
+    case TLogProblemKind::TooManyColumns:
+      return QStringLiteral("в таблице ") + Count(p.Count) +
+             QStringLiteral(" столбцов, а в журнале их может быть не больше ") + Count(p.Expected);
+    case TLogProblemKind::NoTimeColumn:
+      return QStringLiteral(
+          "ни один столбец не похож на время: выберите роль «время» в окне просмотра журнала");
+    case TLogProblemKind::NoProbeColumn:
+      return QStringLiteral(
+          "ни в одном столбце нет температуры банки: выберите роль «датчик "
+          "банки» в окне просмотра журнала");
+    case TLogProblemKind::NoAutoclaveColumn:
+      return QStringLiteral(
+          "ни в одном столбце нет температуры автоклава: выберите роль "
+          "«автоклав» в окне просмотра журнала");
+    case TLogProblemKind::Other:
+      break;
+  }
+  // What the reader says only in its message concerns choices the window
+  // makes for the user; the message itself speaks of the command line.
+  return QStringLiteral(
+      "журнал не читается с выбранными ролями столбцов и единицами; проверьте их в окне "
+      "просмотра журнала");
+}
+
+QString LogProblemText(const QString& file, const jarheat::logs::ELogError& error) {
+  const QString where =
+      error.Line != 0 ? file + QStringLiteral(", строка ") + Count(error.Line) : file;
+  return QStringLiteral("Ошибка в журнале ") + where + QStringLiteral(": ") + LogProblemWhat(error);
 }
 
 QString JarRuleText(std::string_view problem) {

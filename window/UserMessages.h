@@ -4,6 +4,8 @@
 // and naming the place in the file by its line rather than in the form a
 // terminal takes ("FILE:7: time100: ...").
 
+#include "logs/LogReader.h"
+
 #include <QString>
 
 #include <string_view>
@@ -24,7 +26,17 @@ QString JarRuleText(std::string_view problem);
 // A log that cannot be read (logs::ELogError's message): "FILE:LINE: what"
 // becomes «Ошибка в журнале FILE, строка LINE: what», "FILE: what"
 // «Ошибка в журнале FILE: what»; what the reader says of the line is kept.
+// For messages that come without the reader's problem (a fit's refusal).
 QString LogProblemText(std::string_view message);
+
+// A log that cannot be read, said from what the reader found (its
+// TLogProblem), not from its message, which is the command line's and
+// names its options: «Ошибка в журнале FILE, строка LINE: …» in Russian,
+// pointing to the preview dialog's choices where one of them helps. `file`
+// is the log as the user chose it.
+QString LogProblemText(const QString& file, const jarheat::logs::ELogError& error);
+// The same without the file and line: what is wrong, in Russian.
+QString LogProblemWhat(const jarheat::logs::ELogError& error);
 
 // A file that cannot be read or written (files::EFileError's message,
 // "PATH: what[: the system's reason]"): the path as it is, what went wrong

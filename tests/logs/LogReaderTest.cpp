@@ -619,6 +619,96 @@ INSTANTIATE_TEST_SUITE_P(
                  "HH:MM[:SS] or YYYY-MM-DD HH:MM[:SS]"}),
     [](const testing::TestParamInfo<TBadCase>& param) { return std::string(param.param.Name); });
 
+// A front end that words the problems its own way gets them piece by piece:
+// each figure the message is made of, the same as the message says.
+TEST(LogReader, TheProblemComesPieceByPiece) {
+  const auto problem = [](const std::string& text, const TReadOptions& options = {}) {
+    try {
+      ReadLog(text, "run.csv", options);
+    } catch (const ELogError& error) {
+      return std::make_pair(error.Line, error.Problem);
+    }
+    ADD_FAILURE() << "no error: " << text;
+    return std::make_pair(std::size_t{0}, TLogProblem{});
+  };
+  {
+    const auto [line, p] = problem("0;20;90\n1;9x;90\n2;22;90\n");
+    EXPECT_EQ(line, 2u);
+    EXPECT_EQ(p.Kind, TLogProblemKind::NotANumber);
+    EXPECT_EQ(p.Role, TColumnRole::Probe);
+    EXPECT_EQ(p.Column, 2u);
+    EXPECT_EQ(p.Text, "9x");
+  }
+  {
+    TReadOptions options;
+    options.Autoclave = TColumnRef{3, ""};
+    const auto [line, p] = problem("0;20;90\n1;21;600\n2;22;90\n", options);
+    EXPECT_EQ(line, 2u);
+    EXPECT_EQ(p.Kind, TLogProblemKind::OutOfRange);
+    EXPECT_EQ(p.Role, TColumnRole::Autoclave);
+    EXPECT_EQ(p.Column, 3u);
+    EXPECT_EQ(p.Text, "600");
+    EXPECT_EQ(p.Low, -50.0);
+    EXPECT_EQ(p.High, 400.0);
+  }
+  {
+    const auto [line, p] = problem("0;20\n1;21\n2;22\n100;50\n101;51\n");
+    EXPECT_EQ(line, 4u);
+    EXPECT_EQ(p.Kind, TLogProblemKind::Gap);
+    EXPECT_EQ(p.Value, 98.0);
+    EXPECT_EQ(p.Other, 3u);
+    EXPECT_EQ(p.Ratio, kMaxStepRatio);
+    EXPECT_EQ(p.Median, 1.0);
+  }
+  {
+    const auto [line, p] = problem("0;20\n1;21\n2;60\n3;22\n4;23\n");
+    EXPECT_EQ(line, 3u);
+    EXPECT_EQ(p.Kind, TLogProblemKind::Spike);
+    EXPECT_EQ(p.Value, 60.0);
+    EXPECT_TRUE(p.Above);
+    EXPECT_EQ(p.Other, 2u);
+    EXPECT_EQ(p.Other2, 4u);
+  }
+  {
+    const auto [line, p] = problem("08:00;20\n08:01;21\n07:00;22\n07:01;23\n");
+    EXPECT_EQ(line, 3u);
+    EXPECT_EQ(p.Kind, TLogProblemKind::ClockBack);
+    EXPECT_EQ(p.Text, "07:00");
+    EXPECT_EQ(p.Previous, "08:01");
+    EXPECT_EQ(p.Other, 2u);
+    EXPECT_EQ(p.Value, 1379.0);
+  }
+  {
+    const auto [line, p] = problem("0;20\n1;21\n");
+    EXPECT_EQ(line, 0u);
+    EXPECT_EQ(p.Kind, TLogProblemKind::TooFewSamples);
+    EXPECT_EQ(p.Count, 2u);
+    EXPECT_EQ(p.Expected, kMinSamples);
+  }
+  {
+    const auto [line, p] = problem("0;20;30\n1;21;31\n2;22\n3;23;33\n");
+    EXPECT_EQ(line, 3u);
+    EXPECT_EQ(p.Kind, TLogProblemKind::FieldCount);
+    EXPECT_EQ(p.Count, 2u);
+    EXPECT_EQ(p.Expected, 3u);
+    EXPECT_EQ(p.Other, 1u);
+  }
+  {
+    const auto [line, p] = problem("0;20\n1;\"21\n2;22\n3;23\n");
+    EXPECT_EQ(line, 2u);
+    EXPECT_EQ(p.Kind, TLogProblemKind::OpenQuote);
+  }
+  // The message is the command line's, as it always was.
+  try {
+    ReadLog(std::string("0;20\n1;21\n2;22\n100;50\n101;51\n"), "run.csv", {});
+    FAIL();
+  } catch (const ELogError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "run.csv:4: a gap of 98 minutes after line 3, more than 10 times the median step of "
+              "1 minutes: give --allow-gaps to accept it");
+  }
+}
+
 TEST(LogReader, GapsAndSpikesAcceptedAreListed) {
   TReadOptions options;
   options.AllowGaps = true;

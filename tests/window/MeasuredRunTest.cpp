@@ -8,6 +8,7 @@
 
 #include "jars/OwnJars.h"
 #include "logs/LogAnalysis.h"
+#include "logs/LogFile.h"
 #include "logs/LogReader.h"
 #include "platform/chart/TChart.h"
 #include "platform/files/Files.h"
@@ -24,15 +25,18 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStyle>
 #if defined(JARHEAT_WITH_SVG)
@@ -688,6 +692,120 @@ TEST_F(MeasuredRunTest, OpeningALogShowsThePreviewAndOkDrawsItInSeconds) {
   const QString shown = Run().Shown()->Path;
   Run().OpenAsking(Write("other.csv", kJarOnlyLog));
   EXPECT_EQ(Run().Shown()->Path, shown);
+}
+
+// What a canner reads of a log the window cannot use: Russian, naming the
+// file and line, and no option of the command line, whose words the
+// reader's own messages are in. The text is checked as the preview dialog
+// shows it and as the window's warning does.
+void ExpectRussianAboutTheLog(const QString& shown, const QString& file) {
+  SCOPED_TRACE(shown.toStdString());
+  EXPECT_FALSE(shown.contains(QStringLiteral("--")));
+  for (const char* option : {"skip", "allow", "gaps", "columns", "probes", "autoclave", "start",
+                             "unit", "time-unit", "give"}) {
+    EXPECT_FALSE(shown.contains(QString::fromUtf8(option), Qt::CaseInsensitive)) << option;
+  }
+  // Latin letters only in the file's name and the units.
+  QString rest = shown;
+  rest.remove(file);
+  rest.remove(QFileInfo(file).fileName());
+  rest.remove(QStringLiteral("°C"));
+  rest.remove(QStringLiteral("°F"));
+  // And in the file's own text, quoted as it stands.
+  rest.remove(QRegularExpression(QStringLiteral("«[^»]*»")));
+  EXPECT_FALSE(rest.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << rest.toStdString();
+}
+
+TEST_F(MeasuredRunTest, ALogTheWindowCannotUseIsExplainedInRussianWithoutOptions) {
+  struct TCase {
+    const char* What;
+    const char* Content;  // nullptr: no such file; "fifo": a FIFO
+    std::size_t Line;     // the line the message names, 0 none
+    const char* Says;     // a piece of what the message says
+  };
+  const TCase cases[] = {
+    {"a bad number", "0;20\n10;9x\n20;80\n30;100\n", 2, "«9x» — не число"},
+    {"a temperature out of range", "0;20\n10;500\n20;80\n30;100\n", 2, "вне пределов"},
+    {"a gap", "0;20\n1;21\n2;22\n100;50\n101;51\n", 4, "разрыв в 98 мин после строки 3"},
+    {"a spike", "0;20\n1;21\n2;60\n3;22\n4;23\n", 3, "выброс"},
+    {"the clock going back", "08:00;20\n08:01;21\n07:00;22\n07:01;23\n", 3, "часы пошли назад"},
+    {"a time that does not grow", "0;20\n2;21\n1;22\n3;23\n", 3, "должно расти"},
+    {"too few samples", "0;20\n1;21\n", 0, "только 2 образца"},
+    {"a wrong column count", "0;20;30\n1;21;31\n2;22\n3;23;33\n", 3, "полей в этой строке 2"},
+    {"an open quote", "0;20\n1;\"21\n2;22\n3;23\n", 2, "кавычка не закрыта"},
+    {"mixed separators", "0;20\n1,21\n2;22\n3;23\n", 2, "один разделитель"},
+    {"a file that does not exist", nullptr, 0, "нет такого файла"},
+#if !defined(_WIN32)  // Windows has no FIFOs in its folders
+    {"a FIFO", "fifo", 0, "именованный канал"},
+#endif
+  };
+  QString previewStatus;
+  std::optional<QString> picture;
+  Unit1::TMeasuredRun::TAsk ask;
+  ask.LogOptions = [&](QWidget* parent,
+                       const QString& path) -> std::optional<jarheat::logs::TReadOptions> {
+    // The dialog as the window makes it; its OK is what the user presses.
+    Unit1::TLogPreviewDialog dialog(parent, path, jarheat::logs::ReadLogHead(path.toStdString()));
+    previewStatus = dialog.findChild<QLabel*>(QStringLiteral("LogPreviewStatus"))->text();
+    if (!picture) {
+      // Shown for its picture only, not as the question it is.
+      dialog.setWindowModality(Qt::NonModal);
+      dialog.show();
+      QApplication::processEvents();
+      dialog.grab().save(QStringLiteral(JARHEAT_WINDOW_PICTURE_DIR "/log-preview-refused.png"));
+      picture = path;
+      dialog.hide();
+    }
+    return dialog.Options();
+  };
+  Run().SetAsk(ask);
+  QDir().mkpath(QStringLiteral(JARHEAT_WINDOW_PICTURE_DIR));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    const std::string name = std::string("журнал ") + c.What + ".csv";
+    QString path = QString::fromStdString(folder_.File(name));
+    if (c.Content != nullptr && std::string_view(c.Content) == "fifo") {
+#if !defined(_WIN32)
+      ASSERT_EQ(::mkfifo(folder_.File(name).c_str(), 0600), 0);
+#endif
+    } else if (c.Content != nullptr) {
+      path = Write(name.c_str(), c.Content);
+    }
+    previewStatus.clear();
+    const std::size_t before = Dialogs().Seen().size();
+    Dialogs().Expect(DialogAnswer::Key(Qt::Key_Return));
+    EXPECT_FALSE(Run().OpenAsking(path));
+    ASSERT_EQ(Dialogs().Seen().size(), before + 1);
+    const QString warning = Dialogs().Seen().back().text;
+    EXPECT_TRUE(warning.startsWith(QStringLiteral("Измерения не загружены:")))
+        << warning.toStdString();
+    EXPECT_TRUE(warning.contains(QString::fromUtf8(c.Says))) << warning.toStdString();
+    EXPECT_TRUE(warning.contains(path)) << warning.toStdString();
+    if (c.Content != nullptr && std::string_view(c.Content) != "fifo") {
+      EXPECT_TRUE(warning.contains(QStringLiteral("Ошибка в журнале ") + path))
+          << warning.toStdString();
+      if (c.Line != 0) {
+        EXPECT_TRUE(warning.contains(path + QStringLiteral(", строка ") + QString::number(c.Line)))
+            << warning.toStdString();
+      }
+      // The preview dialog says the same of the file's first part.
+      EXPECT_TRUE(previewStatus.startsWith(QStringLiteral("Так файл не читается: ")))
+          << previewStatus.toStdString();
+      EXPECT_TRUE(previewStatus.contains(QString::fromUtf8(c.Says))) << previewStatus.toStdString();
+      ExpectRussianAboutTheLog(previewStatus, path);
+    }
+    ExpectRussianAboutTheLog(warning, path);
+    EXPECT_FALSE(Run().Shown().has_value());
+    if (std::string_view(c.What) == "a gap") {
+      // As a canner sees it.
+      QMessageBox box(QMessageBox::Warning, QStringLiteral("Прогревник"), warning, QMessageBox::Ok,
+                      &Form());
+      box.setTextFormat(Qt::PlainText);
+      box.show();
+      QApplication::processEvents();
+      box.grab().save(QStringLiteral(JARHEAT_WINDOW_PICTURE_DIR "/log-refused-gap.png"));
+    }
+  }
 }
 
 TEST_F(MeasuredRunTest, ALogThatAllowsNoFitIsReported) {

@@ -750,6 +750,50 @@ TEST_F(ProcessWindowTest, AnAutoclaveLogGivesTheDeviationAndTheMinutesItCost) {
   EXPECT_FALSE(titles.isEmpty());
 }
 
+// An autoclave's log the window cannot read is said in Russian, from what
+// the reader found, with the file and line and no option of the command
+// line.
+TEST_F(ProcessWindowTest, ABadAutoclaveLogIsExplainedInRussianWithoutOptions) {
+  const std::string jars = folder_.File("jars.toml");
+  jarheat::test::PutFile(jars,
+                         "[[jar]]\nname = \"Тушёнка\"\nmodel = \"conduction\"\n"
+                         "radius = 40\nheight = 110\ndiffusivity = 0.15\nstart_temp = 20\n"
+                         "come_up = 20\nautoclave_cool_speed = 2.6667\ncooling_medium = 40\n");
+  Open(jars);
+  Check({4});
+  const struct {
+    const char* Content;
+    const char* Says;
+  } cases[] = {
+      {"time;autoclave\n0;20\n10;1x0\n20;120\n30;120\n",
+       ", строка 3: столбец 2 (автоклав): «1x0» — не число"},
+      {"time;autoclave\n0;20\n1;40\n2;60\n90;120\n91;120\n",
+       ", строка 5: разрыв в 88 мин после строки 4"},
+      {"time;autoclave\n0;20\n", ": в журнале только 1 образец, а нужно не меньше 3"},
+      {"time;autoclave\n0;20\n1;\"40\n2;60\n", ", строка 3: кавычка не закрыта"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Content);
+    const std::string file = folder_.File("автоклав.csv");
+    jarheat::test::PutFile(file, c.Content);
+    dialogs_->Expect(DialogAnswer::Key(Qt::Key_Return));
+    EXPECT_FALSE(window_->OpenAutoclaveLog(QString::fromStdString(file)));
+    ASSERT_FALSE(dialogs_->Seen().empty());
+    const QString text = dialogs_->Seen().back().text;
+    EXPECT_TRUE(text.contains(QStringLiteral("Ошибка в журнале ") + QString::fromStdString(file) +
+                              QString::fromUtf8(c.Says)))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("--"))) << text.toStdString();
+    QString rest = text;
+    rest.remove(QString::fromStdString(file));
+    rest.remove(QRegularExpression(QStringLiteral("«[^»]*»")));
+    rest.remove(QStringLiteral("°C"));
+    EXPECT_FALSE(rest.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
+        << text.toStdString();
+    EXPECT_TRUE(window_->DeviationText().isEmpty());
+  }
+}
+
 // The main window's own profile dialog (not a test's stand-in): what was
 // fitted and how well comes before the name, and it is wide enough for its
 // title beside the window buttons.
@@ -968,8 +1012,7 @@ TEST(FileProblemText, SaysWhatWentWrongInRussianAndKeepsThePath) {
       {"/x: y.csv: cannot read: Permission denied", "/x: y.csv: не удаётся прочитать: нет доступа"},
       {"/x.png: cannot write: No space left on device",
        "/x.png: не удаётся записать: нет места на диске"},
-      {"/x.csv: cannot examine: Some other reason",
-       "/x.csv: не удаётся проверить: Some other reason"},
+      {"/x.csv: cannot examine: Some other reason", "/x.csv: не удаётся проверить: сбой системы"},
       {"/x.csv: is larger than 100 bytes", "/x.csv: больше чем 100 байт"},
       {"/x.csv: something new", "/x.csv: something new"},
   };

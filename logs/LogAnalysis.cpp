@@ -249,6 +249,7 @@ TLogReport AnalyseLog(const TLog& log, const TAnalysisOptions& options) {
       report.Fit = FitProfile(log, holding, lethality, f.Total);
     } catch (const EFitRefused& refusal) {
       report.FitError = refusal.what();
+      report.FitProblem = refusal.Problem;
     }
   }
   if (holding) {

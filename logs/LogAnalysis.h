@@ -235,6 +235,7 @@ struct TLogReport {
   std::vector<std::size_t> SkippedLines;  // the first kSkippedListed
   std::optional<TFitReport> Fit;          // with options.Fit
   std::string FitError;                   // why Fit is missing although asked for
+  TLogProblem FitProblem;                 // the same, piece by piece
   std::optional<TBallReport> Ball;
   // Why Ball's factors are missing from a log with an autoclave column.
   std::string BallRefusal;

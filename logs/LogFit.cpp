@@ -19,8 +19,19 @@ using jarheat::text::RoundHalfEven;
 constexpr double kBoil = 100.0;
 using ACalc::kMaxTime100;
 
-[[noreturn]] void Refuse(const TLog& log, const std::string& what) {
-  throw EFitRefused(Where(log, 0) + "--fit: " + what);
+[[noreturn]] void Refuse(const TLog& log, const std::string& what,
+                         TLogProblemKind kind = TLogProblemKind::FitBeyondRange,
+                         std::size_t other = 0, std::size_t other2 = 0, double value = 0.0,
+                         std::size_t count = 0) {
+  TLogProblem problem;
+  problem.Kind = kind;
+  problem.Other = other;
+  problem.Other2 = other2;
+  problem.Value = value;
+  problem.Count = count;
+  problem.Unit = log.Unit;
+  problem.Limit = kMaxTime100;
+  throw EFitRefused(Where(log, 0) + "--fit: " + what, 0, std::move(problem));
 }
 
 std::string SampleAt(const TLog& log, std::size_t i) {
@@ -75,13 +86,16 @@ TFitReport FitProfile(const TLog& log, const std::optional<THolding>& holding,
     ++reach;
   }
   if (reach == n) {
-    Refuse(log, "the jar never reaches 100 °C (its highest is " +
-                    Degrees(log.JarAsRead(peak), unit) + " on " + SampleAt(log, peak) + ")");
+    Refuse(log,
+           "the jar never reaches 100 °C (its highest is " + Degrees(log.JarAsRead(peak), unit) +
+               " on " + SampleAt(log, peak) + ")",
+           TLogProblemKind::FitNeverAt100, s[peak].Line, 0, log.JarAsRead(peak));
   }
   if (reach == 0) {
-    Refuse(log, "the jar is at " + Degrees(log.JarAsRead(0), unit) +
-                    " already at the first sample (" + SampleAt(log, 0) +
-                    "): the log does not show when it reached 100 °C");
+    Refuse(log,
+           "the jar is at " + Degrees(log.JarAsRead(0), unit) + " already at the first sample (" +
+               SampleAt(log, 0) + "): the log does not show when it reached 100 °C",
+           TLogProblemKind::FitAlreadyAt100, s[0].Line, 0, log.JarAsRead(0));
   }
   const TSample& below = s[reach - 1];
   const TSample& above = s[reach];
@@ -89,9 +103,10 @@ TFitReport FitProfile(const TLog& log, const std::optional<THolding>& holding,
       below.Minute + (kBoil - below.Jar) / (above.Jar - below.Jar) * (above.Minute - below.Minute);
   const std::int64_t time100 = RoundHalfEven(fit.Time100Exact);
   if (time100 < 0 || time100 > kMaxTime100) {
-    Refuse(log, "the jar reaches 100 °C at minute " + Real(fit.Time100Exact) +
-                    ", outside the 0 to " + FormatInt(kMaxTime100) +
-                    " minutes of a jar profile (see --start)");
+    Refuse(log,
+           "the jar reaches 100 °C at minute " + Real(fit.Time100Exact) + ", outside the 0 to " +
+               FormatInt(kMaxTime100) + " minutes of a jar profile (see --start)",
+           TLogProblemKind::FitTime100Range, 0, 0, fit.Time100Exact);
   }
   fit.Time100 = static_cast<std::int32_t>(time100);
 
@@ -104,14 +119,19 @@ TFitReport FitProfile(const TLog& log, const std::optional<THolding>& holding,
   fit.HeatingFirst = reach;
   fit.HeatingLast = heatEnd;
   if (heatEnd - reach + 1 < 3) {
-    Refuse(log, "only " + SampleCount(heatEnd - reach + 1) + " from reaching 100 °C (" +
-                    SampleAt(log, reach) + ") to within 1 °C of the peak (" +
-                    SampleAt(log, heatEnd) + "): the heating part needs at least 3");
+    Refuse(log,
+           "only " + SampleCount(heatEnd - reach + 1) + " from reaching 100 °C (" +
+               SampleAt(log, reach) + ") to within 1 °C of the peak (" + SampleAt(log, heatEnd) +
+               "): the heating part needs at least 3",
+           TLogProblemKind::FitFewHeating, s[reach].Line, s[heatEnd].Line, 0.0,
+           heatEnd - reach + 1);
   }
   const TLineFit heating = JarLine(log, reach, heatEnd);
   if (!(heating.Slope > 0.0)) {
-    Refuse(log, "the jar does not rise from " + SampleAt(log, reach) + " to " +
-                    SampleAt(log, heatEnd) + ": no heat_speed");
+    Refuse(log,
+           "the jar does not rise from " + SampleAt(log, reach) + " to " + SampleAt(log, heatEnd) +
+               ": no heat_speed",
+           TLogProblemKind::FitNoRise, s[reach].Line, s[heatEnd].Line);
   }
 
   // Cooling: after the last peak sample while at or above 100 °C.
@@ -122,14 +142,17 @@ TFitReport FitProfile(const TLog& log, const std::optional<THolding>& holding,
   fit.CoolingFirst = lastPeak + 1;
   fit.CoolingLast = coolEnd;
   if (coolEnd - lastPeak < 3) {
-    Refuse(log, "only " + SampleCount(coolEnd - lastPeak) + " after the peak (" +
-                    SampleAt(log, lastPeak) +
-                    ") at or above 100 °C: the cooling part needs at least 3");
+    Refuse(log,
+           "only " + SampleCount(coolEnd - lastPeak) + " after the peak (" +
+               SampleAt(log, lastPeak) + ") at or above 100 °C: the cooling part needs at least 3",
+           TLogProblemKind::FitFewCooling, s[lastPeak].Line, 0, 0.0, coolEnd - lastPeak);
   }
   const TLineFit cooling = JarLine(log, lastPeak + 1, coolEnd);
   if (!(cooling.Slope < 0.0)) {
-    Refuse(log, "the jar does not fall from " + SampleAt(log, lastPeak + 1) + " to " +
-                    SampleAt(log, coolEnd) + ": no cool_speed");
+    Refuse(log,
+           "the jar does not fall from " + SampleAt(log, lastPeak + 1) + " to " +
+               SampleAt(log, coolEnd) + ": no cool_speed",
+           TLogProblemKind::FitNoFall, s[lastPeak + 1].Line, s[coolEnd].Line);
   }
 
   fit.HeatSpeed = heating.Slope;

@@ -101,6 +101,15 @@ enum class TLogProblemKind {
   NoTimeColumn,
   NoProbeColumn,
   NoAutoclaveColumn,
+  // A profile's fit that the log does not allow (logs::FitProfile).
+  FitNeverAt100,    // the jar's highest is Value (in Unit), on line Other
+  FitAlreadyAt100,  // the jar is at Value (in Unit) on its first line, Other
+  FitTime100Range,  // 100 °C at minute Value, outside 0 to Limit
+  FitFewHeating,    // Count samples from line Other to Other2 while heating
+  FitNoRise,        // no rise from line Other to Other2
+  FitFewCooling,    // Count samples after the peak on line Other
+  FitNoFall,        // no fall from line Other to Other2
+  FitBeyondRange,   // the fitted figures are beyond a calculation's
 };
 
 struct TLogProblem {

@@ -514,11 +514,12 @@ void TMeasuredRun::SaveAsProfile() {
     return;
   }
   // The analysis says why when no profile fits the log, in the words of
-  // the command line's --fit, which the window's user never typed.
+  // the command line's --fit, which the window's user never typed: the
+  // window says it from the pieces.
   if (!fitted.Fit) {
-    QString why = LogProblemText(fitted.FitError);
-    why.remove(QStringLiteral("--fit: "));
-    Warn(QStringLiteral("Профиль по этим измерениям не подобрать:\n\n") + why);
+    const jarheat::logs::ELogError refusal(fitted.FitError, 0, fitted.FitProblem);
+    Warn(QStringLiteral("Профиль по этим измерениям не подобрать:\n\n") +
+         LogProblemText(m_shown->Path, refusal));
     return;
   }
   const jarheat::logs::TFitReport& fit = *fitted.Fit;

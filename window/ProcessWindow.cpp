@@ -715,17 +715,25 @@ void TProcessWindow::ShowDeviation() {
             Qt::SolidLine);
       }
       m_chart->SetLegendColumnCount(static_cast<int>(m_chart->SeriesCount()));
-    } catch (const jarheat::cli::TInputError& error) {
+    } catch (const jarheat::cli::TInputError&) {
+      // The prediction's refusals are the command line's, naming its
+      // options; there are two, and the window says them from the log.
       m_deviation->setProperty("failed", true);
-      QString message = QString::fromStdString(error.Message);
-      message.remove(QStringLiteral("--autoclave-log: "));
-      message.replace(QStringLiteral("the autoclave never comes within 0.5 °C of --temp"),
-                      QStringLiteral("автоклав ни разу не подходит на 0,5 °C к температуре "
-                                     "выдержки"));
-      text = message;
-    } catch (const ACalc::ECalcError& error) {
+      if (m_autoclaveLog->Log.Samples.size() > jarheat::cli::kMaxAutoclaveSamples) {
+        text = QStringLiteral("Журнал автоклава ") + name + QStringLiteral(": в нём ") +
+               QString::number(m_autoclaveLog->Log.Samples.size()) +
+               QStringLiteral(" образцов, а расчёт берёт не больше ") +
+               QString::number(jarheat::cli::kMaxAutoclaveSamples) +
+               QStringLiteral(" (образец в секунду за 55 часов)");
+      } else {
+        text = QStringLiteral("Журнал автоклава ") + name +
+               QStringLiteral(": автоклав ни разу не подходит на 0,5 °C к температуре выдержки ") +
+               QString::number(record.Temp) + QStringLiteral(" °C");
+      }
+    } catch (const ACalc::ECalcError&) {
       m_deviation->setProperty("failed", true);
-      text = QStringLiteral("Расчёт по журналу невозможен: ") + QString::fromUtf8(error.what());
+      text = QStringLiteral("Расчёт по журналу автоклава ") + name +
+             QStringLiteral(" невозможен: числа журнала и банки выходят за пределы расчёта");
     }
   }
   m_deviation->setText(text);

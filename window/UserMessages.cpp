@@ -185,22 +185,6 @@ QString FileProblemText(std::string_view message) {
   return text;
 }
 
-QString LogProblemText(std::string_view message) {
-  const QString text = QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
-  QStringList lines;
-  const QRegularExpression atLine(QStringLiteral(R"(^(.*?):(\d+): (.*)$)"));
-  for (const QString& line : text.split(u'\n')) {
-    if (const QRegularExpressionMatch match = atLine.match(line); match.hasMatch()) {
-      lines.append(QStringLiteral("Ошибка в журнале ") + match.captured(1) +
-                   QStringLiteral(", строка ") + match.captured(2) + QStringLiteral(": ") +
-                   match.captured(3));
-    } else {
-      lines.append(QStringLiteral("Ошибка в журнале ") + line);
-    }
-  }
-  return lines.join(u'\n');
-}
-
 namespace {
 
 using jarheat::logs::TColumnRole;
@@ -372,6 +356,36 @@ QString LogProblemWhat(const jarheat::logs::ELogError& error) {
       return QStringLiteral(
           "ни в одном столбце нет температуры автоклава: выберите роль "
           "«автоклав» в окне просмотра журнала");
+    case TLogProblemKind::FitNeverAt100:
+      return QStringLiteral("банка ни разу не доходит до 100 °C (её наибольшая температура ") +
+             Real(p.Value) + QStringLiteral(" ") + Unit(p.Unit) + QStringLiteral(" в строке ") +
+             Count(p.Other) + QStringLiteral(")");
+    case TLogProblemKind::FitAlreadyAt100:
+      return QStringLiteral("в первом образце (строка ") + Count(p.Other) +
+             QStringLiteral(") банка уже при ") + Real(p.Value) + QStringLiteral(" ") +
+             Unit(p.Unit) + QStringLiteral(": по журналу не видно, когда она дошла до 100 °C");
+    case TLogProblemKind::FitTime100Range:
+      return QStringLiteral("банка доходит до 100 °C на минуте ") + Real(p.Value) +
+             QStringLiteral(", а у профиля банки это минута от 0 до ") + Real(p.Limit);
+    case TLogProblemKind::FitFewHeating:
+      return QStringLiteral("от 100 °C (строка ") + Count(p.Other) +
+             QStringLiteral(") до вершины (строка ") + Count(p.Other2) +
+             QStringLiteral(") только ") + SamplesText(p.Count) +
+             QStringLiteral(", а для нагрева нужно не меньше 3");
+    case TLogProblemKind::FitNoRise:
+      return QStringLiteral("банка не нагревается от строки ") + Count(p.Other) +
+             QStringLiteral(" до строки ") + Count(p.Other2) +
+             QStringLiteral(": скорость нагрева не подобрать");
+    case TLogProblemKind::FitFewCooling:
+      return QStringLiteral("после вершины (строка ") + Count(p.Other) +
+             QStringLiteral(") при 100 °C и выше только ") + SamplesText(p.Count) +
+             QStringLiteral(", а для остывания нужно не меньше 3");
+    case TLogProblemKind::FitNoFall:
+      return QStringLiteral("банка не остывает от строки ") + Count(p.Other) +
+             QStringLiteral(" до строки ") + Count(p.Other2) +
+             QStringLiteral(": скорость остывания не подобрать");
+    case TLogProblemKind::FitBeyondRange:
+      return QStringLiteral("подобранные числа профиля выходят за пределы расчёта");
     case TLogProblemKind::Other:
       break;
   }

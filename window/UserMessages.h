@@ -23,12 +23,6 @@ QString JarFileProblemText(std::string_view message);
 // jars::ProfileProblems gives them), in Russian.
 QString JarRuleText(std::string_view problem);
 
-// A log that cannot be read (logs::ELogError's message): "FILE:LINE: what"
-// becomes «Ошибка в журнале FILE, строка LINE: what», "FILE: what"
-// «Ошибка в журнале FILE: what»; what the reader says of the line is kept.
-// For messages that come without the reader's problem (a fit's refusal).
-QString LogProblemText(std::string_view message);
-
 // A log that cannot be read, said from what the reader found (its
 // TLogProblem), not from its message, which is the command line's and
 // names its options: «Ошибка в журнале FILE, строка LINE: …» in Russian,

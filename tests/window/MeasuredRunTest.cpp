@@ -820,6 +820,11 @@ TEST_F(MeasuredRunTest, ALogThatAllowsNoFitIsReported) {
   EXPECT_TRUE(Dialogs().Seen()[0].text.contains(QStringLiteral("Ошибка в журнале ")))
       << Dialogs().Seen()[0].text.toStdString();
   EXPECT_FALSE(Dialogs().Seen()[0].text.contains(QStringLiteral("--fit")));
+  EXPECT_TRUE(Dialogs().Seen()[0].text.contains(
+      QStringLiteral("банка ни разу не доходит до 100 °C (её наибольшая температура 95 °C в "
+                     "строке 4)")))
+      << Dialogs().Seen()[0].text.toStdString();
+  ExpectRussianAboutTheLog(Dialogs().Seen()[0].text, Run().Shown()->Path);
   EXPECT_TRUE(prompts_.empty());  // no name asked for
   EXPECT_EQ(Jars()->count(), 4);
 }

@@ -988,18 +988,28 @@ class TReader {
       const TTempUnit unit = *says[c - 1].Unit;
       Log.Columns[c - 1].Note = std::string(UnitSymbol(unit)) + " by its header";
       if (headerUnit && *headerUnit != unit) {
-        Fail(Log.HeaderLine, "column " + Num(headerUnitColumn) + " is in " +
-                                 std::string(UnitSymbol(*headerUnit)) + " and column " + Num(c) +
-                                 " in " + std::string(UnitSymbol(unit)) +
-                                 " by their names: give --probes and --autoclave of one unit");
+        TLogProblem units =
+            Problem(TLogProblemKind::UnitsDisagree, TColumnRole::Other, headerUnitColumn);
+        units.Other = c;
+        units.Unit = *headerUnit;
+        Fail(Log.HeaderLine,
+             "column " + Num(headerUnitColumn) + " is in " + std::string(UnitSymbol(*headerUnit)) +
+                 " and column " + Num(c) + " in " + std::string(UnitSymbol(unit)) +
+                 " by their names: give --probes and --autoclave of one unit",
+             std::move(units));
       }
       headerUnit = unit;
       headerUnitColumn = c;
     }
     if (Options.Unit && headerUnit && *Options.Unit != *headerUnit) {
-      Fail(Log.HeaderLine, "--unit: column " + Num(headerUnitColumn) + " is in " +
-                               std::string(UnitSymbol(*headerUnit)) + " by its name, not in " +
-                               std::string(UnitSymbol(*Options.Unit)));
+      TLogProblem unit =
+          Problem(TLogProblemKind::UnitAgainstHeader, TColumnRole::Other, headerUnitColumn);
+      unit.Unit = *headerUnit;
+      Fail(Log.HeaderLine,
+           "--unit: column " + Num(headerUnitColumn) + " is in " +
+               std::string(UnitSymbol(*headerUnit)) + " by its name, not in " +
+               std::string(UnitSymbol(*Options.Unit)),
+           std::move(unit));
     }
     Log.Unit = Options.Unit.value_or(headerUnit.value_or(TTempUnit::Celsius));
 

@@ -101,6 +101,8 @@ enum class TLogProblemKind {
   NoTimeColumn,
   NoProbeColumn,
   NoAutoclaveColumn,
+  UnitsDisagree,      // the header puts Column in Unit and column Other in the other unit
+  UnitAgainstHeader,  // the header puts Column in Unit, the other unit was chosen
   // A profile's fit that the log does not allow (logs::FitProfile).
   FitNeverAt100,    // the jar's highest is Value (in Unit), on line Other
   FitAlreadyAt100,  // the jar is at Value (in Unit) on its first line, Other

@@ -356,6 +356,16 @@ QString LogProblemWhat(const jarheat::logs::ELogError& error) {
       return QStringLiteral(
           "ни в одном столбце нет температуры автоклава: выберите роль "
           "«автоклав» в окне просмотра журнала");
+    case TLogProblemKind::UnitsDisagree:
+      return QStringLiteral("по заголовку столбец ") + Count(p.Column) + QStringLiteral(" в ") +
+             Unit(p.Unit) + QStringLiteral(", а столбец ") + Count(p.Other) +
+             QStringLiteral(
+                 " — в другой единице: выберите в окне просмотра журнала столбцы "
+                 "одной единицы");
+    case TLogProblemKind::UnitAgainstHeader:
+      return QStringLiteral("по заголовку столбец ") + Count(p.Column) + QStringLiteral(" в ") +
+             Unit(p.Unit) + QStringLiteral(": выберите ") + Unit(p.Unit) +
+             QStringLiteral(" в окне просмотра журнала");
     case TLogProblemKind::FitNeverAt100:
       return QStringLiteral("банка ни разу не доходит до 100 °C (её наибольшая температура ") +
              Real(p.Value) + QStringLiteral(" ") + Unit(p.Unit) + QStringLiteral(" в строке ") +

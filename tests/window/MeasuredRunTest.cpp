@@ -700,15 +700,16 @@ TEST_F(MeasuredRunTest, OpeningALogShowsThePreviewAndOkDrawsItInSeconds) {
 // shows it and as the window's warning does.
 void ExpectRussianAboutTheLog(const QString& shown, const QString& file) {
   SCOPED_TRACE(shown.toStdString());
-  EXPECT_FALSE(shown.contains(QStringLiteral("--")));
-  for (const char* option : {"skip", "allow", "gaps", "columns", "probes", "autoclave", "start",
-                             "unit", "time-unit", "give"}) {
-    EXPECT_FALSE(shown.contains(QString::fromUtf8(option), Qt::CaseInsensitive)) << option;
-  }
-  // Latin letters only in the file's name and the units.
+  // The file's name is the user's own choice, whatever words it holds.
   QString rest = shown;
   rest.remove(file);
   rest.remove(QFileInfo(file).fileName());
+  EXPECT_FALSE(rest.contains(QStringLiteral("--")));
+  for (const char* option : {"skip", "allow", "gaps", "columns", "probes", "autoclave", "start",
+                             "unit", "time-unit", "give"}) {
+    EXPECT_FALSE(rest.contains(QString::fromUtf8(option), Qt::CaseInsensitive)) << option;
+  }
+  // Latin letters only in the file's name and the units.
   rest.remove(QStringLiteral("°C"));
   rest.remove(QStringLiteral("°F"));
   // And in the file's own text, quoted as it stands.
@@ -734,6 +735,8 @@ TEST_F(MeasuredRunTest, ALogTheWindowCannotUseIsExplainedInRussianWithoutOptions
     {"a wrong column count", "0;20;30\n1;21;31\n2;22\n3;23;33\n", 3, "полей в этой строке 2"},
     {"an open quote", "0;20\n1;\"21\n2;22\n3;23\n", 2, "кавычка не закрыта"},
     {"mixed separators", "0;20\n1,21\n2;22\n3;23\n", 2, "один разделитель"},
+    {"units that disagree", "время;банка °F;автоклав °C\n0;70;20\n1;71;21\n2;72;22\n", 1,
+     "по заголовку столбец 2 в °F, а столбец 3 — в другой единице"},
     {"a file that does not exist", nullptr, 0, "нет такого файла"},
 #if !defined(_WIN32)  // Windows has no FIFOs in its folders
     {"a FIFO", "fifo", 0, "именованный канал"},

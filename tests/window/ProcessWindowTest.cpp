@@ -770,7 +770,7 @@ TEST_F(ProcessWindowTest, ABadAutoclaveLogIsExplainedInRussianWithoutOptions) {
       {"time;autoclave\n0;20\n1;40\n2;60\n90;120\n91;120\n",
        ", строка 5: разрыв в 88 мин после строки 4"},
       {"time;autoclave\n0;20\n", ": в журнале только 1 образец, а нужно не меньше 3"},
-      {"time;autoclave\n0;20\n1;\"40\n2;60\n", ", строка 3: кавычка не закрыта"},
+      {"time;autoclave\n0;20\n1;\"40\n2;60\n", ", строка 3: столбец 2: кавычка не закрыта"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Content);

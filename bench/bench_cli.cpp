@@ -10,10 +10,7 @@
 //
 // JARHEAT_BENCH_LINES sets the number of lines (ctest's smoke run uses few).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -21,55 +18,24 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "BenchProcess.h"
 #include "calc/ACalc.h"
 #include "calc/FValue.h"
 #include "cli/Batch.h"
 #include "cli/Calculation.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using NBench::RunTimed;
 
 std::size_t LineCount() {
   const char* text = std::getenv("JARHEAT_BENCH_LINES");
   return text == nullptr ? 1000000 : static_cast<std::size_t>(std::strtoull(text, nullptr, 10));
-}
-
-// Runs `argv` with standard input and output on the given files; the
-// seconds it took.
-double RunTimed(const std::vector<std::string>& args, const std::string& in,
-                const std::string& out) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, in.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<char*> argv;
-  std::vector<std::string> copies = args;
-  for (std::string& arg : copies) {
-    argv.push_back(arg.data());
-  }
-  argv.push_back(nullptr);
-  const Clock::time_point start = Clock::now();
-  pid_t child = 0;
-  if (posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-    throw std::runtime_error("cannot start " + args[0]);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  posix_spawn_file_actions_destroy(&actions);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    throw std::runtime_error(args[0] + " failed");
-  }
-  return seconds;
 }
 
 struct TFiles {

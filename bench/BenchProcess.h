@@ -1,0 +1,53 @@
+// Starting a program and timing it from start to exit, for the benchmarks
+// that set a whole jarheat-cli process against the floor of its work.
+#pragma once
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace NBench {
+
+// Runs `args` (the program found on PATH) with standard input and output on
+// the given files (the output made or emptied); the seconds it took. Throws
+// where it cannot start or does not exit with 0, so that a broken command
+// never passes for a fast one.
+inline double RunTimed(const std::vector<std::string>& args, const std::string& in = "/dev/null",
+                       const std::string& out = "/dev/null") {
+  using Clock = std::chrono::steady_clock;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, in.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::vector<std::string> copies = args;
+  std::vector<char*> argv;
+  for (std::string& arg : copies) {
+    argv.push_back(arg.data());
+  }
+  argv.push_back(nullptr);
+  const Clock::time_point start = Clock::now();
+  pid_t child = 0;
+  if (posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+    posix_spawn_file_actions_destroy(&actions);
+    throw std::runtime_error("cannot start " + args[0]);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  posix_spawn_file_actions_destroy(&actions);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    throw std::runtime_error(args[0] + " failed");
+  }
+  return seconds;
+}
+
+}  // namespace NBench

@@ -10,21 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "FuzzBytes.h"
 #include "calc/ACalc.h"
 #include "calc/Conduction.h"
 
 namespace {
-
-template <class T>
-T Take(const std::uint8_t*& data, std::size_t& size, T otherwise = T{}) {
-  T value = otherwise;
-  if (size >= sizeof value) {
-    std::memcpy(&value, data, sizeof value);
-    data += sizeof value;
-    size -= sizeof value;
-  }
-  return value;
-}
 
 // A byte's share of [low, high].
 double Within(std::uint8_t byte, double low, double high) {

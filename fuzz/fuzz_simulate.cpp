@@ -12,22 +12,12 @@
 #include <cstring>
 #include <string>
 
+#include "FuzzBytes.h"
 #include "calc/ACalc.h"
 #include "calc/FValue.h"
 #include "platform/text/Rounding.h"
 
 namespace {
-
-template <class T>
-T Take(const std::uint8_t*& data, std::size_t& size, T otherwise = T{}) {
-  T value = otherwise;
-  if (size >= sizeof value) {
-    std::memcpy(&value, data, sizeof value);
-    data += sizeof value;
-    size -= sizeof value;
-  }
-  return value;
-}
 
 // Phases from this length up to ACalc::kMaxPhaseMinutes are valid, and one
 // of them, traced, takes milliseconds: random parameters make such phases

@@ -6,6 +6,7 @@
 #include <functional>
 #include <random>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #if defined(_WIN32)
@@ -144,6 +145,8 @@ class THandle {
   THandle& operator=(const THandle&) = delete;
   bool Valid() const { return Handle_ != INVALID_HANDLE_VALUE && Handle_ != nullptr; }
   HANDLE Get() const { return Handle_; }
+  // The handle, no longer closed here.
+  HANDLE Release() { return std::exchange(Handle_, INVALID_HANDLE_VALUE); }
 
  private:
   HANDLE Handle_ = INVALID_HANDLE_VALUE;
@@ -358,6 +361,8 @@ class TDescriptor {
   TDescriptor& operator=(const TDescriptor&) = delete;
   bool Valid() const { return Fd_ >= 0; }
   int Get() const { return Fd_; }
+  // The descriptor, no longer closed here.
+  int Release() { return std::exchange(Fd_, -1); }
 
  private:
   int Fd_ = -1;
@@ -627,40 +632,36 @@ std::string PathToUtf8(const fs::path& path) {
 
 #if defined(_WIN32)
 
-std::string ReadWholeFile(const fs::path& path, std::size_t maxBytes) {
+namespace {
+
+// The file at `path` opened for reading, or the error that says why it is
+// not a file that can be read (a folder, a device, a pipe, missing).
+HANDLE OpenRegularForReading(const fs::path& path) {
   std::error_code status;
   if (fs::is_directory(path, status)) {
     Fail(path, "is a folder, not a file", 0);
   }
-  const THandle file(CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+  THandle file(CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.Valid()) {
     Fail(path, "cannot open", ErrnoOf(GetLastError()));
   }
   if (GetFileType(file.Get()) != FILE_TYPE_DISK) {
     Fail(path, "is not a regular file", 0);
   }
+  return file.Release();
+}
+
+}  // namespace
+
+std::string ReadWholeFile(const fs::path& path, std::size_t maxBytes) {
+  const THandle file(OpenRegularForReading(path));
   std::string content;
   ReadAllOf(file.Get(), path, maxBytes, content);
   return content;
 }
 
-TReadFile::TReadFile(const fs::path& path) : Path(path) {
-  std::error_code status;
-  if (fs::is_directory(path, status)) {
-    Fail(path, "is a folder, not a file", 0);
-  }
-  const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE || file == nullptr) {
-    Fail(path, "cannot open", ErrnoOf(GetLastError()));
-  }
-  if (GetFileType(file) != FILE_TYPE_DISK) {
-    CloseHandle(file);
-    Fail(path, "is not a regular file", 0);
-  }
-  Handle = file;
-}
+TReadFile::TReadFile(const fs::path& path) : Path(path) { Handle = OpenRegularForReading(path); }
 
 TReadFile::~TReadFile() {
   if (Handle != nullptr) {
@@ -709,8 +710,12 @@ TPresence PresenceOf(const fs::path& path, std::string* error) {
 
 #else
 
-std::string ReadWholeFile(const fs::path& path, std::size_t maxBytes) {
-  const TDescriptor fd(OpenForReading(path));
+namespace {
+
+// The file at `path` opened for reading, or the error that says why it is
+// not a file that can be read (what it is instead, or why it cannot open).
+int OpenRegularForReading(const fs::path& path) {
+  TDescriptor fd(OpenForReading(path));
   if (!fd.Valid()) {
     const int error = errno;
     struct stat status {};
@@ -727,32 +732,19 @@ std::string ReadWholeFile(const fs::path& path, std::size_t maxBytes) {
   if (!S_ISREG(status.st_mode)) {
     Fail(path, "is " + std::string(KindText(KindOf(status.st_mode))), 0);
   }
+  return fd.Release();
+}
+
+}  // namespace
+
+std::string ReadWholeFile(const fs::path& path, std::size_t maxBytes) {
+  const TDescriptor fd(OpenRegularForReading(path));
   std::string content;
   ReadAllOf(fd.Get(), path, maxBytes, content);
   return content;
 }
 
-TReadFile::TReadFile(const fs::path& path) : Path(path) {
-  Fd = OpenForReading(path);
-  if (Fd < 0) {
-    const int error = errno;
-    struct stat status {};
-    if (error == ENXIO && ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-      Fail(path, "is " + std::string(KindText(KindOf(status.st_mode))), 0);
-    }
-    Fail(path, "cannot open", error);
-  }
-  struct stat status {};
-  if (::fstat(Fd, &status) != 0) {
-    const int error = errno;
-    ::close(Fd);
-    Fail(path, "cannot examine", error);
-  }
-  if (!S_ISREG(status.st_mode)) {
-    ::close(Fd);
-    Fail(path, "is " + std::string(KindText(KindOf(status.st_mode))), 0);
-  }
-}
+TReadFile::TReadFile(const fs::path& path) : Path(path) { Fd = OpenRegularForReading(path); }
 
 TReadFile::~TReadFile() {
   if (Fd >= 0) {

@@ -21,6 +21,7 @@
 
 namespace {
 
+using jarheat::test::NonEmptyLines;
 using jarheat::test::RunShell;
 using jarheat::test::ShellQuoted;
 using jarheat::test::TShellRun;
@@ -87,14 +88,7 @@ class Completion : public testing::Test {
               "; _demo; printf '%s\\n' \"${COMPREPLY[@]}\"";
     const TShellRun run = RunShell("bash --norc --noprofile -c " + ShellQuoted(script));
     EXPECT_EQ(run.ExitCode, 0);
-    std::set<std::string> offered;
-    std::istringstream lines(run.Out);
-    for (std::string line; std::getline(lines, line);) {
-      if (!line.empty()) {
-        offered.insert(line);
-      }
-    }
-    return offered;
+    return NonEmptyLines(run.Out);
   }
 
   static inline std::unique_ptr<TTestFolder> Scratch;

@@ -20,6 +20,7 @@
 namespace {
 
 using jarheat::test::FileBytes;
+using jarheat::test::NonEmptyLines;
 using jarheat::test::RunShell;
 using jarheat::test::ShellQuoted;
 using jarheat::test::TShellRun;
@@ -157,14 +158,7 @@ std::set<std::string> Offered(const TExampleFolder& folder, const std::vector<st
                                  "; _jarheat_cli; printf '%s\\n' \"${COMPREPLY[@]}\""),
                  err);
   EXPECT_EQ(run.ExitCode, 0) << err;
-  std::set<std::string> offered;
-  std::istringstream lines(run.Out);
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.empty()) {
-      offered.insert(line);
-    }
-  }
-  return offered;
+  return NonEmptyLines(run.Out);
 }
 
 TEST(Examples, CompletionOffersTheJarsThatListJarsGives) {

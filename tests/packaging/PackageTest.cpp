@@ -26,6 +26,7 @@
 namespace {
 
 using jarheat::test::FileBytes;
+using jarheat::test::NonEmptyLines;
 using jarheat::test::RunShell;
 using jarheat::test::ShellQuoted;
 using jarheat::test::TShellRun;
@@ -528,14 +529,7 @@ TEST_F(Package, CompletionOfTheCliOffersItsOptions) {
                                "; _jarheat_cli; printf '%s\\n' \"${COMPREPLY[@]}\"";
     const TShellRun run = RunShell(ShellLine({"bash", "--norc", "--noprofile", "-c", script}));
     ASSERT_EQ(run.ExitCode, 0);
-    std::set<std::string> offered;
-    std::istringstream out(run.Out);
-    for (std::string word; std::getline(out, word);) {
-      if (!word.empty()) {
-        offered.insert(word);
-      }
-    }
-    EXPECT_EQ(offered, test.AllOptions ? listed : test.Offered);
+    EXPECT_EQ(NonEmptyLines(run.Out), test.AllOptions ? listed : test.Offered);
   }
 }
 

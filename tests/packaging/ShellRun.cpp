@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <sstream>
 
 namespace jarheat::test {
 
@@ -35,6 +36,17 @@ TShellRun RunShell(const std::string& command) {
   const int status = pclose(pipe);
   result.ExitCode = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
+}
+
+std::set<std::string> NonEmptyLines(const std::string& text) {
+  std::set<std::string> found;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty()) {
+      found.insert(line);
+    }
+  }
+  return found;
 }
 
 }  // namespace jarheat::test

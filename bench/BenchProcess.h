@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -49,5 +51,28 @@ inline double RunTimed(const std::vector<std::string>& args, const std::string& 
   }
   return seconds;
 }
+
+// A folder of this process's own under the temporary folder, for the files
+// a benchmark makes; it goes, with all in it, when the benchmark ends.
+class TScratchFolder {
+ public:
+  explicit TScratchFolder(std::string_view name)
+      : Path_(std::filesystem::temp_directory_path() /
+              (std::string(name) + "-" + std::to_string(getpid()))) {
+    std::filesystem::create_directories(Path_);
+  }
+  ~TScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(Path_, ignored);
+  }
+  TScratchFolder(const TScratchFolder&) = delete;
+  TScratchFolder& operator=(const TScratchFolder&) = delete;
+
+  // The file `name` in the folder.
+  std::string File(std::string_view name) const { return (Path_ / name).string(); }
+
+ private:
+  std::filesystem::path Path_;
+};
 
 }  // namespace NBench

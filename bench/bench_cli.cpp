@@ -11,7 +11,6 @@
 // JARHEAT_BENCH_LINES sets the number of lines (ctest's smoke run uses few).
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -39,18 +38,16 @@ std::size_t LineCount() {
 }
 
 struct TFiles {
-  fs::path Folder;
+  NBench::TScratchFolder Folder{"jarheat-bench-cli"};
   std::string Input;
   std::string Output;
   std::string FloorOutput;
   std::uintmax_t OutputBytes = 0;
 
   TFiles() {
-    Folder = fs::temp_directory_path() / ("jarheat-bench-cli-" + std::to_string(getpid()));
-    fs::create_directories(Folder);
-    Input = (Folder / "input.txt").string();
-    Output = (Folder / "output.jsonl").string();
-    FloorOutput = (Folder / "floor.bin").string();
+    Input = Folder.File("input.txt");
+    Output = Folder.File("output.jsonl");
+    FloorOutput = Folder.File("floor.bin");
     std::mt19937_64 random(20261222);
     std::uniform_int_distribution<int> temp(ACalc::kMinCoveredTemp, ACalc::kMaxCoveredTemp);
     std::uniform_int_distribution<int> time(0, 600);
@@ -63,10 +60,6 @@ struct TFiles {
     file.close();
     RunTimed({JARHEAT_CLI, "--batch"}, Input, Output);
     OutputBytes = fs::file_size(Output);
-  }
-  ~TFiles() {
-    std::error_code ignored;
-    fs::remove_all(Folder, ignored);
   }
 };
 

@@ -8,11 +8,9 @@
 // - in the process, one 600-minute run of the series against one
 //   calculation of the linear model.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -24,26 +22,23 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using NBench::RunTimed;
 
 const ACalc::TConductionProfile kStew{"Тушёнка", {40, 110, 0.15}, {20, 20, 2.6667, 40}};
 
 struct TFiles {
-  fs::path Folder;
+  NBench::TScratchFolder Folder{"jarheat-bench-conduction"};
   std::string Jars;
   std::string Log;
 
   TFiles() {
-    Folder = fs::temp_directory_path() / ("jarheat-bench-conduction-" + std::to_string(getpid()));
-    fs::create_directories(Folder);
-    Jars = (Folder / "jars.toml").string();
+    Jars = Folder.File("jars.toml");
     std::ofstream(Jars) << "[[jar]]\nname = \"Тушёнка\"\nmodel = \"conduction\"\nradius = 40\n"
                            "height = 110\ndiffusivity = 0.15\nstart_temp = 20\ncome_up = 20\n"
                            "autoclave_cool_speed = 2.6667\ncooling_medium = 40\n";
     // 10⁴ samples, one every 1.2 s, of the stew jar held to minute 80.
-    Log = (Folder / "run.csv").string();
+    Log = Folder.File("run.csv");
     const ACalc::THistory program = ACalc::AutoclaveProgram(kStew.Program, 120, 80);
     const ACalc::TCentreSeries series(kStew.Body);
     ACalc::TCentreStepper centre(series, program, 20);
@@ -64,10 +59,6 @@ struct TFiles {
       std::snprintf(line, sizeof line, "%.2f;%.3f;%.3f\n", t, centre.At(t), autoclave);
       log << line;
     }
-  }
-  ~TFiles() {
-    std::error_code ignored;
-    fs::remove_all(Folder, ignored);
   }
 };
 

@@ -4,25 +4,16 @@
 // breaks out, and the block summaries never change the result.
 #include "platform/chart/ChartLayout.h"
 
+#include "FuzzBytes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace {
-
-double TakeDouble(const std::uint8_t*& data, std::size_t& size) {
-  double value = 0.0;
-  if (size >= sizeof value) {
-    std::memcpy(&value, data, sizeof value);
-    data += sizeof value;
-    size -= sizeof value;
-  }
-  return value;
-}
 
 bool Same(double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
 
@@ -31,17 +22,17 @@ bool Same(double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace jarheat::chart;
   // The axes first: data ranges and pixel ends, then the points.
-  const double x0 = TakeDouble(data, size);
-  const double x1 = TakeDouble(data, size);
-  const double y0 = TakeDouble(data, size);
-  const double y1 = TakeDouble(data, size);
+  const double x0 = Take<double>(data, size);
+  const double x1 = Take<double>(data, size);
+  const double y0 = Take<double>(data, size);
+  const double y1 = Take<double>(data, size);
   if (!(std::isfinite(x0) && std::isfinite(x1) && std::isfinite(y0) && std::isfinite(y1))) return 0;
   const TAxisMap x{CompleteRange(TRange{std::min(x0, x1), std::max(x0, x1)}), 10, 610};
   const TAxisMap y{CompleteRange(TRange{std::min(y0, y1), std::max(y0, y1)}), 300, 10};
   std::vector<TChartPoint> points;
   while (size >= 2 * sizeof(double) && points.size() < 20000) {
-    const double px = TakeDouble(data, size);
-    const double py = TakeDouble(data, size);
+    const double px = Take<double>(data, size);
+    const double py = Take<double>(data, size);
     points.push_back(TChartPoint{px, py});
   }
   std::vector<TPointBlock> blocks;

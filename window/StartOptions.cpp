@@ -12,15 +12,15 @@ namespace Unit1 {
 
 namespace {
 
-struct TOptionSpec {
+struct TStartOption {
   QStringList Names;  // the short name, if any, first; the last is the long one
   const char* Value;  // what follows it in the help (FILE, T), null for a flag
   const char* Help;
 };
 
 // The help's layout is this table's order.
-const TOptionSpec& Spec(std::size_t k) {
-  static const TOptionSpec kOptions[] = {
+const TStartOption& OptionAt(std::size_t k) {
+  static const TStartOption kOptions[] = {
       {{QStringLiteral("jars")}, "FILE", "the own jars from FILE, not ~/.config/jarheat/jars.toml"},
       {{QStringLiteral("process")}, nullptr, "open the process window (F0 and its target) alone"},
       {{QStringLiteral("plot")}, "FILE", "draw the chart into FILE (.png or .svg) and exit"},
@@ -46,15 +46,15 @@ enum TOptionIndex : std::size_t {
   kVersion
 };
 
-std::string LongName(const TOptionSpec& spec) {
-  return "--" + spec.Names.constLast().toStdString();
+std::string LongName(const TStartOption& option) {
+  return "--" + option.Names.constLast().toStdString();
 }
 
-bool IsFileName(const TOptionSpec& spec) { return std::string_view(spec.Value) == "FILE"; }
+bool IsFileName(const TStartOption& option) { return std::string_view(option.Value) == "FILE"; }
 
-const TOptionSpec* Find(const QString& name) {
+const TStartOption* Find(const QString& name) {
   for (std::size_t k = 0; k < kOptionCount; ++k) {
-    if (Spec(k).Names.contains(name)) return &Spec(k);
+    if (OptionAt(k).Names.contains(name)) return &OptionAt(k);
   }
   return nullptr;
 }
@@ -78,13 +78,13 @@ std::optional<std::string> FirstRefused(const QStringList& arguments) {
     const qsizetype dashes = argument.startsWith(QStringLiteral("--")) ? 2 : 1;
     const qsizetype equals = argument.indexOf(u'=', dashes);
     const QString typed = equals < 0 ? argument : argument.left(equals);
-    const TOptionSpec* spec = Find(typed.mid(dashes));
-    if (spec == nullptr) return typed.toStdString() + ": no such option";
-    if (spec->Value == nullptr && equals >= 0) return typed.toStdString() + ": takes no value";
-    if (spec->Value != nullptr && equals < 0) {
+    const TStartOption* option = Find(typed.mid(dashes));
+    if (option == nullptr) return typed.toStdString() + ": no such option";
+    if (option->Value == nullptr && equals >= 0) return typed.toStdString() + ": takes no value";
+    if (option->Value != nullptr && equals < 0) {
       if (k + 1 >= arguments.size()) {
-        return LongName(*spec) +
-               (IsFileName(*spec) ? ": a file name must follow" : ": a value must follow");
+        return LongName(*option) +
+               (IsFileName(*option) ? ": a file name must follow" : ": a value must follow");
       }
       ++k;  // its value, whatever it looks like
     }
@@ -99,9 +99,9 @@ TStartOptions ParseStartOptions(const QStringList& arguments) {
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   std::vector<QCommandLineOption> options;
   for (std::size_t k = 0; k < kOptionCount; ++k) {
-    const TOptionSpec& spec = Spec(k);
-    options.emplace_back(spec.Names, QString::fromUtf8(spec.Help),
-                         spec.Value ? QString::fromUtf8(spec.Value) : QString());
+    const TStartOption& option = OptionAt(k);
+    options.emplace_back(option.Names, QString::fromUtf8(option.Help),
+                         option.Value ? QString::fromUtf8(option.Value) : QString());
     parser.addOption(options.back());
   }
   const bool read = parser.parse(arguments);
@@ -118,15 +118,16 @@ TStartOptions ParseStartOptions(const QStringList& arguments) {
   const QStringList given = parser.optionNames();
   std::optional<std::string> values[kOptionCount];
   for (std::size_t k = 0; k < kOptionCount; ++k) {
-    const TOptionSpec& spec = Spec(k);
-    const auto times = std::count_if(
-        given.begin(), given.end(), [&](const QString& name) { return spec.Names.contains(name); });
-    if (times > 1) throw EStartOptionError(LongName(spec) + ": given more than once");
-    if (times == 0 || spec.Value == nullptr) continue;
+    const TStartOption& option = OptionAt(k);
+    const auto times = std::count_if(given.begin(), given.end(), [&](const QString& name) {
+      return option.Names.contains(name);
+    });
+    if (times > 1) throw EStartOptionError(LongName(option) + ": given more than once");
+    if (times == 0 || option.Value == nullptr) continue;
     const QString value = parser.value(options[k]);
     if (value.isEmpty()) {
-      throw EStartOptionError(LongName(spec) + (IsFileName(spec) ? ": the file name is empty"
-                                                                 : ": the value is empty"));
+      throw EStartOptionError(LongName(option) + (IsFileName(option) ? ": the file name is empty"
+                                                                     : ": the value is empty"));
     }
     values[k] = value.toStdString();
   }
@@ -141,7 +142,7 @@ TStartOptions ParseStartOptions(const QStringList& arguments) {
         TPlotOptions{*values[kPlot], values[kTemp], values[kTime], values[kJar], values[kLog]};
   } else {
     for (const std::size_t k : {kTemp, kTime, kJar, kLog}) {
-      if (values[k]) throw EStartOptionError(LongName(Spec(k)) + ": only with --plot FILE");
+      if (values[k]) throw EStartOptionError(LongName(OptionAt(k)) + ": only with --plot FILE");
     }
   }
   return start;
@@ -160,24 +161,24 @@ std::string StartOptionsHelp() {
       "\n"
       "Options:\n";
   for (std::size_t k = 0; k < kOptionCount; ++k) {
-    const TOptionSpec& spec = Spec(k);
+    const TStartOption& option = OptionAt(k);
     std::string names;
-    if (spec.Names.size() > 1) {
+    if (option.Names.size() > 1) {
       names += '-';
-      names += spec.Names.constFirst().toStdString();
+      names += option.Names.constFirst().toStdString();
       names += ", ";
     } else {
       names += "    ";
     }
-    names += LongName(spec);
-    if (spec.Value != nullptr) {
+    names += LongName(option);
+    if (option.Value != nullptr) {
       names += ' ';
-      names += spec.Value;
+      names += option.Value;
     }
     names.append(names.size() < 18 ? 20 - names.size() : 2, ' ');
     help += "  ";
     help += names;
-    help += spec.Help;
+    help += option.Help;
     help += '\n';
   }
   return help;

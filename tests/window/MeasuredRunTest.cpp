@@ -804,6 +804,9 @@ TEST_F(MeasuredRunTest, ALogTheWindowCannotUseIsExplainedInRussianWithoutOptions
       QMessageBox box(QMessageBox::Warning, QStringLiteral("Прогревник"), warning, QMessageBox::Ok,
                       &Form());
       box.setTextFormat(Qt::PlainText);
+      // Shown for its picture only: a modal box would be taken by the guard
+      // for a question nobody expected.
+      box.setWindowModality(Qt::NonModal);
       box.show();
       QApplication::processEvents();
       box.grab().save(QStringLiteral(JARHEAT_WINDOW_PICTURE_DIR "/log-refused-gap.png"));

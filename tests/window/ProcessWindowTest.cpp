@@ -114,6 +114,18 @@ class ProcessWindowTest : public ::testing::Test {
     }
   }
 
+  // An own-jar file of one conduction jar, «Тушёнка» (R 40 mm, H 110 mm,
+  // 0.15 mm²/s, the autoclave from 20 °C in 20 minutes, cooled at
+  // 2.6667 °C a minute to 40 °C); its path.
+  std::string StewJarFile() {
+    const std::string jars = folder_.File("jars.toml");
+    jarheat::test::PutFile(jars,
+                           "[[jar]]\nname = \"Тушёнка\"\nmodel = \"conduction\"\n"
+                           "radius = 40\nheight = 110\ndiffusivity = 0.15\nstart_temp = 20\n"
+                           "come_up = 20\nautoclave_cool_speed = 2.6667\ncooling_medium = 40\n");
+    return jars;
+  }
+
   template <class T>
   T* Control(const char* name) {
     return FindControl<T>(*window_, QString::fromUtf8(name));
@@ -655,11 +667,7 @@ TEST_F(ProcessWindowTest, AConductionJarIsCalculatedWithItsAutoclaveProgram) {
 // the log's autoclave and that centre on the chart; refusals say why and
 // change nothing.
 TEST_F(ProcessWindowTest, AnAutoclaveLogGivesTheDeviationAndTheMinutesItCost) {
-  const std::string jars = folder_.File("jars.toml");
-  jarheat::test::PutFile(jars,
-                         "[[jar]]\nname = \"Тушёнка\"\nmodel = \"conduction\"\n"
-                         "radius = 40\nheight = 110\ndiffusivity = 0.15\nstart_temp = 20\n"
-                         "come_up = 20\nautoclave_cool_speed = 2.6667\ncooling_medium = 40\n");
+  const std::string jars = StewJarFile();
   // Up to 120 °C in 20 minutes, held to minute 80 but for a dip to 110 °C
   // from minute 40 to 50, then cooled.
   std::string log = "time;autoclave\n";
@@ -754,11 +762,7 @@ TEST_F(ProcessWindowTest, AnAutoclaveLogGivesTheDeviationAndTheMinutesItCost) {
 // the reader found, with the file and line and no option of the command
 // line.
 TEST_F(ProcessWindowTest, ABadAutoclaveLogIsExplainedInRussianWithoutOptions) {
-  const std::string jars = folder_.File("jars.toml");
-  jarheat::test::PutFile(jars,
-                         "[[jar]]\nname = \"Тушёнка\"\nmodel = \"conduction\"\n"
-                         "radius = 40\nheight = 110\ndiffusivity = 0.15\nstart_temp = 20\n"
-                         "come_up = 20\nautoclave_cool_speed = 2.6667\ncooling_medium = 40\n");
+  const std::string jars = StewJarFile();
   Open(jars);
   Check({4});
   const struct {
@@ -836,11 +840,7 @@ TEST_F(ProcessWindowTest, TheProfileDialogShowsTheFitAndHasRoomForItsTitle) {
 // The real preview of an autoclave log: its columns shown, the autoclave's
 // the one role to choose; OK opens it, Cancel changes nothing.
 TEST_F(ProcessWindowTest, AnAutoclaveLogIsPreviewedWithTheAutoclaveTheOnlyRole) {
-  const std::string jars = folder_.File("jars.toml");
-  jarheat::test::PutFile(jars,
-                         "[[jar]]\nname = \"Тушёнка\"\nmodel = \"conduction\"\n"
-                         "radius = 40\nheight = 110\ndiffusivity = 0.15\nstart_temp = 20\n"
-                         "come_up = 20\nautoclave_cool_speed = 2.6667\ncooling_medium = 40\n");
+  const std::string jars = StewJarFile();
   std::string log = "time;autoclave\n";
   for (int minute = 0; minute <= 150; minute += 5) {
     const double temp = minute < 20    ? 20.0 + 5.0 * minute
@@ -869,11 +869,7 @@ TEST_F(ProcessWindowTest, AnAutoclaveLogIsPreviewedWithTheAutoclaveTheOnlyRole) 
 // An autoclave log that measured a jar as well: the autoclave's column
 // drives the prediction, the jar's is drawn beside it.
 TEST_F(ProcessWindowTest, AProbeOfTheAutoclaveLogIsDrawnBesideThePrediction) {
-  const std::string jars = folder_.File("jars.toml");
-  jarheat::test::PutFile(jars,
-                         "[[jar]]\nname = \"Тушёнка\"\nmodel = \"conduction\"\n"
-                         "radius = 40\nheight = 110\ndiffusivity = 0.15\nstart_temp = 20\n"
-                         "come_up = 20\nautoclave_cool_speed = 2.6667\ncooling_medium = 40\n");
+  const std::string jars = StewJarFile();
   std::string both = "minute,centre,autoclave\n";
   std::string alone = "minute,autoclave\n";
   for (int minute = 0; minute <= 150; minute += 5) {
